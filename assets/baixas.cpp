@@ -266,7 +266,8 @@ void RecalculaTodasBaixas(TTrabalhoAtivo& trabalho, TZrTable& cgab,
     }
     reabre(abertas);
   }
-  TDesfazArquivos desfaz(pasta);
+  TDesfazArquivos desfaz(
+      pasta, PalavrasTroca(QStringLiteral("BAIXAS"), cgab.ZREmpCodigo(), cgab.ZREmp_Ano()));
   QStringList guardadas;
   for (TZrTable* t : escritas) {
     const QString nome = QFileInfo(t->TableName()).completeBaseName().toUpper();

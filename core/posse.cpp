@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "core/estruturas.h"
 #include "platform/dbe/folderhold.h"
@@ -34,24 +33,36 @@ QString MensagemEmUso(const dbe::EFolderHeld& e) {
       .arg(nomes.join(QStringLiteral(", ")));
 }
 
+QString PalavrasTroca(const QString& tipo, const QString& empresa, const QString& ano,
+                      const QString& mais) {
+  QStringList w{tipo, empresa.isEmpty() ? QStringLiteral("-") : empresa,
+                ano.isEmpty() ? QStringLiteral("-") : ano};
+  if (!mais.isEmpty()) w << mais;
+  return w.join(QLatin1Char(' '));
+}
+
 QStringList PastasDaEmpresa(const QString& pastaEmpresa) { return dbe::FolderTree(pastaEmpresa); }
 
-TDesfazArquivos::TDesfazArquivos(const QString& pasta)
-    : copias_(QDir(pasta).filePath(QStringLiteral(".desfaz-") +
-                                   QString::number(qint64(::getpid()))) +
-              QLatin1Char('/')),
-      troca_(std::make_unique<dbe::TFileSwap>(pasta)) {}
+TDesfazArquivos::TDesfazArquivos(const QString& pasta, const QString& palavras)
+    : troca_(std::make_unique<dbe::TFileSwap>(pasta)) {
+  troca_->SetDescription(palavras);
+  // The copies of an earlier version's run killed before it armed its swap: the caller holds
+  // the folder, so no run uses them.
+  const QDir d(pasta);
+  for (const QString& antiga : d.entryList({QStringLiteral(".desfaz-*")},
+                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+    QDir(d.filePath(antiga)).removeRecursively();
+}
 
 TDesfazArquivos::~TDesfazArquivos() {
   // Armed still (an undo that must wait for the next open): the copies are needed.
   // A link another member put at its name leads out of the tree: never emptied.
-  if (!troca_->Armed() && !QFileInfo(QDir::cleanPath(copias_)).isSymLink())
+  if (!troca_->Armed() && !copias_.isEmpty() && !QFileInfo(QDir::cleanPath(copias_)).isSymLink())
     QDir(copias_).removeRecursively();
 }
 
 void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
-  if (!dbe::MakeSharedPath(copias_))
-    throw std::runtime_error(("Não foi possível criar " + copias_).toStdString());
+  if (copias_.isEmpty()) copias_ = troca_->CopiesFolder();
   const QDir d(pasta);
   for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
     const QStringList achados = d.entryList({nome + ext}, QDir::Files);

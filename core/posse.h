@@ -15,6 +15,13 @@ class TFileSwap;
 // data tree.
 QString MensagemEmUso(const dbe::EFolderHeld& e);
 
+// The words a run that replaces or rewrites whole files gives its swap (dbe::TFileSwap::
+// SetDescription): its kind, the company and year it works on, and what else names it (a
+// month). A station that finishes or undoes the swap after a kill tells the user from them
+// (core/recuperacao.h, AvisaTrocaRecuperada).
+QString PalavrasTroca(const QString& tipo, const QString& empresa, const QString& ano,
+                      const QString& mais = QString());
+
 // A company's folder and every year folder beneath it.
 QStringList PastasDaEmpresa(const QString& pastaEmpresa);
 
@@ -25,7 +32,9 @@ QStringList PastasDaEmpresa(const QString& pastaEmpresa);
 class TDesfazArquivos {
  public:
   // pasta: where the journal and the copies go (a folder of, or above, every table saved).
-  explicit TDesfazArquivos(const QString& pasta);
+  // palavras: the run's words (PalavrasTroca), kept with the journal so that a station that
+  // puts the copies back after a kill can say which run it undid.
+  TDesfazArquivos(const QString& pasta, const QString& palavras);
   ~TDesfazArquivos();
   TDesfazArquivos(const TDesfazArquivos&) = delete;
   TDesfazArquivos& operator=(const TDesfazArquivos&) = delete;

@@ -9,6 +9,7 @@
 
 #include "core/estruturas.h"
 #include "platform/dbe/opmark.h"
+#include "platform/dbe/swaprecovery.h"
 #include "platform/ui/message_service.h"
 
 namespace {
@@ -79,6 +80,102 @@ void AvisaRecuperacao(const QString& texto, bool pendente) {
     return;
   platform::ui::MessageDlg(texto, pendente ? platform::ui::mtWarning : platform::ui::mtInformation,
                            platform::ui::mbOK);
+}
+
+namespace {
+
+// A run by the first of its words: how it is named (%1: its further word, made readable by
+// Mais), and whether its name is feminine.
+struct TTipoTroca {
+  const char* tipo;
+  const char* nome;
+  bool feminino;
+  bool mes;  // the further word is a month
+};
+
+constexpr TTipoTroca kTiposTroca[] = {
+    {"TRANSFERENCIA", "A Transferência de Saldos para o exercício %1", true, false},
+    {"RESTAURACAO", "A restauração de uma cópia de segurança", true, false},
+    {"RENUMERACAO", "A renumeração dos lançamentos de %1", true, true},
+    {"COPIAPLANO", "A cópia do plano de contas", true, false},
+    {"CENTROSCUSTO", "O processamento dos centros de custo de %1", false, true},
+    {"CONSOLIDACAO", "A consolidação", true, false},
+    {"BAIXAS", "O recálculo das baixas do ativo", false, false},
+    {"REFAZTABELA", "A reconstrução do arquivo %1", true, false},
+};
+
+QString MesPorExtenso(const QString& mm) {
+  static const char* const nomes[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",
+                                        "Maio",    "Junho",     "Julho",    "Agosto",
+                                        "Setembro", "Outubro",  "Novembro", "Dezembro"};
+  bool ok = false;
+  const int m = mm.toInt(&ok);
+  return ok && m >= 1 && m <= 12 ? QString::fromUtf8(nomes[m - 1]) : mm;
+}
+
+// A word read from a journal any member of the office may write: shown only when it is one
+// the program writes (digits, letters, a dash), never as text of the message's own.
+bool PalavraSimples(const QString& w) {
+  if (w.isEmpty() || w.size() > 16) return false;
+  for (QChar c : w)
+    if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'-' && c != u'_') return false;
+  return true;
+}
+
+}  // namespace
+
+QString TextoTrocaRecuperada(const dbe::TSwapRecovered& r) {
+  const QStringList w = r.words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const TTipoTroca* tipo = nullptr;
+  if (w.size() >= 3 && std::all_of(w.begin(), w.end(), PalavraSimples))
+    for (const TTipoTroca& t : kTiposTroca)
+      if (w[0] == QLatin1String(t.tipo)) tipo = &t;
+  QString texto;
+  bool feminino = true;
+  if (tipo) {
+    feminino = tipo->feminino;
+    QString nome = QString::fromUtf8(tipo->nome);
+    if (nome.contains(QLatin1String("%1")))
+      nome = nome.arg(w.size() > 3 ? (tipo->mes ? MesPorExtenso(w[3]) : w[3]) : QStringLiteral("?"));
+    const QString empresa = w[1] == QLatin1String("-") ? QString() : w[1];
+    const QString ano = w[2] == QLatin1String("-") ? QString() : w[2];
+    if (w[0] == QLatin1String("RESTAURACAO") && w.size() > 3)
+      nome = w[3] == QLatin1String("GERAL") ? QStringLiteral("A restauração da cópia de segurança geral")
+                                            : QStringLiteral("A restauração da cópia de segurança do sistema");
+    texto = nome + QStringLiteral(" de outra estação");
+    if (!empresa.isEmpty()) texto += QStringLiteral(" na empresa %1").arg(empresa);
+    if (!ano.isEmpty()) texto += QStringLiteral(", exercício %1,").arg(ano);
+  } else {
+    const QDir base(DiretorioGeral.isEmpty() ? DiretorioDados : DiretorioGeral);
+    QString onde = base.relativeFilePath(r.folder);
+    if (DiretorioGeral.isEmpty() || onde.startsWith(QLatin1String(".."))) onde = r.folder;
+    texto = QStringLiteral("Uma operação de outra estação que substituía arquivos na pasta %1")
+                .arg(QDir::toNativeSeparators(onde));
+  }
+  texto += feminino ? QStringLiteral(" foi interrompida antes de terminar.")
+                    : QStringLiteral(" foi interrompido antes de terminar.");
+  const QString refaca = feminino ? QStringLiteral(" Execute-a novamente.") : QStringLiteral(" Execute-o novamente.");
+  if (r.onlyCopies || (r.undoesWork && !r.finished))
+    texto += QStringLiteral("\rNenhum arquivo chegou a ser alterado: tudo continua como estava.") + refaca;
+  else if (r.undoesWork)
+    texto += QStringLiteral("\rO que já fora gravado foi desfeito: os arquivos voltaram a ser como "
+                            "estavam antes do início.") + refaca;
+  else if (r.finished)
+    texto += QStringLiteral("\rA substituição dos arquivos foi concluída por esta estação.");
+  else
+    texto += QStringLiteral("\rNenhum arquivo foi substituído: tudo continua como estava.") + refaca;
+  if (tipo && w[0] == QLatin1String("TRANSFERENCIA") && (r.undoesWork || !r.finished))
+    texto += QStringLiteral(" A empresa continua no exercício %1.").arg(w[2]);
+  return texto;
+}
+
+void AvisaTrocaRecuperada(const dbe::TSwapRecovered& r) {
+  // Undone: the user has a run to start again.
+  AvisaRecuperacao(TextoTrocaRecuperada(r), r.undoesWork || !r.finished || r.onlyCopies);
+}
+
+void InstalaAvisoTrocas() {
+  dbe::SetSwapRecoveredHandler(&AvisaTrocaRecuperada);
 }
 
 bool EmRecuperacao() {

@@ -11,6 +11,10 @@
 #include <functional>
 #include <vector>
 
+namespace dbe {
+struct TSwapRecovered;
+}  // namespace dbe
+
 // Puts right, or marks and tells, what is its own among nomes; answers false when it could
 // not (the record is kept and the next open tries again). Tells the user itself.
 using TParteRecuperacao = bool (*)(const QString& pasta, const QStringList& nomes);
@@ -43,6 +47,16 @@ bool RefazOperacoes(const QString& pasta, const QStringList& nomes, const QStrin
 // to run, otherwise information), and the error log gets the text; a program without windows
 // has no one to show it to.
 void AvisaRecuperacao(const QString& texto, bool pendente);
+
+// A whole-file run (a carry-over, a restore, a renumbering, a chart copy, an index rebuild...)
+// whose swap a station finished or undid after a kill (platform/dbe/swaprecovery.h), told to
+// the user from the words the run gave its swap (PalavrasTroca, core/posse.h): the run, the
+// company and year, and whether it was finished or undone. A swap without words (journalled
+// by an earlier version) is told in general words.
+QString TextoTrocaRecuperada(const dbe::TSwapRecovered& r);
+void AvisaTrocaRecuperada(const dbe::TSwapRecovered& r);
+// Installs AvisaTrocaRecuperada as the engine's handler of recovered swaps.
+void InstalaAvisoTrocas();
 
 // While this thread puts right what a dead station left (inside the open of a table), the
 // long runs it calls let no window event in: a click would start other work in the middle.

@@ -161,63 +161,155 @@ std::function<void(const QString& dados)> AntesDeTirarInacabada;
 
 namespace {
 
-// A table a power cut caught while it was made: its header counting no record and its file
-// shorter than that header or its descriptors unreadable, or, its first block never written
-// (zeros), shorter than the header and one record its layout has at the level tables are
-// made. It holds no whole record, so nothing is lost by making it again: nothing in it was
-// reported saved before the making was synced. Answers whether the file was taken away for that, which needs it alone.
-bool TiraTabelaInacabada(const QString& dados, const QString& indice, int campos, int registro) {
-  QFile f(dados);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const qint64 tamanho = f.size();
-  const QByteArray h = f.read(32);
-  f.close();
-  const bool zeros = h.count('\0') == h.size();
-  qint64 minimo = 0;
-  const bool nenhum = h.size() >= 12 && h.mid(4, 4).count('\0') == 4;  // counts no record
-  if (h.size() >= 12 && !zeros && nenhum && dbfengine::VersionInfo(uint8_t(h[0]), 0).known)
-    minimo = qint64(uint8_t(h[8])) | qint64(uint8_t(h[9])) << 8;
-  else if (zeros)
-    minimo = dbfengine::DescriptorStart(dbfengine::xBaseVersion::xBaseVII) +
-             qint64(campos) * dbfengine::DescriptorSize(dbfengine::xBaseVersion::xBaseVII) + 1 +
-             registro;
-  const bool curta = minimo != 0 && tamanho < minimo;
-  // Counting no record yet long enough: its descriptors may still be the zeros a lost write
-  // left, which only reading them tells.
-  const bool semRegistro =
-      h.size() >= 12 && !zeros && nenhum && dbfengine::VersionInfo(uint8_t(h[0]), 0).known;
-  if (!curta && !semRegistro) return false;
-  dbfengine::TProxyStream s;  // alone: no station is making or reading it
-  s.SetFileName(dados);
-  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
-                               dbfengine::TAccessMode::kShareExclusive);
-  s.Open();
-  if (!s.IsOpen()) return false;
-  if (!curta) {
-    bool danificada = false;
-    try {
-      dbfengine::ReadDbfStructure(s, dados);
-    } catch (const dbfengine::EXdDbfError&) {
-      danificada = true;
-    }
-    if (!danificada) {
-      s.Close();
-      return false;
-    }
+// What an open finds of a table's data file before anything reads it (ExaminaArquivo).
+enum class TEstadoArquivo { Legivel, Inacabada, Danificada };
+
+// Whether the file's header and descriptors are whole: what every reader needs to find its
+// records. A header counting more records than the file holds is whole (the count is the
+// repair's, recordcount.h, run by the engine's open).
+bool CabecalhoInteiro(dbfengine::TProxyStream& s, const QString& dados, QString& motivo) {
+  try {
+    const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, dados, true);
+    for (const dbfengine::TDbfFieldLayout& f : st.fields)
+      if (dbfengine::NormaliseFieldName(f.descriptor.name).empty()) {
+        motivo = QStringLiteral("a field descriptor without a name");
+        return false;
+      }
+    return true;
+  } catch (const dbfengine::EXdDbfError& e) {
+    motivo = QString::fromUtf8(e.what());
+    return false;
   }
-  // Both files go while the table is held alone: closed first, another station could open
-  // the half-made table in between and read or write it as it goes.
+}
+
+// Whether the file holds nothing a record could be: past desde (the end of the descriptors
+// the catalogue's layout makes) only what a making writes there, the descriptors' terminator
+// (0x0D), zeros and the end mark (0x1A). A record starts with its flag, a blank or '*', and
+// holds text; the descriptors of another layout hold names.
+bool SemRegistros(dbfengine::TProxyStream& s, qint64 desde) {
+  const qint64 tamanho = s.Size();
+  QByteArray bloco(64 * 1024, Qt::Uninitialized);
+  for (qint64 at = desde; at < tamanho;) {
+    const qint64 n = std::min<qint64>(bloco.size(), tamanho - at);
+    if (s.Seek(at, 0) != at || s.Read(bloco.data(), n) != n) return false;
+    for (qint64 i = 0; i < n; ++i) {
+      const char c = bloco[qsizetype(i)];
+      if (c != '\0' && c != '\x0D' && c != '\x1A') return false;
+    }
+    at += n;
+  }
+  return true;
+}
+
+// The rule, from how a table is made and what the disk keeps (docs/ARCHITECTURE.md): the open
+// that makes a table syncs its files and their folder before anything is written in it, and a
+// header once synced changes only in its first sector (the count, the date, the index mark),
+// which reaches the disk whole. A header that is not whole was therefore never synced: nothing
+// was written in the table after it, nothing in it was reported saved, and it is made again
+// (Inacabada). Records in such a file are beyond that rule (the disk's own fault, another
+// program): it is refused, as is every other file that cannot be read (Danificada), never made
+// again over what it holds. The folder's recovery (a log's replay, a dead station's repair)
+// runs later, at the engine's open: it writes records and counts, never a header's sectors,
+// so it cannot make whole what this finds broken. descritores: where the descriptors of the
+// catalogue's layout end.
+TEstadoArquivo ExaminaArquivo(const QString& dados, qint64 descritores, unsigned modo,
+                              dbfengine::TProxyStream& s, QString& motivo) {
+  s.SetFileName(dados);
+  s.AccessMode().SetAccessMode(modo);
+  s.Open();
+  if (!s.IsOpen()) return TEstadoArquivo::Legivel;  // held by a station: the open will say
+  if (CabecalhoInteiro(s, dados, motivo)) return TEstadoArquivo::Legivel;
+  // Its first sector, where kept, counts no record: a count is raised only after the making
+  // was synced.
+  uint8_t h[8] = {};
+  const bool conta = s.Seek(0, 0) == 0 && s.Read(h, sizeof h) == qint64(sizeof h) &&
+                     (h[4] | h[5] | h[6] | h[7]) != 0;
+  if (conta) return TEstadoArquivo::Danificada;
+  return SemRegistros(s, descritores) ? TEstadoArquivo::Inacabada : TEstadoArquivo::Danificada;
+}
+
+// Takes away the data and index files of a half-made table, held alone (no station is making
+// or reading it): closed first, another station could open the half-made table in between
+// and read or write it as it goes. Answers whether they went.
+bool TiraTabelaInacabada(const QString& dados, const QString& indice, qint64 descritores) {
+  dbfengine::TProxyStream s;
+  QString motivo;
+  if (ExaminaArquivo(dados, descritores,
+                     dbfengine::TAccessMode::kOpenReadWrite |
+                         dbfengine::TAccessMode::kShareExclusive,
+                     s, motivo) != TEstadoArquivo::Inacabada || !s.IsOpen())
+    return false;
   const bool tirado = QFile::remove(indice) || !QFileInfo::exists(indice);
   if (tirado && zrtable_interno::AntesDeTirarInacabada) zrtable_interno::AntesDeTirarInacabada(dados);
   const bool dadosTirados = tirado && QFile::remove(dados);
   s.Close();
   if (dadosTirados)
-    qWarning("%s was left half-made by an interrupted creation: made again",
-             qUtf8Printable(dados));
+    qWarning("%s was left half-made by an interrupted creation (%s): made again",
+             qUtf8Printable(dados), qUtf8Printable(motivo));
   return dadosTirados;
 }
 
 }  // namespace
+
+// A table that cannot be read is refused naming its file; the engine's words go to the log.
+void TZrTable::RecusaIlegivel(const QString& motivo) const {
+  RegistraErroTecnico(TableFileName() + QStringLiteral(": ") + motivo);
+  QString nome = QDir(DiretorioGeral).relativeFilePath(TableFileName());
+  if (DiretorioGeral.isEmpty() || nome.startsWith(QLatin1String(".."))) nome = TableFileName();
+  throw EInOutError(QStringLiteral("O arquivo %1 está danificado e não pode ser lido. Nada foi "
+                                   "gravado nele. Restaure-o de uma cópia de segurança ou procure "
+                                   "o suporte.")
+                        .arg(QDir::toNativeSeparators(nome))
+                        .toStdString());
+}
+
+// The engine's open raised e: when the data file itself cannot be read (after the folder's
+// repair, which mends a count past the file's end when it can), the table is refused naming
+// it; any other failure (a full disk, an index) goes on as it is.
+void TZrTable::RecusaSeIlegivel(const std::exception& e) const {
+  dbfengine::TProxyStream s;
+  s.SetFileName(TableFileName());
+  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
+  s.Open();
+  if (!s.IsOpen()) return;
+  try {
+    dbfengine::ReadDbfStructure(s, TableFileName());
+  } catch (const dbfengine::EXdDbfError&) {
+    s.Close();
+    RecusaIlegivel(QString::fromUtf8(e.what()));
+  }
+  s.Close();
+}
+
+// A half-made table goes to be made again; any other whose header is not whole is refused.
+void TZrTable::ExaminaAntesDeAbrir() {
+  int campos = 0;  // as CriaTabela makes them
+  for (const TCampoStr& c : camposEstrutura_) {
+    if (c.field_name.isEmpty() || c.field_len == 0) break;
+    if (c.field_type == u'C' || c.field_type == u'N' || c.field_type == u'D') ++campos;
+  }
+  const dbfengine::xBaseVersion nivel = dbfengine::xBaseVersion::xBaseVII;
+  const qint64 descritores = dbfengine::DescriptorStart(nivel) +
+                             qint64(campos) * dbfengine::DescriptorSize(nivel);
+  QString motivo;
+  TEstadoArquivo estado = TEstadoArquivo::Legivel;
+  {
+    dbfengine::TProxyStream s;
+    estado = ExaminaArquivo(TableFileName(), descritores,
+                            dbfengine::TAccessMode::kShareDenyNone, s, motivo);
+    s.Close();
+  }
+  if (estado == TEstadoArquivo::Inacabada &&
+      !TiraTabelaInacabada(TableFileName(), IndexFileName(), descritores)) {
+    // Another station held it, or made it whole meanwhile: it is looked at once more.
+    dbfengine::TProxyStream s;
+    estado = ExaminaArquivo(TableFileName(), descritores,
+                            dbfengine::TAccessMode::kShareDenyNone, s, motivo);
+    s.Close();
+    if (estado == TEstadoArquivo::Inacabada) estado = TEstadoArquivo::Danificada;
+  }
+  if (estado == TEstadoArquivo::Danificada) RecusaIlegivel(motivo);
+}
 
 bool TZrTable::AbreTabela(const aStru& estruturas) {
   CursorDeEspera cursor;
@@ -227,17 +319,11 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   if (!QDir(DatabaseName()).exists() && !platform::os::MakeTreeFolder(DatabaseName()))
     throw EInOutError(
         QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
+  // What a dead station left in the folder is put right before its files are looked at here:
+  // a swap it cut short may put this table back or take it away.
+  const dbe::TFolderTakenUp tomada(QFileInfo(TableFileName()).absolutePath());
   const bool temEntrada = LocalizaEstrutura(estruturas);
-  if (temEntrada && QFileInfo::exists(TableFileName())) {
-    int campos = 0, registro = 1;  // the deletion flag, then each field
-    for (const TCampoStr& c : camposEstrutura_) {
-      if (c.field_name.isEmpty() || c.field_len == 0) break;
-      if (c.field_type != u'C' && c.field_type != u'N' && c.field_type != u'D') continue;
-      ++campos;  // as CriaTabela makes them
-      registro += c.field_type == u'D' ? 8 : int(c.field_len);
-    }
-    TiraTabelaInacabada(TableFileName(), IndexFileName(), campos, registro);
-  }
+  if (temEntrada && QFileInfo::exists(TableFileName())) ExaminaAntesDeAbrir();
   const bool existeDados = QFileInfo::exists(TableFileName());
   const bool existeIndice = QFileInfo::exists(IndexFileName());
 
@@ -276,6 +362,7 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
     }
   } catch (const dbfengine::EXdDbfError& e) {
     RecusaSemPermissao(e);
+    RecusaSeIlegivel(e);
     throw;
   } catch (const dbe::EDbeError& e) {
     if (e.kind() != dbe::TDbeErrorKind::TableBusy) RecusaSemPermissao(e);
@@ -285,7 +372,12 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   Close();
   if (zrCriaIndice_ && !indicesEstrutura_.empty() && !indicesEstrutura_.front().isEmpty())
     SetIndexName(indicesEstrutura_.front().front());
-  Open();
+  try {
+    Open();
+  } catch (const dbfengine::EXdDbfError& e) {
+    RecusaSeIlegivel(e);
+    throw;
+  }
   if (zrArquivo_ == QLatin1String("CGCF")) MantemRegistroMaisCompleto();
   return Active();
 }

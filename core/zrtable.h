@@ -139,6 +139,13 @@ class TZrTable : public dbe::TTable {
  private:
   // Raises the refusal in Portuguese when e came from a folder this station may not write.
   void RecusaSemPermissao(const std::exception& e) const;
+  // Raises the refusal in Portuguese of a table that cannot be read, naming its file.
+  [[noreturn]] void RecusaIlegivel(const QString& motivo) const;
+  // After the engine's open raised e: RecusaIlegivel when the data file cannot be read.
+  void RecusaSeIlegivel(const std::exception& e) const;
+  // Before the first read of an existing data file: a table a cut left half made is taken
+  // away to be made again; one that cannot be read otherwise is refused (RecusaIlegivel).
+  void ExaminaAntesDeAbrir();
   // Rule name ("_" while rebuilding + code + suffix + ".DBF").
   QString NomeArquivoRegra() const;
   // Keeps only the most complete record of a one-record table.

@@ -412,7 +412,7 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
   } else if (family == TMemoFamily::mfDBaseIV) {
     linkUndo_.clear();
     try {
-      if (!packing_ && hasOld) FreeDBaseIV(s, bs, oldPtr);
+      if (!packing_ && hasOld && !keepChains_) FreeDBaseIV(s, bs, oldPtr);
       pointer = AllocateDBaseIV(s, bs, CeilDiv(length + 8, bs));
     } catch (...) {
       UndoLinks(s);
@@ -458,6 +458,9 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     std::memcpy(head, kDBaseIVSignature, 4);
     PutLE(head + 4, static_cast<uint32_t>(length + 8));
     out = QByteArray(reinterpret_cast<const char*>(head), 8) + content;
+    // The chain's last block is cleared to its end: a reused chain keeps no earlier text
+    // there, which readers that read past the length (dbfread reads 8 bytes more) would show.
+    out.append(QByteArray(static_cast<qsizetype>(CeilDiv(out.size(), bs) * bs - out.size()), '\0'));
   } else {
     const bool textBlock = (def.field_type == 'M' && !(memoFormat_ == xBaseVersion::xVisualFoxPro &&
                                                        def.FieldFlag.BinaryColumn)) ||
@@ -467,14 +470,59 @@ void TXdDbfMemo::SaveLocked(TProxyStream& s, const TXdDBFFieldDef& def, Pointer 
     PutBE(head + 4, static_cast<uint32_t>(length));
     out = QByteArray(reinterpret_cast<const char*>(head), 8) + content;
   }
+  if (family == TMemoFamily::mfDBaseIV && !inPlace && pos < fileSize) {
+    // A reused free chain starts with its link: a write that fails part-way must not leave
+    // the list pointing at half a content.
+    std::array<uint8_t, 8> was{};
+    if (DbfmemoReadAt(s, pos, was.data(), 8)) linkUndo_.emplace_back(pos, was);
+  }
   try {
     WriteAt(s, pos, out.constData(), out.size());
   } catch (...) {
     UndoLinks(s);
+    // What a failed write left past the old end is no content: the free list's last link
+    // names the old end as the first block past the used area.
+    if (family == TMemoFamily::mfDBaseIV && s.Size() > fileSize && s.Seek(fileSize, soFromBeginning) == fileSize)
+      s.SetEndOfFile();
     throw;
   }
   linkUndo_.clear();
+  if (keepChains_ && family == TMemoFamily::mfDBaseIV && !packing_) {
+    if (hasOld) chains_.kept.push_back(oldPtr);
+    chains_.added.push_back(pointer);
+  }
   EncodePointer(kind, pointer, field, width);
+}
+
+void TXdDbfMemo::BeginRecordSaves() {
+  keepChains_ = true;
+  chains_ = {};
+}
+
+TXdDbfMemo::TChains TXdDbfMemo::EndRecordSaves() {
+  keepChains_ = false;
+  return std::exchange(chains_, {});
+}
+
+bool TXdDbfMemo::FreeChains(const std::vector<int64_t>& blocks) {
+  if (blocks.empty()) return true;
+  if (!lob_->IsOpen() || MemoFamilyOf(memoFormat_) != TMemoFamily::mfDBaseIV) return false;
+  if (Locks && !Locks->LockMemo(*lob_)) return false;
+  MemoLockGuard unlock{Locks, *lob_};
+  const int bs = ReadBlockSize(*lob_);
+  if (bs <= 0) return false;
+  bool all = true;
+  for (const int64_t block : blocks) {
+    linkUndo_.clear();
+    try {
+      FreeDBaseIV(*lob_, bs, block);
+    } catch (...) {
+      UndoLinks(*lob_);
+      all = false;
+    }
+  }
+  linkUndo_.clear();
+  return all;
 }
 
 // First fit over the free list; a list that loops or points into used blocks is damage, not

@@ -99,6 +99,21 @@ class TXdDbfMemo {
   void Save(const TXdDBFFieldDef& def, uint8_t* field, int width, const QByteArray& content,
             bool inPlace = false);
 
+  // --- a record's saves (dBase IV) ----------------------------------------------------------
+  // Between BeginRecordSaves and EndRecordSaves a save leaves the chain the field pointed at in
+  // use, since the record in the file still points at it until its own write succeeds; both
+  // the kept chains and the new ones are handed back, for FreeChains once the caller knows
+  // which of them no record points at. Other families reuse no space: the lists stay empty.
+  void BeginRecordSaves();
+  struct TChains {
+    std::vector<int64_t> kept;   // pointed at by the record as it is in the file
+    std::vector<int64_t> added;  // pointed at by the record being written
+  };
+  TChains EndRecordSaves();
+  // Gives chains back to the free list under the memo lock. A failure (no lock, a write
+  // refused) only leaves their space unused: false.
+  bool FreeChains(const std::vector<int64_t>& blocks);
+
   // --- pack -------------------------------------------------------------------------------
   void PackOpen(const QString& newName, uint8_t version);
   // Closes both, replaces the memo file with the packed one and opens it again.
@@ -130,6 +145,8 @@ class TXdDbfMemo {
   xBaseVersion memoFormat_ = xBaseVersion::xUnknown;
   uint8_t version_ = 0;
   bool packing_ = false;
+  bool keepChains_ = false;  // between BeginRecordSaves and EndRecordSaves
+  TChains chains_;
   std::vector<std::pair<int64_t, std::array<uint8_t, 8>>> linkUndo_;  // in the order written
 };
 

@@ -250,6 +250,8 @@ void TXdDBFNTX::WithEachIndex(TRecordBuffer buffer, const std::function<bool(TXd
 }
 
 void TXdDBFNTX::RememberKeys() {
+  const uint8_t* image = RecordImage();
+  oldImage_.assign(image ? reinterpret_cast<const char*>(image) : "", image ? size_t(RecordLength()) : 0);
   oldKeys_.assign(size_t(indexes_->Count()), std::string());
   for (int i = 0; i < indexes_->Count(); ++i)
     if (indexes_->Items(i)->IsOpen()) indexes_->Items(i)->EvaluteKey(oldKeys_[size_t(i)]);
@@ -292,40 +294,103 @@ void TXdDBFNTX::ReleaseWriteLocks() {
   writeLocked_.clear();
 }
 
+// An append is whole or undone: when an index refuses its key (a page that cannot be written),
+// the keys that went in come out again and the record goes, so that a retried post does not
+// append it twice. An index that cannot be put back is named for a rebuild.
 void TXdDBFNTX::AddKeys(TRecordBuffer buffer, uint32_t recNo) {
   std::string key;
-  WithEachIndex(
-      buffer,
-      [&](TXdNTXIndex& ix) {
-        ix.EvaluteKey(key);
-        return true;
-      },
-      [&](TXdNTXIndex& ix) {
-        ix.AddKey(key, int(recNo));
-        if (&ix == NavIndex()) ix.SetToRecord(key, int(recNo));
-      });
+  std::vector<std::pair<TXdNTXIndex*, std::string>> added;
+  try {
+    WithEachIndex(
+        buffer,
+        [&](TXdNTXIndex& ix) {
+          ix.EvaluteKey(key);
+          return true;
+        },
+        [&](TXdNTXIndex& ix) {
+          added.emplace_back(&ix, key);
+          ix.AddKey(key, int(recNo));
+          if (&ix == NavIndex()) ix.SetToRecord(key, int(recNo));
+        });
+  } catch (const std::exception& e) {
+    const bool shared = AccessMode().IsShared();
+    std::string damaged;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      TXdNTXIndex& ix = *it->first;
+      try {
+        if (!ix.FLock()) throw EXdDbfError("FLock is false");
+        ix.StartUpdate(!shared);
+        ix.DeleteKey(it->second, int(recNo));
+        if (shared) ix.Flush();
+        ix.FUnLock();
+      } catch (...) {
+        if (ix.LockHeld()) ix.FUnLock();
+        damaged += (damaged.empty() ? "\"" : ", \"") + ix.NTXFileName().toStdString() + "\"";
+      }
+    }
+    InvalidateWindow();
+    TakeBackPost(recNo - 1, 0, nullptr);
+    if (!damaged.empty())
+      throw EXdDbfError(std::string(e.what()) + " The record was not added; the index file " +
+                        damaged + " must be rebuilt (Reindex).");
+    throw;
+  }
 }
 
+// A post is whole or undone as an append is (AddKeys): the indexes changed get their old key
+// back, then the record its old image.
 void TXdDBFNTX::UpdateKeys(TRecordBuffer buffer, uint32_t recNo) {
   std::string key, old;
-  // An index whose key did not change is not touched: no lock, no write, no counter move.
-  WithEachIndex(
-      buffer,
-      [&](TXdNTXIndex& ix) {
-        const size_t at = size_t(indexes_->IndexOf(&ix));
-        ix.EvaluteKey(key);
-        old = at < oldKeys_.size() ? oldKeys_[at] : std::string();
-        return ix.FitKey(old) != ix.FitKey(key);
-      },
-      [&](TXdNTXIndex& ix) {
-        ix.DeleteKey(old, int(recNo));
-        ix.AddKey(key, int(recNo));
-        if (&ix == NavIndex()) {
-          ix.SetToRecord(key, int(recNo));
-          // The record moved in the order the window holds: read it again around it.
-          InvalidateWindow();
-        }
-      });
+  struct Changed {
+    TXdNTXIndex* ix;
+    std::string old, key;
+  };
+  std::vector<Changed> changed;
+  try {
+    // An index whose key did not change is not touched: no lock, no write, no counter move.
+    WithEachIndex(
+        buffer,
+        [&](TXdNTXIndex& ix) {
+          const size_t at = size_t(indexes_->IndexOf(&ix));
+          ix.EvaluteKey(key);
+          old = at < oldKeys_.size() ? oldKeys_[at] : std::string();
+          return ix.FitKey(old) != ix.FitKey(key);
+        },
+        [&](TXdNTXIndex& ix) {
+          changed.push_back({&ix, old, key});
+          ix.DeleteKey(old, int(recNo));
+          ix.AddKey(key, int(recNo));
+          if (&ix == NavIndex()) {
+            ix.SetToRecord(key, int(recNo));
+            // The record moved in the order the window holds: read it again around it.
+            InvalidateWindow();
+          }
+        });
+  } catch (const std::exception& e) {
+    const bool shared = AccessMode().IsShared();
+    std::string damaged;
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+      TXdNTXIndex& ix = *it->ix;
+      try {
+        if (!ix.FLock()) throw EXdDbfError("FLock is false");
+        ix.StartUpdate(!shared);
+        ix.DeleteKey(it->key, int(recNo));
+        ix.AddKey(it->old, int(recNo));
+        if (shared) ix.Flush();
+        ix.FUnLock();
+      } catch (...) {
+        if (ix.LockHeld()) ix.FUnLock();
+        damaged += (damaged.empty() ? "\"" : ", \"") + ix.NTXFileName().toStdString() + "\"";
+      }
+    }
+    InvalidateWindow();
+    if (oldImage_.size() == size_t(RecordLength()))
+      TakeBackPost(Header().recordCount, recNo, reinterpret_cast<const uint8_t*>(oldImage_.data()));
+    if (!damaged.empty())
+      throw EXdDbfError(std::string(e.what()) + " The record was not changed; the index file " +
+                        damaged + " must be rebuilt (Reindex).");
+    throw;
+  }
 }
 
 bool TXdDBFNTX::HasActiveRange() const {

@@ -141,6 +141,7 @@ class TXdDBFNTX : public TXdDbfTable,
   const uint8_t* evalImage_ = nullptr;
   TRecordBuffer evalBuf_ = nullptr;
   std::vector<std::string> oldKeys_;
+  std::string oldImage_;  // the record as its edit began, put back when its keys cannot follow
   std::vector<TXdNTXIndex*> writeLocked_;  // index locks a write took ahead of it
 };
 

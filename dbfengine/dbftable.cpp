@@ -184,6 +184,7 @@ void TXdDbfTable::InternalOpen() {
     version_ = st.version.dialect;
     memoFormat_ = st.version.hasMemo ? st.version.memoFormat : xBaseVersion::xUnknown;
     recordLength_ = header_.recordLength;
+    FinishMemoPack();
 
     const int capacity = recordLength_ > 0 ? bufferSize_ / recordLength_ : 0;
     if (bufferSize_ <= 0 || capacity == 0)
@@ -317,6 +318,7 @@ void TXdDbfTable::InternalClose() {
   FlushIndexes();
   ReleaseOpenState();
   CloseIndexes();
+  SettleLobChains();
   CloseLobHandler();
   if (proxy_.IsOpen()) {
     if (accessMode_.OpenReadWrite && missingRecords_ == 0) {
@@ -702,12 +704,17 @@ void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const c
 }
 
 void TXdDbfTable::TakeBackPost(uint32_t count, uint32_t recNo, const uint8_t* oldImage) {
+  // The old image points at the chains the post kept; the chains it added are left unused
+  // rather than freed, for a buffer that still points at them may be posted again.
+  lobChainsKept_.clear();
+  lobChainsAdded_.clear();
   if (recNo && oldImage) {
     WriteRecordImage(recNo, oldImage, "TXdDbfTable.TakeBackPost");
     window_.UpdateRecord(recNo, oldImage);
   }
   if (header_.recordCount > count) {
     header_.recordCount = count;
+    if (locks_.TableHeld()) locks_.SetHeldRecordCount(count);
     uint8_t raw[kDbfHeaderSize];
     header_.Encode(raw);
     WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.TakeBackPost");
@@ -753,12 +760,23 @@ void TXdDbfTable::PostEditedRecord(TRecordBuffer b) {
   });
   LockIndexesForWrite(b, false);
   LockRelease indexRelease([this] { ReleaseWriteLocks(); });
-  // Under the record lock: a dBase IV save frees the old chain, which no other writer may
-  // still be pointing the record at.
-  SavePendingLobs(reinterpret_cast<uint8_t*>(b));
-  const auto* image = reinterpret_cast<const uint8_t*>(b);
+  SettleLobChains();
+  // The pointers reach the buffer only with the record written: a failed write leaves the
+  // buffer pointing at the chains the file's record still holds.
+  std::vector<uint8_t> posted(reinterpret_cast<const uint8_t*>(b),
+                              reinterpret_cast<const uint8_t*>(b) + recordLength_);
+  SavePendingLobs(posted.data());
+  const uint8_t* image = posted.data();
   lastWritten_ = 0;
-  WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
+  try {
+    WriteRecordImage(n, image, "TXdDbfTable.InternalPost");
+  } catch (...) {
+    DropAddedLobChains();
+    throw;
+  }
+  std::memcpy(b, image, size_t(recordLength_));
+  image = reinterpret_cast<const uint8_t*>(b);
+  pendingLobs_.clear();
   lastWritten_ = n;
   window_.UpdateRecord(n, image);
   UpdateKeys(b, n);
@@ -794,14 +812,22 @@ void TXdDbfTable::AssignAutoIncrements(uint8_t* image) {
 
 void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   CheckActive();
+  SettleLobChains();
   // A new record points at no old content: its memos can be saved before the header lock.
-  SavePendingLobs(reinterpret_cast<uint8_t*>(buffer));
+  // They reach the buffer with the record in the file; until then they stay pending.
+  std::vector<uint8_t> lobbed(reinterpret_cast<const uint8_t*>(buffer),
+                              reinterpret_cast<const uint8_t*>(buffer) + recordLength_);
+  SavePendingLobs(lobbed.data());
+  bool recordWritten = false;
+  LockRelease lobRelease([this, &recordWritten] {
+    if (!recordWritten) DropAddedLobChains();
+  });
   if (!locks_.LockHeader(proxy_))
     throw EXdDbfError("TXdDbfTable.InternalAddRecord: Can not lock DBF header.");
   LockRelease headerRelease([this] { locks_.UnlockHeader(proxy_); });
   LockIndexesForWrite(buffer, true);
   LockRelease indexRelease([this] { ReleaseWriteLocks(); });
-  auto* image = reinterpret_cast<uint8_t*>(buffer);
+  auto* image = lobbed.data();
   if (dbfFieldDefs_->HasAutoInc) AssignAutoIncrements(image);
 
   // The record number comes from the file size read under the header lock (or, while the
@@ -816,15 +842,34 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
   std::memcpy(buffer + recordLength_ + kRecNoOffset, &n, 4);
   buffer[recordLength_ + kStatusOffset] = 0;
   buffer[recordLength_ + kFlagOffset] = char(bfCurrent);
+  uint8_t oldHeader[kDbfHeaderSize];
+  header_.Encode(oldHeader);
+  bool headerTouched = false;
   try {
     WriteRecordImage(n, image, "TXdDbfTable.InternalAddRecord");
+    if (!locks_.TableHeld()) {
+      TDbfHeader h = header_;
+      h.recordCount = n;
+      uint8_t raw[kDbfHeaderSize];
+      h.Encode(raw);
+      headerTouched = true;
+      WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
+    }
   } catch (...) {
-    // A short write (a full disk) leaves part of the record after the last one: cut it, so
+    // A short write (a full disk) leaves part of the record after the last one, and a header
+    // that failed leaves a record it does not count: the header as it was, the record cut, so
     // that the file holds the records it held before the failed append.
+    try {
+      if (headerTouched) WriteAt(0, oldHeader, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
+    } catch (...) {
+    }
     if (proxy_.Seek(RecordPosition(header_.headerLength, recordLength_, n), 0) >= 0)
       proxy_.SetEndOfFile();
     throw;
   }
+  recordWritten = true;
+  std::memcpy(buffer, image, size_t(recordLength_));
+  pendingLobs_.clear();
   lastWritten_ = n;
   window_.Written(n);
 
@@ -833,10 +878,6 @@ void TXdDbfTable::InternalAddRecord(TRecordBuffer buffer, bool) {
     // No other writer comes in before the hold ends, and readers count from the file's size.
     headerPending_ = true;
     locks_.SetHeldRecordCount(n);
-  } else {
-    uint8_t raw[kDbfHeaderSize];
-    header_.Encode(raw);
-    WriteAt(0, raw, kDbfHeaderSize, "TXdDbfTable.InternalAddRecord");
   }
 
   AddKeys(buffer, n);

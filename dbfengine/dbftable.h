@@ -331,8 +331,18 @@ class TXdDbfTable : public TDataSet {
                      int& nullBit);
   std::unique_ptr<TXdDBFExprParser> ParseFilter(const QString& text);
   // Saves the pending memo edits of the record (image) into the memo file; the pointers land
-  // in image only when every save succeeded.
+  // in image only when every save succeeded. The edits stay pending until the caller has
+  // written the record, so that a post that fails can be retried whole. The chains the record pointed at stay in use
+  // until the post stands (SettleLobChains); a save that fails gives back what it took.
   void SavePendingLobs(uint8_t* image);
+  // The dBase IV chains of the last post: the record written points at the added ones, the
+  // file's record before it at the kept ones. Settled (the kept ones freed) at the table's next
+  // post or at its close; a post that did not reach the file, or was taken back, frees the
+  // added ones instead (DropAddedLobChains).
+  void SettleLobChains();
+  // At open: carries through a memo pack a kill stopped after its swap (see PackLob).
+  void FinishMemoPack();
+  void DropAddedLobChains();
   QByteArray LobBytes(const TXdDBFFieldDef& def, const QVariant& value) const;
   QVariant LobValue(const TXdDBFFieldDef& def, const QByteArray& bytes) const;
   bool RecordMatchesKeys(const uint8_t* image, const std::vector<TField*>& keys,
@@ -376,6 +386,7 @@ class TXdDbfTable : public TDataSet {
   std::unique_ptr<TXdDbfMemo> ownMemo_;
   TXdDbfMemo* memo_ = nullptr;  // ownMemo_, or the master's for a nested table
   std::map<const TXdDBFFieldDef*, QVariant> pendingLobs_;  // memo edits of the active record
+  std::vector<int64_t> lobChainsKept_, lobChainsAdded_;    // of the last post (SettleLobChains)
   std::unique_ptr<TExprFieldSource> filterSource_;
   std::unique_ptr<TXdDBFExprParser> filterParser_;
   std::unique_ptr<TXdDataLink> masterLink_;

@@ -1,4 +1,6 @@
 // TXdDbfTable: the memo file, filter expressions and encryption wired into the table.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "dbfengine/dbfrecord.h"
 #include "dbfengine/dbftable.h"
 #include "platform/db/field.h"
+#include "zip/crc32.h"
 
 namespace dbfengine {
 
@@ -186,9 +189,38 @@ void TXdDbfTable::WriteLob(const TXdDBFFieldDef& def, uint8_t*, const QVariant& 
   pendingLobs_[&def] = empty ? QVariant() : value;
 }
 
+void TXdDbfTable::SettleLobChains() {
+  if (!lobChainsKept_.empty()) memo_->FreeChains(lobChainsKept_);  // else their space stays unused
+  lobChainsKept_.clear();
+  lobChainsAdded_.clear();
+}
+
+void TXdDbfTable::DropAddedLobChains() {
+  if (!lobChainsAdded_.empty()) memo_->FreeChains(lobChainsAdded_);
+  lobChainsKept_.clear();
+  lobChainsAdded_.clear();
+}
+
 void TXdDbfTable::SavePendingLobs(uint8_t* image) {
   if (pendingLobs_.empty()) return;
   std::vector<uint8_t> copy(image, image + recordLength_);
+  struct RecordSaves {
+    TXdDbfMemo& memo;
+    std::vector<int64_t>& kept;
+    std::vector<int64_t>& added;
+    bool done = false;
+    ~RecordSaves() {
+      TXdDbfMemo::TChains c = memo.EndRecordSaves();
+      if (done) {
+        kept = std::move(c.kept);
+        added = std::move(c.added);
+      } else {
+        memo.FreeChains(c.added);  // a later field failed: no record points at these
+      }
+    }
+  };
+  memo_->BeginRecordSaves();
+  RecordSaves saves{*memo_, lobChainsKept_, lobChainsAdded_};
   for (const auto& [def, value] : pendingLobs_) {
     uint8_t* field = copy.data() + def->Offset();
     const QByteArray bytes = LobBytes(*def, value);
@@ -204,12 +236,115 @@ void TXdDbfTable::SavePendingLobs(uint8_t* image) {
                         def->Name.toStdString() + "\"");
     }
   }
+  saves.done = true;
   std::memcpy(image, copy.data(), static_cast<size_t>(recordLength_));
-  pendingLobs_.clear();
 }
 
-// Contents are copied into a fresh memo file first and the records rewritten only after it
-// has replaced the old one: a failure before the swap leaves file and records as they were.
+// The pack's journal, beside the table as "<name>_pck.jrn", made and synced before the fresh
+// memo file replaces the old one, removed once every record points into the fresh file:
+//   0   8   "XDPACKJ1"
+//   8   4   LE record length
+//   12  4   LE count of records
+//   16  .   per record: 4-byte LE record number, the record as the file holds it
+//   end 4   LE CRC-32 of every byte before
+// At open a complete journal whose fresh memo file is gone (the swap was made) has its records
+// written again; any other journal, and a fresh file left by it, is dropped: the old memo file
+// and the records still agree.
+namespace {
+
+constexpr char kPackJournalMagic[8] = {'X', 'D', 'P', 'A', 'C', 'K', 'J', '1'};
+
+QString PackBase(const QString& dbfFileName) {
+  const QFileInfo info(dbfFileName);
+  return info.path() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral("_pck.") +
+         info.suffix();
+}
+
+QString PackJournalName(const QString& dbfFileName) {
+  const QFileInfo info(dbfFileName);
+  return info.path() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral("_pck.jrn");
+}
+
+void PutLE32Pack(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetLE32Pack(const char* p) {
+  const auto* u = reinterpret_cast<const uint8_t*>(p);
+  return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
+}
+
+bool SyncFolderOf(const QString& file) {
+  const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+  const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The journal's records, when it is whole; false for a torn or foreign file.
+bool ReadPackJournal(const QString& name, int recordLength,
+                     std::vector<std::pair<uint32_t, std::string>>& records) {
+  QFile f(name);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const int64_t most = 16 + int64_t(0xFFFFFF) * (recordLength + 4) + 4;
+  if (f.size() < 20 || f.size() > most) return false;
+  const QByteArray all = f.readAll();
+  if (std::memcmp(all.constData(), kPackJournalMagic, 8) != 0) return false;
+  const size_t body = size_t(all.size()) - 4;
+  if (zip::Crc32(all.constData(), body) != GetLE32Pack(all.constData() + body)) return false;
+  if (GetLE32Pack(all.constData() + 8) != uint32_t(recordLength)) return false;
+  const uint32_t count = GetLE32Pack(all.constData() + 12);
+  if (16 + uint64_t(count) * uint64_t(recordLength + 4) != body) return false;
+  records.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    const char* at = all.constData() + 16 + size_t(i) * size_t(recordLength + 4);
+    records.emplace_back(GetLE32Pack(at), std::string(at + 4, size_t(recordLength)));
+  }
+  return true;
+}
+
+}  // namespace
+
+void TXdDbfTable::FinishMemoPack() {
+  if (storageType_ != TProxyStreamType::pstFile || memoFormat_ == xBaseVersion::xUnknown) return;
+  const QString journal = PackJournalName(fileName_);
+  if (!QFileInfo::exists(journal)) return;
+  const QString base = PackBase(fileName_);
+  const QString fresh = TXdDbfMemo::LobFileName(base, header_.version, memoFormat_, true);
+  const bool swapped = !fresh.isEmpty() && !QFileInfo::exists(fresh) &&
+                       !QFileInfo::exists(TXdDbfMemo::LobFileName(base, header_.version, memoFormat_));
+  std::vector<std::pair<uint32_t, std::string>> records;
+  const bool whole = ReadPackJournal(journal, recordLength_, records);
+  const bool writable = accessMode_.OpenReadWrite && missingRecords_ == 0;
+  if (!whole || !swapped) {
+    // The swap was not made: the old memo file and the records agree.
+    if (writable) {
+      QFile::remove(journal);
+      if (!fresh.isEmpty()) QFile::remove(fresh);
+    }
+    return;
+  }
+  if (!writable)
+    throw EXdDbfError("TXdDbfTable.InternalOpen: The memo file of " + fileName_.toStdString() +
+                      " was packed and its records not yet rewritten; open the table for writing "
+                      "to finish the pack");
+  for (const auto& [n, image] : records) {
+    if (n < 1 || n > header_.recordCount) continue;
+    WriteAt(RecordPosition(header_.headerLength, recordLength_, n), image.data(), recordLength_,
+            "TXdDbfTable.PackLob");
+  }
+  if (::fsync(proxy_.Handle()) != 0)
+    throw EXdDbfError("TXdDbfTable.InternalOpen: Can not sync " + fileName_.toStdString());
+  QFile::remove(journal);
+  SyncFolderOf(journal);
+}
+
+// Contents are copied into a fresh memo file; the records' new images go into a synced journal
+// before the fresh file replaces the old one, and are written after it. A failure before the
+// swap leaves file and records as they were; one after it (a kill included) leaves the journal,
+// which the table's next open carries through.
 void TXdDbfTable::PackLob() {
   CheckBrowseMode();
   CheckWritable();
@@ -225,10 +360,10 @@ void TXdDbfTable::PackLob() {
     if (def && f->FieldKind() == fkData && IsMemoReference(*def)) lobs.push_back(def);
   }
   if (lobs.empty()) return;
+  SettleLobChains();
   const QString lobName = memo_->Proxy().FileName();
-  const QFileInfo info(fileName_);
-  const QString freshBase = info.path() + QStringLiteral("/") + info.completeBaseName() +
-                            QStringLiteral("_pck.") + info.suffix();
+  const QString freshBase = PackBase(fileName_);
+  const QString journalName = PackJournalName(fileName_);
   TXdDbfMemo fresh;
   fresh.Crypt = &Crypt;
   fresh.OEM = oem_;
@@ -262,7 +397,32 @@ void TXdDbfTable::PackLob() {
       }
       if (changed) rewritten.emplace_back(n, image);
     }
+    if (::fsync(fresh.Proxy().Handle()) != 0)
+      throw EXdDbfError("TXdDbfTable.PackLob: Can not sync file \"" + freshName.toStdString() +
+                        "\"");
     fresh.Close();
+    // The journal: the records as the file will hold them, whole or recognisably torn.
+    std::string j(kPackJournalMagic, 8);
+    PutLE32Pack(j, uint32_t(recordLength_));
+    PutLE32Pack(j, uint32_t(rewritten.size()));
+    for (auto& [n, rec] : rewritten) {
+      PutLE32Pack(j, n);
+      std::vector<uint8_t> stored = rec;
+      EncryptRecord(n, stored.data());
+      j.append(reinterpret_cast<const char*>(stored.data()), stored.size());
+    }
+    PutLE32Pack(j, zip::Crc32(j.data(), j.size()));
+    TProxyStream js;
+    js.SetFileName(journalName);
+    js.CreateProxyStream();
+    const bool written = js.IsOpen() && js.Write(j.data(), int64_t(j.size())) == int64_t(j.size()) &&
+                         ::fsync(js.Handle()) == 0;
+    js.Close();
+    if (!written || !SyncFolderOf(journalName)) {
+      QFile::remove(journalName);
+      throw EXdDbfError("TXdDbfTable.PackLob: Can not write file \"" + journalName.toStdString() +
+                        "\"");
+    }
   } catch (...) {
     fresh.Close();
     QFile::remove(freshName);
@@ -272,19 +432,31 @@ void TXdDbfTable::PackLob() {
   // One rename replaces the old file: there is never a moment without a memo file.
   if (std::rename(QFile::encodeName(freshName).constData(),
                   QFile::encodeName(lobName).constData()) != 0) {
+    QFile::remove(journalName);
     QFile::remove(freshName);
     OpenLobHandler();
     throw EXdDbfError("TXdDbfTable.PackLob: Can not replace file \"" + lobName.toStdString() +
                       "\"");
   }
+  SyncFolderOf(lobName);
   OpenLobHandler();
-  for (auto& [n, rec] : rewritten) {
-    if (!locks_.LockRecord(proxy_, n))
-      throw EXdDbfError("TXdDbfTable.PackLob: Can not lock DBF record.");
-    LockReleaseRecord release{locks_, proxy_, n};
-    WriteRecordImage(n, rec.data(), "TXdDbfTable.PackLob");
-    window_.UpdateRecord(n, rec.data());
+  try {
+    for (auto& [n, rec] : rewritten) {
+      if (!locks_.LockRecord(proxy_, n))
+        throw EXdDbfError("TXdDbfTable.PackLob: Can not lock DBF record.");
+      LockReleaseRecord release{locks_, proxy_, n};
+      WriteRecordImage(n, rec.data(), "TXdDbfTable.PackLob");
+      window_.UpdateRecord(n, rec.data());
+    }
+    if (::fsync(proxy_.Handle()) != 0) throw EXdDbfError("TXdDbfTable.PackLob: Can not sync");
+  } catch (const std::exception& e) {
+    window_.Invalidate();
+    throw EXdDbfError(std::string(e.what()) + " The memo file was packed but records still point "
+                      "into the old one; opening the table again finishes the pack from \"" +
+                      journalName.toStdString() + "\".");
   }
+  QFile::remove(journalName);
+  SyncFolderOf(journalName);
   Resync({});
 }
 

@@ -549,7 +549,9 @@ void TXdNTXIndex::CreateCompactIndex(int blockBufferSize, bool activate,
         const int c = CmpNew(reinterpret_cast<const uint8_t*>(B->Current.key.data()),
                              reinterpret_cast<const uint8_t*>(A->Current.key.data()));
         if (c == 0 && Unique()) {
-          writer.AddItem(A->Current);
+          // Blocks are merged in no order of their records (a merged pair comes back after
+          // the later blocks): the lower record is the one a unique index keeps.
+          writer.AddItem(B->Current.rec < A->Current.rec ? B->Current : A->Current);
           A->Next();
           B->Next();
         } else if (c < 0 || (c == 0 && B->Current.rec < A->Current.rec)) {

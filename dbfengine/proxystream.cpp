@@ -92,7 +92,27 @@ int64_t WriteAll(int fd, const void* buffer, int64_t count, off_t at) {
   return done;
 }
 
+TWriteFault* gWriteFault = nullptr;
+
+// A write the test's fault lets only partly through, or not at all: -1 with errno set (EIO)
+// when nothing at all may be written, else the bytes written before the fault.
+int64_t FaultedWrite(const TProxyStream& s, int fd, const void* buffer, int64_t count, off_t at) {
+  const int64_t allowed = gWriteFault->Allow(s, at, count);
+  if (allowed >= count) return WriteAll(fd, buffer, count, at);
+  if (allowed <= 0) {
+    errno = allowed == 0 ? ENOSPC : EIO;
+    return allowed == 0 ? 0 : -1;
+  }
+  const int64_t n = WriteAll(fd, buffer, allowed, at);
+  errno = ENOSPC;
+  return n;
+}
+
 }  // namespace
+
+void SetWriteFault(TWriteFault* fault) {
+  gWriteFault = fault;
+}
 
 TProxyStream::TProxyStream() = default;
 
@@ -255,7 +275,8 @@ int64_t TProxyStream::Write(const void* buffer, int64_t count) {
   if (count < 0) return -1;
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0 || (observer_ && !observer_->Writing())) return -1;
-    const int64_t n = WriteAll(handle_, buffer, count, position_);
+    const int64_t n = gWriteFault ? FaultedWrite(*this, handle_, buffer, count, position_)
+                                  : WriteAll(handle_, buffer, count, position_);
     if (n > 0) {
       if (observer_) observer_->Written(position_, buffer, n);
       position_ += n;
@@ -287,6 +308,10 @@ int64_t TProxyStream::Seek(int64_t offset, int origin) {
 void TProxyStream::SetEndOfFile() {
   if (type_ == TProxyStreamType::pstFile) {
     if (handle_ < 0 || (observer_ && !observer_->Writing())) return;
+    if (gWriteFault && gWriteFault->Allow(*this, position_, 0) < 0) {
+      errno = EIO;
+      return;
+    }
     if (::ftruncate(handle_, static_cast<off_t>(position_)) != 0) {
       // Nothing to report through this call; a following size check shows the old length.
     } else if (observer_) {

@@ -58,6 +58,23 @@ class TWriteObserver {
   ~TWriteObserver() = default;
 };
 
+// A test's hand on the disk: asked before every write and cut of a file stream, of every
+// proxy in the process, it may fail the call (answer -1, errno set) or let only a part of a
+// write through (a short write, as a full disk gives). Null outside tests, where the check
+// costs one pointer test.
+class TWriteFault {
+ public:
+  // Bytes of the write of count at offset at to let through: count for all of it; fewer
+  // writes that many and fails the rest with errno set; -1 fails it whole. For a cut, count
+  // is 0 and any answer below 0 fails it.
+  virtual int64_t Allow(const TProxyStream& stream, int64_t at, int64_t count) = 0;
+
+ protected:
+  ~TWriteFault() = default;
+};
+// Borrowed; null removes it. Not for use while other threads write.
+void SetWriteFault(TWriteFault* fault);
+
 class TProxyStream {
  public:
   static constexpr int kCopyChunk = 61440;  // LoadFromFile copy buffer

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/estruturas.h"
@@ -90,36 +91,52 @@ void TfrmArqDigINSS::CarregaContador() {
 }
 
 namespace {
-// The person's name when the code is in GESR (and, when asked, is an accountant).
-bool NomePessoaManad(const QString& codigo, bool contador, QString& nome) {
+// Why a person's code cannot be used in the file, or empty (its name in `nome`): a code the
+// register lacks, or, for the accountant, a person not marked as one.
+QString RecusaPessoaManad(const QString& codigo, bool contador, QString& nome) {
+  nome.clear();
   TZrTable sr;
   if (!manadsinco::AbreSeExiste(sr, QStringLiteral("GESR"), {}, {}, {}, true) || !sr.LocalizaChave({codigo}))
-    return false;
+    return QStringLiteral("%1 %2 não está no cadastro de responsáveis.")
+        .arg(contador ? QStringLiteral("O contabilista") : QStringLiteral("O técnico responsável"), codigo);
+  const QString achado = sr.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
   if (contador && sr.FieldByName(QStringLiteral("CONTADOR"))->AsString().trimmed() != QLatin1String("1"))
-    return false;
-  nome = sr.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
-  return true;
+    return QStringLiteral("%1 - %2 não está marcado como contabilista no cadastro de responsáveis.")
+        .arg(codigo, achado);
+  nome = achado;
+  return {};
 }
 }  // namespace
 
-void TfrmArqDigINSS::cmbEdtContExit() {
-  const QString c = cmbEdtCont->text().trimmed();
-  if (c.isEmpty() || c == QLatin1String("0000")) return;
+bool TfrmArqDigINSS::ConferePessoa(TComboEdit* campo, QLabel* rotulo, bool contador, bool sempreDiz) {
+  const QString c = campo->text().trimmed();
+  if (c.isEmpty() || c == QLatin1String("0000")) return true;
   QString nome;
+  const QString recusa = RecusaPessoaManad(c, contador, nome);
   // An unknown code keeps no name of the code typed before it.
-  const bool achou = NomePessoaManad(c, true, nome);
-  lblNomeCont->setText(nome);
-  if (!achou) cmbEdtCont->setFocus();
+  rotulo->setText(nome);
+  if (recusa.isEmpty()) return true;
+  // Told once per code typed: a second exit of the same code (the Enter that left it, then
+  // the focus moving on, or the box itself taking the focus) keeps the focus without a box.
+  const bool diz =
+      sempreDiz || campo->isModified() || campo->property("orbRecusado").toString() != c;
+  campo->setProperty("orbRecusado", c);
+  campo->setModified(false);
+  if (diz) ui::MessageDlg(recusa, QStringLiteral("Atenção!"), ui::mtWarning, ui::mbOK);
+  // The code typed next replaces the refused one; the focus comes back once the move that
+  // left the field (Enter walks on to the next one) has finished.
+  const auto volta = [campo] {
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+  };
+  volta();
+  QTimer::singleShot(0, campo, volta);
+  return false;
 }
 
-void TfrmArqDigINSS::cmbEdtRespExit() {
-  const QString c = cmbEdtResp->text().trimmed();
-  if (c.isEmpty() || c == QLatin1String("0000")) return;
-  QString nome;
-  const bool achou = NomePessoaManad(c, false, nome);
-  lblNomeResp->setText(nome);
-  if (!achou) cmbEdtResp->setFocus();
-}
+void TfrmArqDigINSS::cmbEdtContExit() { ConferePessoa(cmbEdtCont, lblNomeCont, true); }
+
+void TfrmArqDigINSS::cmbEdtRespExit() { ConferePessoa(cmbEdtResp, lblNomeResp, false); }
 
 void TfrmArqDigINSS::FilenameEditChange() { chkConverter->setEnabled(!FilenameEdit->text().trimmed().isEmpty()); }
 
@@ -165,6 +182,10 @@ void TfrmArqDigINSS::btnGerarClick() {
     aviso(QStringLiteral("Não existe o arquivo de saldo de contas,\r\nfaça um processamento do movimento da empresa."));
     return;
   }
+  // A code refused on leaving its field is named again here, before what is missing.
+  if (!ConferePessoa(cmbEdtCont, lblNomeCont, true, true) ||
+      !ConferePessoa(cmbEdtResp, lblNomeResp, false, true))
+    return;
   if (o.Contabilista.isEmpty() || o.Responsavel.isEmpty()) {
     aviso(QStringLiteral("É necessário especificar o contabilista e o responsável!"));
     (o.Contabilista.isEmpty() ? cmbEdtCont : cmbEdtResp)->setFocus();

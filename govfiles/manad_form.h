@@ -35,4 +35,8 @@ class TfrmArqDigINSS : public TfrmGovManadSinco {
 
  private:
   void CarregaContador();
+  // The code of a person field, when given, is in the register (and, for the accountant,
+  // marked as one); otherwise the user is told which code (once per code typed, unless
+  // sempreDiz) and the focus stays in it with the code selected.
+  bool ConferePessoa(TComboEdit* campo, QLabel* rotulo, bool contador, bool sempreDiz = false);
 };

@@ -18,6 +18,7 @@
 #include "core/estruturas.h"
 #include "core/funcoes.h"
 #include "govfiles/gov_interno.h"
+#include "janelas/atalhos.h"
 #include "janelas/padroes.h"
 #include "uikit/comboedit.h"
 
@@ -110,6 +111,7 @@ TfrmGovManadSinco::TfrmGovManadSinco(QWidget* parent, const QString& rotuloSelec
   connect(cmbEmp, &QComboBox::activated, this, [this] { cmbEmpChange(); });
   connect(CmbAnoEmp, &QComboBox::activated, this, &TfrmGovManadSinco::CmbAnoEmpChange);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+  LigaAtalhos(this);
 }
 
 TComboEdit* TfrmGovManadSinco::CriaCodigo(const char* nome) {

@@ -1,10 +1,14 @@
 #include "govfiles/sinco_arquivo.h"
 
+#include <sys/stat.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/dmmain.h"
 #include "core/funcoes.h"
@@ -38,6 +42,22 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     return r;
   QFile::remove(temporario);
   qint64 tamanho = 0;
+  // Each full volume takes the archive's name on its own disk before the next disk is asked
+  // for: a set whose earlier disks kept the temporary name could not be read.
+  QStringList prontos;
+  std::vector<std::pair<dev_t, ino_t>> discos;  // the files of the finished volumes
+  const auto identidade = [](const QString& f) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(f).constData(), &st) != 0) return std::pair<dev_t, ino_t>{0, 0};
+    return std::pair<dev_t, ino_t>{st.st_dev, st.st_ino};
+  };
+  const auto nomeFinal = [&nomeZip](const QString& volume) {
+    return QFileInfo(volume).absoluteDir().filePath(nomeZip);
+  };
+  const auto descarta = [&prontos, &temporario] {
+    QFile::remove(temporario);
+    for (const QString& v : prontos) QFile::remove(v);  // those still in reach
+  };
   zip::TZipWriter w;
   w.SetStorePaths(false);
   // Lazy matching at its lightest: about 12% larger than level 6 in half the time.
@@ -50,12 +70,26 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     if (avisos.Progresso) avisos.Progresso(p);
   };
   w.OnGetNextDisk = [&](zip::TZipReader* z, int disco, std::string& nome) {
-    tamanho += std::max<qint64>(0, QFileInfo(QString::fromStdString(nome)).size());
-    QString volume = QString::fromStdString(nome);
-    if (avisos.PedeDisco && avisos.PedeDisco(disco, volume)) {
+    const QString cheio = QString::fromStdString(nome);
+    tamanho += std::max<qint64>(0, QFileInfo(cheio).size());
+    const QString pronto = nomeFinal(cheio);
+    if (!platform::os::RenameInTree(cheio, pronto)) {
+      z->CancelTheOperation();
+      nome.clear();
+      return;
+    }
+    prontos << pronto;
+    discos.push_back(identidade(pronto));
+    QString volume = cheio;
+    const auto trocado = [&] {
+      const auto id = identidade(nomeFinal(volume));
+      return id.second == 0 || std::find(discos.begin(), discos.end(), id) == discos.end();
+    };
+    if (avisos.PedeDisco && avisos.PedeDisco(disco, volume) && trocado()) {
       nome = volume.toStdString();
       return;
     }
+    // Cancelled, or the disk was not changed: the next volume would take the place of this one.
     z->CancelTheOperation();
     nome.clear();
   };
@@ -64,13 +98,13 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   try {
     n = w.Zip();
   } catch (const zip::EUserCanceled&) {
-    QFile::remove(temporario);
+    descarta();
     if (avisos.Mensagem)
       avisos.Mensagem(QStringLiteral("Atenção!"),
                       QStringLiteral("Compactação cancelada. O arquivo magnético não foi gerado."));
     return r;
   } catch (const std::exception& e) {
-    QFile::remove(temporario);
+    descarta();
     if (avisos.Mensagem)
       avisos.Mensagem(QStringLiteral("Erro"), QStringLiteral("Falha ao compactar os arquivos: ") +
                                                   QString::fromLocal8Bit(e.what()));
@@ -79,17 +113,20 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   const QString ultimo = QString::fromStdString(w.ZipName());
   if (n != 4) {
     QFile::remove(ultimo);
+    descarta();
     return r;
   }
   tamanho += QFileInfo(ultimo).size();
-  QFile::remove(final);
-  if (!platform::os::RenameInTree(ultimo, final)) {
+  const QString final_ = nomeFinal(ultimo);
+  QFile::remove(final_);
+  if (!platform::os::RenameInTree(ultimo, final_)) {
     QFile::remove(ultimo);
+    descarta();
     return r;
   }
   r.Volumes = std::max(1, w.NumDisks());
   r.Tamanho = tamanho;
-  r.Arquivo = final;
+  r.Arquivo = final_;
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "janelas/atalhos.h"
 #include "janelas/configestacoes.h"
 #include "janelas/mainwindow.h"
 #include "janelas/padroes.h"
@@ -79,11 +80,12 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent) {
 
   pgcConfig = new QTabWidget(this);
   pgcConfig->setObjectName(QStringLiteral("pgcConfig"));
-  pgcConfig->addTab(shtGeral = MontaGeral(), QStringLiteral("Geral"));
-  pgcConfig->addTab(shtLancamentos = MontaLancamentos(), QStringLiteral("Lançamentos"));
-  pgcConfig->addTab(shtEncerramento = MontaEncerramento(), QStringLiteral("Encerramento"));
-  pgcConfig->addTab(shtEstacao = MontaEstacao(), QStringLiteral("Estação"));
-  pgcConfig->addTab(shtLalur = MontaLalur(), QStringLiteral("Lalur"));
+  // Each page by its Alt+letter, which also puts the focus in its first field.
+  pgcConfig->addTab(shtGeral = MontaGeral(), QStringLiteral("&Geral"));
+  pgcConfig->addTab(shtLancamentos = MontaLancamentos(), QStringLiteral("&Lançamentos"));
+  pgcConfig->addTab(shtEncerramento = MontaEncerramento(), QStringLiteral("&Encerramento"));
+  pgcConfig->addTab(shtEstacao = MontaEstacao(), QStringLiteral("Es&tação"));
+  pgcConfig->addTab(shtLalur = MontaLalur(), QStringLiteral("Lal&ur"));
 
   bbtnAplicar = new QPushButton(QStringLiteral("&Aplicar"), this);
   bbtnAplicar->setObjectName(QStringLiteral("bbtnAplicar"));
@@ -103,6 +105,7 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent) {
           [this] { ExecutaProtegido([this] { bbtnAplicarClick(); }); });
   connect(bbtnFechar, &QPushButton::clicked, this, &QDialog::reject);
   connect(pgcConfig, &QTabWidget::currentChanged, this, &TfrmConfig::PaginaMudou);
+  LigaAtalhos(this);
 
   FinalizaSistema = [] {
     if (frmTorvik)

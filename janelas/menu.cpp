@@ -12,9 +12,13 @@
 #include "janelas/usuarios.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/ui/dialog_gate.h"
 #include "platform/ui/message_service.h"
 
+#include <cxxabi.h>
+
 #include <QAction>
+#include <QDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QKeySequence>
@@ -24,6 +28,9 @@
 #include <QMenuBar>
 #include <QSet>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -146,6 +153,38 @@ struct TAcesso {
 TAcesso& Acesso() {
   static TAcesso acesso;
   return acesso;
+}
+
+// Register dialogs whose browse is not named by the XxxCad / XxxCon pair.
+struct TDialogoDaJanela {
+  const char* dialogo;
+  const char* janela;
+};
+constexpr TDialogoDaJanela kDialogosDeJanelas[] = {
+    {"TfrmHPEmpCad", "TfrmHistPdEmpCon"},
+    {"TfrmCentroCustoCad", "TFrmCentroCustoCon"},
+    {"TfrmConsultaMovimentoCad", "TfrmConsultaMovimento"},
+    {"TfrmDemResMod2Cad", "TfrmDemResultMod2"},
+};
+
+// The browse a register dialog belongs to; the class itself for any other window.
+QString JanelaDoDialogo(const QString& classe) {
+  for (const TDialogoDaJanela& d : kDialogosDeJanelas)
+    if (classe == QLatin1String(d.dialogo)) return QLatin1String(d.janela);
+  if (classe.endsWith(QLatin1String("Cad")))
+    return classe.chopped(3) + QStringLiteral("Con");
+  return classe;
+}
+
+// Installed with the first restriction (after the base forms' own gates, which ask their
+// question first): every modal dialog then passes the window's permission.
+void InstalaPermissaoDialogos() {
+  static const bool instalada = [] {
+    platform::ui::AddDialogGate(
+        [](QDialog& d) { return JanelaPermitida(ClassesDaJanela(d)); });
+    return true;
+  }();
+  (void)instalada;
 }
 
 void EncerraPrograma(bool* encerra) {
@@ -271,6 +310,9 @@ bool ExecutaItemMenu(const QString& nome) {
   if (it == Comandos().cend()) return false;
   if (!ItemAlcancavel(nome)) {
     GravaLogInicio(QStringLiteral("Comando negado: ") + nome);
+    // Run from another window the refusal would otherwise look like a command that did nothing.
+    platform::ui::MessageBox(MensagemSemPermissao(nome), QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
     return false;
   }
   // The command may replace itself while it runs.
@@ -339,6 +381,7 @@ bool ConfereTransferenciaSaldos() {
 // ---- Single-instance child windows ------------------------------------------------------
 
 QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria) {
+  if (!JanelaPermitida({QString::fromLatin1(classe)})) return nullptr;
   GravaLogInicio(QStringLiteral("3.1. Função abre janela"));
   GravaLogInicio(QStringLiteral("3.2. Função abre janela - for"));
   QMdiArea* area = JanelaPrincipal.janela ? JanelaPrincipal.areaJanelas() : nullptr;
@@ -407,6 +450,7 @@ void FechaAcesso() {
 }
 
 void RestringeAcesso(const QStringList& permitidos) {
+  InstalaPermissaoDialogos();
   TAcesso acesso{TEstadoAcesso::Restrito, {}};
   const QSet<QString> permitido(permitidos.cbegin(), permitidos.cend());
   // alcancavel[n]: every item above level n is permitted.
@@ -431,6 +475,59 @@ bool ItemAlcancavel(const QString& nome) {
     case TEstadoAcesso::Restrito:
       return Acesso().alcancaveis.contains(nome);
   }
+  return false;
+}
+
+QStringList ItensDaJanela(const QString& classe) {
+  QStringList itens;
+  if (classe.isEmpty()) return itens;
+  const QString janela = JanelaDoDialogo(classe);
+  for (const TItemMenu& item : ItensMenuPrincipal())
+    if (!item.nome.isEmpty() && (item.classe == classe || item.classe == janela))
+      itens << item.nome;
+  return itens;
+}
+
+QStringList ClassesDaJanela(const QObject& janela) {
+  QStringList classes;
+  // A form without Q_OBJECT answers its base's meta-object: its own name is its C++ type's.
+  int estado = 0;
+  const std::unique_ptr<char, void (*)(void*)> tipo(
+      abi::__cxa_demangle(typeid(janela).name(), nullptr, nullptr, &estado), std::free);
+  if (estado == 0 && tipo) {
+    QString nome = QString::fromLatin1(tipo.get());
+    nome = nome.mid(nome.lastIndexOf(QLatin1String("::")) + 1).remove(QLatin1Char(':'));
+    classes << nome;
+  }
+  for (const QMetaObject* m = janela.metaObject(); m; m = m->superClass()) {
+    const QString nome = QString::fromLatin1(m->className());
+    if (!classes.contains(nome)) classes << nome;
+  }
+  return classes;
+}
+
+QString MensagemSemPermissao(const QString& nomeItem) {
+  const TItemMenu* item = ItemMenuPrincipal(nomeItem);
+  const QString caption = item ? QString(item->caption).remove(QLatin1Char('&')).trimmed() : nomeItem;
+  return QStringLiteral("Usuário sem permissão de acesso a \"%1\". Solicite a permissão ao "
+                        "administrador do sistema.")
+      .arg(caption);
+}
+
+bool JanelaPermitida(const QStringList& classes) {
+  // Free: no user logged in. Closed: the start-up before the permissions were read, whose own
+  // windows are not the menu's.
+  if (Acesso().estado != TEstadoAcesso::Restrito) return true;
+  QStringList itens;
+  for (const QString& c : classes)
+    for (const QString& i : ItensDaJanela(c))
+      if (!itens.contains(i)) itens << i;
+  if (itens.isEmpty()) return true;
+  for (const QString& i : itens)
+    if (ItemAlcancavel(i)) return true;
+  GravaLogInicio(QStringLiteral("Janela negada: ") + classes.value(0));
+  platform::ui::MessageBox(MensagemSemPermissao(itens.first()), QStringLiteral("Atenção !"),
+                           platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
   return false;
 }
 

@@ -118,7 +118,8 @@ bool ConfereTransferenciaSaldos();
 
 // The last open child window of the main window whose form inherits `classe` is shown and
 // brought forward (no audit record); otherwise `cria` makes the form, it becomes a child
-// window and, when auditing is on, an audit record with its caption is written.
+// window and, when auditing is on, an audit record with its caption is written. Null, after
+// the refusal, when the logged-in user may not open the class (JanelaPermitida).
 QWidget* AbreJanela(const char* classe, const std::function<QWidget*()>& cria);
 
 // The audit writer the commands call (the audit trail's own unit installs it); an empty
@@ -131,7 +132,7 @@ void Audita(const QString& texto);
 // ---- Permissions -------------------------------------------------------------------------
 
 // Who may run commands. Every way a command is run (menu, shortcut, tool button, another
-// window) passes ExecutaItemMenu, which asks ItemAlcancavel:
+// window) passes ExecutaItemMenu, which asks ItemAlcancavel and tells the user when refused:
 //   free        no user logged in (a station without users): every command
 //   closed      a user is logged in and the permissions are not applied: no command
 //   restricted  the commands whose item and every menu above it are permitted, and the
@@ -140,6 +141,21 @@ void LiberaAcesso();
 void FechaAcesso();
 void RestringeAcesso(const QStringList& permitidos);
 bool ItemAlcancavel(const QString& nome);
+
+// A window's permission is the window's, wherever it is opened from (a menu item, a shortcut,
+// a tool button, a question in another window): the items that open its class decide, and a
+// register dialog (TfrmXxxCad) is its browse's (TfrmXxxCon, or the one the table names). While
+// the access is restricted, AbreJanela and every modal dialog (ExecDialog) pass JanelaPermitida.
+// The component names of the items that govern a window class; empty when none does.
+QStringList ItensDaJanela(const QString& classe);
+// The names a window is known by: its own class (Qt's, or the C++ type of a form without a
+// meta-object of its own) and every Qt class above it.
+QStringList ClassesDaJanela(const QObject& janela);
+// True when no item governs the class or one of them is reachable; otherwise the user is told
+// which item is missing ("Usuário sem permissão de acesso a ...") and the answer is false.
+bool JanelaPermitida(const QStringList& classes);
+// The refusal's text for the item (its caption), as the user reads it.
+QString MensagemSemPermissao(const QString& nomeItem);
 
 // Shows exactly the items whose component names are permitted and whose menus above are
 // shown (an item's enabled state follows its visibility), every menu-bar item but the window

@@ -14,6 +14,7 @@
 
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "janelas/atalhos.h"
 #include "janelas/consultaf2.h"
 #include "janelas/mainwindow.h"
 #include "janelas/padroes.h"
@@ -121,6 +122,7 @@ TfrmPadraoCad::TfrmPadraoCad(QWidget* parent) : QDialog(parent) {
   QAction* cancela = NovaAcao(this, "actCancela", QString(), Qt::Key_Escape);
   addAction(cancela);
   connect(cancela, &QAction::triggered, this, [this] { reject(); });
+  LigaAtalhos(this);
 }
 
 TfrmPadraoCad::~TfrmPadraoCad() = default;
@@ -156,7 +158,10 @@ const bool kPerguntaAntes = [] {
 void TfrmPadraoCad::AdicionaCampo(const QString& rotulo, QWidget* campo, int colunas) {
   const int linha = grdCampos->rowCount();
   auto* lbl = new QLabel(rotulo, this);
-  lbl->setBuddy(campo);
+  // A field made of a panel (a code and its name beside it) takes no focus itself, and Qt
+  // gives a caption's letter to nothing then: the panel's first field takes it.
+  QWidget* alvo = campo->focusPolicy() & Qt::TabFocus ? campo : PrimeiroCampo(campo, false);
+  lbl->setBuddy(alvo ? alvo : campo);
   grdCampos->addWidget(lbl, linha, 0);
   grdCampos->addWidget(campo, linha, 1, 1, colunas);
 }
@@ -262,6 +267,7 @@ void TfrmPadraoCad::bbtnOkClick() {
   }
   // Registers are typed one after another until the user cancels.
   dados->Insert();
+  NovoRegistro();
   AtualizaModo();
   dbedtCodigo->setFocus(Qt::OtherFocusReason);
 }

@@ -102,6 +102,9 @@ class TfrmPadraoCad : public QDialog {
   // Stores the checked record; a register that writes other rows with it does so here, all
   // or nothing. False keeps the dialog open (the derived dialog told the user why).
   virtual bool GravaRegistro(TDataSet& dados);
+  // OK has opened the next new record of an insert series: the register gives it the
+  // defaults a new record gets when the dialog shows.
+  virtual void NovoRegistro() {}
 
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;

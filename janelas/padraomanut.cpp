@@ -16,6 +16,7 @@
 
 #include "core/excecoes.h"
 #include "core/zrtable.h"
+#include "janelas/atalhos.h"
 #include "janelas/padraocad.h"
 #include "janelas/padroes.h"
 #include "janelas/painelprocura.h"
@@ -45,6 +46,7 @@ TfrmPadraoManut::TfrmPadraoManut(QWidget* parent) : QWidget(parent) {
   l->addWidget(PageControl);
   connect(PageControl, &QTabWidget::currentChanged, this,
           [this] { ExecutaProtegido([this] { PageControlChange(); }); });
+  LigaAtalhos(this);
   resize(640, 420);
 }
 

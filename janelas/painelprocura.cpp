@@ -140,8 +140,15 @@ bool TPainelProcura::medtProcEnter() {
       achou = campo->AsString().trimmed().startsWith(nome, Qt::CaseInsensitive);
   }
   lblInforma->setText(achou ? TextoEncontrado : TextoNaoEncontrado);
-  if (OnConcluido) OnConcluido();
-  return achou;
+  if (achou) {
+    if (OnConcluido) OnConcluido();
+    return true;
+  }
+  // Nothing found stays in the box: the Enter typed next would choose (or open) the row the
+  // typing happened to stop on, a record the user never asked for.
+  medtProc->setFocus(Qt::OtherFocusReason);
+  medtProc->selectAll();
+  return false;
 }
 
 void TPainelProcura::PreparaOpcoes() {

@@ -1,7 +1,8 @@
 // The search panel of the browse and look-up windows: two options (by code on the file's
 // "A" tag, by name on its "B" tag), an upper-case search edit and an answer label. Typing
 // moves the dataset to the nearest key; Enter locates the code (zero-filled to the edit's
-// width) or the name exactly and says "- Encontrado." or "- Não encontrado.".
+// width) or the name exactly and says "- Encontrado." or "- Não encontrado." (the focus then
+// stays in the box).
 #pragma once
 
 #include <QFrame>
@@ -28,7 +29,8 @@ class TPainelProcura : public QFrame {
   void DefineDataSet(TDataSet* dataSet, const QString& arquivo = QString());
   TDataSet* DataSet() const { return dataSet_; }
   QString Arquivo() const;
-  // Where the focus goes after Enter (the grid).
+  // Where the focus goes after an Enter that found the row (the grid); one that found
+  // nothing keeps it in the search box.
   std::function<void()> OnConcluido;
   // The code Enter locates, from the search box's text; empty: CodigoProcura. A window whose
   // codes follow their own rule (the chart's accounts) gives it.

@@ -2,6 +2,7 @@
 
 #include "core/excecoes.h"
 #include "core/zrtable.h"
+#include "janelas/atalhos.h"
 #include "janelas/menu.h"
 #include "janelas/padroes.h"
 #include "janelas/perfis.h"
@@ -95,14 +96,16 @@ TfrmPermissoes::TfrmPermissoes(QWidget* parent) : QDialog(parent) {
   grdUsuarios =
       NovaLista(pgcSujeitos, "grdUsuarios", {QStringLiteral("Usuário"), QStringLiteral("Perfil")});
   grdPerfis = NovaLista(pgcSujeitos, "grdPerfis", {QStringLiteral("Descrição")});
-  pgcSujeitos->addTab(grdUsuarios, QStringLiteral("Usuários"));
-  pgcSujeitos->addTab(grdPerfis, QStringLiteral("Perfis"));
+  pgcSujeitos->addTab(grdUsuarios, QStringLiteral("&Usuários"));
+  pgcSujeitos->addTab(grdPerfis, QStringLiteral("&Perfis"));
   pgbPermissoes = new QProgressBar(this);
   pgbPermissoes->setObjectName(QStringLiteral("pgbPermissoes"));
   pgbPermissoes->setValue(0);
   lblStatus = new QLabel(this);
   bbtnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
   bbtnFechar->setObjectName(QStringLiteral("bbtnFechar"));
+  // Enter belongs to the tree (a mark) and the lists: only a press of Fechar closes.
+  bbtnFechar->setAutoDefault(false);
   CriaAcoes();
 
   auto* divisor = new QSplitter(this);
@@ -134,6 +137,7 @@ TfrmPermissoes::TfrmPermissoes(QWidget* parent) : QDialog(parent) {
       ExecutaProtegido([this] { mnuRestaurarClick(); });
     });
   connect(bbtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+  LigaAtalhos(this);
   AtualizaTitulo();
   mnuRestaurarClick();
 }
@@ -334,10 +338,15 @@ void TfrmPermissoes::showEvent(QShowEvent* event) {
 }
 
 bool TfrmPermissoes::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == tvPermissoes && evento->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Space) {
-    AlternaMarca(tvPermissoes->currentItem());
-    return true;
+  // Space and Enter mark the current node as a click does.
+  if (objeto == tvPermissoes && evento->type() == QEvent::KeyPress) {
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if ((tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (tecla->key() == Qt::Key_Space || tecla->key() == Qt::Key_Return ||
+         tecla->key() == Qt::Key_Enter)) {
+      AlternaMarca(tvPermissoes->currentItem());
+      return true;
+    }
   }
   return QDialog::eventFilter(objeto, evento);
 }

@@ -82,6 +82,8 @@ TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   cboOpcoes->adjustSize();
   cboOpcoes->installEventFilter(this);
   lblProcurar->setBuddy(cboOpcoes);
+  lblInforma = new QLabel(pnlProcura);
+  lblInforma->setObjectName(QStringLiteral("lblInforma"));
   pnlProcura->setFixedHeight(31);
   pnlProcura->hide();
   pnlProcura->setFocusPolicy(Qt::StrongFocus);
@@ -192,6 +194,14 @@ void TfrmZRConsulta::cboOpcoesChange() {
     e->raise();
     fundo = e->geometry().bottom();
   }
+  lblInforma->clear();
+  if (n > 0) {
+    const QRect ultimo = EditsPesquisa[size_t(n - 1)]->geometry();
+    lblInforma->move(std::min(ultimo.right() + 6, std::max(0, pnlProcura->width() - 130)),
+                     ultimo.top() + 3);
+    lblInforma->resize(124, ultimo.height() - 4);
+    lblInforma->raise();
+  }
   pnlProcura->setFixedHeight(std::max(31, fundo + 3));
 }
 
@@ -222,6 +232,7 @@ int TfrmZRConsulta::ChavesCompletas(const QStringList& valores) const {
 }
 
 void TfrmZRConsulta::EditPesquisaChange(int k) {
+  lblInforma->clear();
   QStringList valores = ValoresPesquisa(k);
   // A date is searched once it is whole: "15/0" is no date, and the keys before it still move
   // the grid.
@@ -235,6 +246,22 @@ void TfrmZRConsulta::EditPesquisaChange(int k) {
   if (!valores.isEmpty() && !valores.first().isEmpty() && !o.Campos.isEmpty())
     Dados()->Locate(o.Campos.first(), valores.first(), TLocateOptions(loPartialKey));
 }
+
+namespace {
+
+// The current row's key fields begin with the values typed (any case).
+bool LinhaComecaCom(TDataSet& d, const QStringList& campos, const QStringList& valores) {
+  if (!d.Active() || d.IsEmpty() || d.Eof() || valores.isEmpty()) return false;
+  for (int j = 0; j < valores.size(); ++j) {
+    TField* f = j < campos.size() ? d.FindField(campos[j]) : nullptr;
+    const QString v = valores[j].trimmed();
+    if (!f || v.isEmpty() || !f->AsString().trimmed().startsWith(v, Qt::CaseInsensitive))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool TfrmZRConsulta::EditPesquisaEnter(int k) {
   const int i = cboOpcoes->currentIndex();
@@ -262,17 +289,36 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
   }
   if (auto* t = dynamic_cast<TZrTable*>(Dados())) {
     achou = t->LocalizaChave(valores);
+    if (!achou) LocalizaProximo(*t, valores);
   } else if (!o.Campos.isEmpty()) {
     QVariantList v;
     for (const QString& s : valores) v << s;
     achou = Dados()->Locate(o.Campos.mid(0, v.size()).join(QLatin1Char(';')),
                             v.size() == 1 ? v.first() : QVariant(v), {});
+    if (!achou && !valores.first().isEmpty())
+      Dados()->Locate(o.Campos.first(), valores.first(),
+                      TLocateOptions(loPartialKey) | loCaseInsensitive);
   }
-  if (achou)
+  // The first characters of a key find the row they begin (a name typed in part). The key
+  // is the index's (the option's fields only size the edits).
+  if (!achou) {
+    QStringList campos = o.Campos;
+    if (auto* t = dynamic_cast<dbe::TTable*>(Dados()))
+      if (const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(',')).mid(1);
+          !chave.isEmpty())
+        campos = chave;
+    achou = LinhaComecaCom(*Dados(), campos, valores);
+  }
+  if (achou) {
+    lblInforma->clear();
     EscondePainel();
-  else
-    dbgrdConsulta->setFocus(Qt::OtherFocusReason);
-  return achou;
+    return true;
+  }
+  lblInforma->setText(QStringLiteral("- Não encontrado."));
+  QLineEdit* e = EditsPesquisa[size_t(k - 1)];
+  e->setFocus(Qt::OtherFocusReason);
+  e->selectAll();
+  return false;
 }
 
 void TfrmZRConsulta::ComecaProcura(const QString& texto) {

@@ -69,6 +69,7 @@ class TfrmZRConsulta : public QDialog {
   QFrame* pnlProcura;
   QLabel* lblProcurar;
   QComboBox* cboOpcoes;
+  QLabel* lblInforma;  // "- Não encontrado." after an Enter that found nothing
   TZrTable* tab;  // owned
   TDataSource* ds;
 
@@ -92,7 +93,10 @@ class TfrmZRConsulta : public QDialog {
   void CriaCamposPesquisa();
   void cboOpcoesChange();
   void EditPesquisaChange(int k);
-  // Enter in the last edit of the option: exact search; true when found.
+  // Enter in the last edit of the option: the key typed, or the row typing reached when its
+  // key begins with what was typed; true when found (the grid takes the focus). Nothing
+  // found says so and keeps the focus in the edit: the Enter typed next must not choose the
+  // row the typing happened to stop on.
   bool EditPesquisaEnter(int k);
   void mnuProcurarClick();
   void mnuSelecionaClick();

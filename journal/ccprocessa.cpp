@@ -105,7 +105,7 @@ long ProcessaCentroCustoMes(const QString& empresa, const QString& ano, int mes,
   } catch (const dbe::EFolderHeld& e) {
     throw EProcessoMes(MensagemEmUso(e));
   }
-  TDesfazArquivos desfaz(pastaAno);
+  TDesfazArquivos desfaz(pastaAno, PalavrasTroca(QStringLiteral("CENTROSCUSTO"), empresa, ano, TextoMes(mes)));
   TZrTable cgla, cglc;
   if (!AbreLancamentosMes(cgla, empresa, ano, mes))
     throw EProcessoMes(QStringLiteral("Os lançamentos de %1 não puderam ser abertos.").arg(NomeMes(mes)));

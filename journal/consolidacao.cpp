@@ -130,7 +130,9 @@ TFimConsolidacao TConsolidacao::Executa(const TOpcoesConsolidacao& o, QString& e
     erro = MensagemEmUso(e) + QStringLiteral("\rA empresa centralizadora não foi alterada.");
     return TFimConsolidacao::Falhou;
   }
-  TDesfazArquivos desfaz(pastaEmp);
+  TDesfazArquivos desfaz(
+      pastaEmp, PalavrasTroca(QStringLiteral("CONSOLIDACAO"), o.Central(), ano,
+                              TextoMes(o.MesInicial) + u'-' + TextoMes(o.MesFinal)));
   try {
     for (const char* t : {"CGPC", "CGCC", "CGRC", "CGSC"}) desfaz.Guarda(pastaAno, QLatin1String(t));
     for (int m = o.MesInicial; m <= o.MesFinal; ++m)

@@ -128,10 +128,12 @@ extern bool ContinuarComDiferencas;
 // (mesInicial, anoInicial) to (mesFinal, anoFinal); lists them in the report window
 // TfrmIntegracaoLog, shows it modally and answers whether to go on. True when nothing was
 // found or the user chose to go on. Months without a totals file are skipped. pergunta: the
-// window's closing question when it is not the report's (No preselected).
+// window's closing question when it is not the report's (No preselected). pendentes: the
+// documents whose entries balance but fall short of (or pass) their typed total are listed
+// too, as the document browse's "Pendentes" shows them (a closing must not pass them by).
 bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
                                   const QString& empresa, int anoFinal,
-                                  const QString& pergunta = QString());
+                                  const QString& pergunta = QString(), bool pendentes = false);
 // Adds a line to the differences report (creating the window and its heading first). A
 // period line ("Per...") already in the report is not added again.
 void RegistraDiferenca(const QString& linha);

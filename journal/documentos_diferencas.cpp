@@ -32,8 +32,9 @@ bool ExisteTotais(const QString& empresa, int ano, const QString& mm) {
                                                    mm + QStringLiteral(".DBF")));
 }
 
-// The unbalanced documents of one month into the report.
-void VerificaMes(const QString& empresa, int ano, int mes) {
+// The unbalanced documents of one month into the report; with pendentes, also those whose
+// balanced entries do not reach the total typed for them.
+void VerificaMes(const QString& empresa, int ano, int mes, bool pendentes) {
   const QString mm = PreencheZeros(mes, 2, true);
   if (!ExisteTotais(empresa, ano, mm)) return;
   TZrTable cgls;
@@ -42,18 +43,27 @@ void VerificaMes(const QString& empresa, int ano, int mes) {
     return;
   for (cgls.First(); !cgls.Eof(); cgls.Next()) {
     if (cgls.IsDeleted()) continue;
-    const qint64 diferenca =
-        Centavos(Valor(cgls, "SOMAVALDEB")) - Centavos(Valor(cgls, "SOMAVALCRE"));
-    if (diferenca == 0) continue;
+    const qint64 debito = Centavos(Valor(cgls, "SOMAVALDEB"));
+    const qint64 diferenca = debito - Centavos(Valor(cgls, "SOMAVALCRE"));
+    const qint64 informado = Centavos(Valor(cgls, "SOMAVALINF"));
+    // the document browse's rule: a typed total of zero asks for nothing
+    const bool pendente = pendentes && diferenca == 0 && informado != 0 && informado != debito;
+    if (diferenca == 0 && !pendente) continue;
     RegistraDiferenca(QStringLiteral("Período: ") + NomeMes(mes).toUpper() +
                       QStringLiteral(" DE ") + QString::number(ano));
     const QString partida = DiferencasTexto(cgls, "PARTIDA") == QLatin1String("S")
                                 ? QStringLiteral("Simples")
                                 : QStringLiteral("Dobrada");
-    RegistraDiferenca(
-        QStringLiteral("  Documento: \"%1\" Partida: \"%2\"  Diferença: R$ %3")
-            .arg(DiferencasTexto(cgls, "CODIGO"), partida,
-                 FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), Reais(qAbs(diferenca)))));
+    const QString formato = QStringLiteral("#,##0.00;(#,##0.00)");
+    const QString documento =
+        QStringLiteral("  Documento: \"%1\" Partida: \"%2\"  ").arg(DiferencasTexto(cgls, "CODIGO"), partida);
+    if (pendente)
+      RegistraDiferenca(documento + QStringLiteral("Pendente: total informado R$ %1, lançado R$ %2")
+                                        .arg(FormatFloat(formato, Reais(informado)),
+                                             FormatFloat(formato, Reais(debito))));
+    else
+      RegistraDiferenca(documento + QStringLiteral("Diferença: R$ %1")
+                                        .arg(FormatFloat(formato, Reais(qAbs(diferenca)))));
   }
 }
 
@@ -89,7 +99,8 @@ void RegistraDiferenca(const QString& linha) {
 }
 
 bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
-                                  const QString& empresa, int anoFinal, const QString& pergunta) {
+                                  const QString& empresa, int anoFinal, const QString& pergunta,
+                                  bool pendentes) {
   ContinuarComDiferencas = true;
   // the window belongs to this check: freed at its end, whatever happens
   struct TJanela {
@@ -98,7 +109,7 @@ bool VerificaDiferencasDocumentos(int mesInicial, int anoInicial, int mesFinal,
   for (int ano = anoInicial; ano <= anoFinal; ++ano) {
     const int primeiro = ano == anoInicial ? qMax(1, mesInicial) : 1;
     const int ultimo = ano == anoFinal ? qMin(12, mesFinal) : 12;
-    for (int mes = primeiro; mes <= ultimo; ++mes) VerificaMes(empresa.trimmed(), ano, mes);
+    for (int mes = primeiro; mes <= ultimo; ++mes) VerificaMes(empresa.trimmed(), ano, mes, pendentes);
   }
   if (frmIntegracaoLog && frmIntegracaoLog->TagMemo() == 1) {
     frmIntegracaoLog->PerguntaDiferencas = pergunta;

@@ -106,6 +106,11 @@ class TEncerramento {
   // EEncerramento when anything fails or the user cancels, with everything taken back.
   void Gera(const TProgresso& progresso = {});
 
+  // Takes back a generation that ended (the wizard cancelled after it): the month's files are
+  // let go and the closing is cancelled as "Cancelar Encerramento" does, whole or undone.
+  // Raises ECancelaEncerramento (journal/cancelaenc.h) when it could not be, the closing whole.
+  void Desfaz();
+
   const std::vector<TLancamentoEncerramento>& Lancamentos() const { return lancamentos_; }
   QString HistoricoCodigo() const;
   QString HistoricoTexto() const;

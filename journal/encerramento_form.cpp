@@ -22,6 +22,7 @@
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "journal/cancelaenc.h"
 #include "journal/encerramento.h"
 #include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"
@@ -234,15 +235,16 @@ void TfrmEncerramento::bbtnIniciarClick() {
     ui::MessageBox(recusa, QStringLiteral("Atenção !"), ui::MB_OK | ui::MB_ICONWARNING);
     return;
   }
-  // A document left with unequal totals would pass into the closed period unnoticed: the
-  // closing lists them first (the year's months for the annual one) and goes on only when
-  // told to.
+  // A document left with unequal totals, or short of the total typed for it (still being
+  // typed), would pass into the closed period unnoticed: the closing lists them first (the
+  // year's months for the annual one) and goes on only when told to.
   {
     const TParametrosEncerramento p = Parametros();
     const int ano = p.Ano.toInt();
     if (!VerificaDiferencasDocumentos(p.Consolidado ? 1 : p.Mes(), ano, p.Mes(), p.Empresa, ano,
                                       QStringLiteral("Deseja encerrar o período mesmo com "
-                                                     "possíveis diferenças no movimento ?")))
+                                                     "possíveis diferenças no movimento ?"),
+                                      true))
       return;
   }
   try {
@@ -305,11 +307,34 @@ void TfrmEncerramento::reject() {
     parar_ = true;  // the generation stops at the next account and takes back what it wrote
     return;
   }
-  if (!concluido_ &&
-      ui::MessageBox(QStringLiteral("Deseja realmente cancelar o assistente de encerramento para "
-                                    "esta empresa.\r") +
-                         EmpresaAtual + QStringLiteral(" - ") + NomeEmpresaAtual,
-                     QStringLiteral("Atenção !"), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+  if (concluido_) {
+    QDialog::reject();
     return;
+  }
+  QString pergunta = QStringLiteral("Deseja realmente cancelar o assistente de encerramento para "
+                                    "esta empresa.\r") +
+                     EmpresaAtual + QStringLiteral(" - ") + NomeEmpresaAtual;
+  // Cancelling a wizard whose entries are written undoes them: the month is left as it was
+  // found, and the question says so before the answer.
+  if (gerado_ && encerramento_)
+    pergunta += QStringLiteral("\rOs lançamentos de encerramento já gerados (documento %1 de %2) "
+                               "serão excluídos e o período voltará a ficar aberto.")
+                    .arg(Parametros().Documento(), edtData->text());
+  if (ui::MessageBox(pergunta, QStringLiteral("Atenção !"), ui::MB_YESNO | ui::MB_ICONQUESTION) !=
+      ui::IDYES)
+    return;
+  if (gerado_ && encerramento_) {
+    try {
+      encerramento_->Desfaz();
+    } catch (const std::exception& e) {
+      const auto* x = dynamic_cast<const ECancelaEncerramento*>(&e);
+      ui::MessageBox((x ? x->Mensagem() : MensagemParaUsuario(e)) +
+                         QStringLiteral("\rO período continua encerrado com os lançamentos "
+                                        "gerados; para desfazê-lo, use o menu \"Cancelar "
+                                        "Encerramento\"."),
+                     QStringLiteral("Erro"), ui::MB_OK | ui::MB_ICONERROR);
+    }
+    encerramento_.reset();
+  }
   QDialog::reject();
 }

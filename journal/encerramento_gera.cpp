@@ -170,4 +170,15 @@ void TEncerramento::Gera(const TProgresso& progresso) {
       marcado);
 }
 
+void TEncerramento::Desfaz() {
+  TEncerramento::TDados& d = *d_;
+  if (!d.gerado) return;
+  // The cancellation holds the month's files itself.
+  for (TZrTable* t : {&d.cgla, &d.cgls, &d.cgmm}) t->Close();
+  d.exclusivo = false;
+  CancelaEncerramento(d.p.Empresa, d.p.Ano, d.p.Mes(), d.p.Consolidado);
+  d.gerado = false;
+  lancamentos_.clear();
+}
+
 QString encerramento_interno::NumeroLancamento(int n) { return Cinco(n); }

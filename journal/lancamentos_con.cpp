@@ -177,6 +177,8 @@ QWidget* TfrmLancamentosContabeisCon::CriaPainelMes() {
   cbxMes->addAction(mnuIncluir);
   cbxAno = new QComboBox(p);
   cbxAno->setObjectName(QStringLiteral("cbxAno"));
+  // Insert is the window's wherever the month is chosen, the year as much as the month.
+  cbxAno->addAction(mnuIncluir);
   lblReprocessar = LancConRotulo(p, "lblReprocessar");
   lblReprocessar->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
   lblReprocessar->setWordWrap(true);

@@ -192,6 +192,7 @@ class TfrmLancamentosContabeisCad : public QDialog {
   void ConfiguraPartida();
   // history and complement
   bool ProcuraHistorico(const QString& codigo);
+  bool HistoricoExiste(const QString& codigo);
   void LimitaComplemento();
   void CadastraHistorico(const QString& codigo);
   void PesquisaHistorico();
@@ -214,7 +215,11 @@ class TfrmLancamentosContabeisCad : public QDialog {
   void Avanca();
   void AvancaPara(QWidget* w);
   QWidget* DepoisDoDia() const;
-  void Foca(QWidget* w);
+  // Puts the focus on w, unless the user is leaving a field by an Alt+letter for another one:
+  // the caption's field keeps it (a refusal that keeps the field being left still does).
+  // False when it left the focus where it was.
+  bool Foca(QWidget* w);
+  bool AtalhoEmCurso(QWidget* w) const;
   bool Focado(QWidget* w) const;
   // The user clicked "&Cancela": the field being left is not checked. Reached by Tab or
   // Enter (the next control while the entry area is closed), the field is checked.
@@ -243,5 +248,8 @@ class TfrmLancamentosContabeisCad : public QDialog {
   bool preparado_ = false;
   bool fechando_ = false;
   bool saindoSemVerificar_ = false;  // a search or dialog runs: leaving checks stay quiet
+  // A partida item being left, and how, while the handler of leaving it runs.
+  QWidget* saindoItem_ = nullptr;
+  Qt::FocusReason razaoSaidaItem_ = Qt::OtherFocusReason;
   std::unique_ptr<platform::ui::KeyHookScope> teclas_;  // the form's keys before Enter-as-Tab
 };

@@ -188,8 +188,9 @@ bool TfrmLancamentosContabeisCad::ValidaConta(bool debito) {
   }
   if (!ProcuraConta(codigo)) {
     CadastraConta(debito, codigo, {}, {});
-    MostraConta(debito);
-    return true;
+    // Not registered (No to the question): the code is refused and the focus stays on it; a
+    // code typed next would otherwise go into the field after it.
+    return MostraConta(debito);
   }
   if (TextoCampo(*tabPlano, "TIPO") != QLatin1String("A")) {
     MessageDlg(QStringLiteral("Não é possível fazer lançamento com contas sintéticas!"),
@@ -464,6 +465,11 @@ void TfrmLancamentosContabeisCad::PesquisaLancPadrao() {
 
 // ---- history and complement ----
 
+bool TfrmLancamentosContabeisCad::HistoricoExiste(const QString& codigo) {
+  TZrTable& h = mes_.Historicos();
+  return h.Active() && h.LocalizaChave({codigo});
+}
+
 bool TfrmLancamentosContabeisCad::ProcuraHistorico(const QString& codigo) {
   lblDescHist->clear();
   regraComplemento_ = 0;
@@ -482,7 +488,8 @@ bool TfrmLancamentosContabeisCad::kitdbedtHistExit() {
   regraComplemento_ = 0;
   if (!SoZeros(codigo) && !ProcuraHistorico(codigo)) {
     CadastraHistorico(codigo);
-    ProcuraHistorico(codigo);
+    // Not registered (No to the question): the code is refused and the focus stays on it.
+    if (!ProcuraHistorico(codigo)) return false;
   }
   LimitaComplemento();
   ConfiguraComplemento();

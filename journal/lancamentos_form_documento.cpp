@@ -421,8 +421,12 @@ bool TfrmLancamentosContabeisCad::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && (watched == rbtnSimples || watched == rbtnDobrada)) {
     if (!NaPartida() && !Focado(medtSomaDocs) && !Focado(cmbedtNumDoc) && !IndoCancelar() &&
         QApplication::focusWidget() && QApplication::focusWidget()->window() == this &&
-        PartidaEmAberto())
+        PartidaEmAberto()) {
+      saindoItem_ = static_cast<QWidget*>(watched);
+      razaoSaidaItem_ = static_cast<QFocusEvent*>(event)->reason();
       medtSomaDocsExit();
+      saindoItem_ = nullptr;
+    }
     return QDialog::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
@@ -509,12 +513,29 @@ void TfrmLancamentosContabeisCad::Avanca() {
 }
 
 void TfrmLancamentosContabeisCad::AvancaPara(QWidget* w) {
-  Foca(w);
-  platform::ui::FieldNavigationHook::AdvancedByItself(QApplication::focusWidget());
+  if (Foca(w)) platform::ui::FieldNavigationHook::AdvancedByItself(QApplication::focusWidget());
 }
 
-void TfrmLancamentosContabeisCad::Foca(QWidget* w) {
-  if (w && w->isEnabled() && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+bool TfrmLancamentosContabeisCad::Foca(QWidget* w) {
+  if (!w || !w->isEnabled() || !w->isVisible() || AtalhoEmCurso(w)) return false;
+  w->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+// The rules run on leaving a field (the document total opens the entry on its day, a history
+// opens its complement) move the focus on as Enter would. An Alt+letter has already put the
+// focus on its caption's field when they run; moving it again would send the keys typed next
+// into the wrong field (the value's "150,00" into the day and the debit).
+bool TfrmLancamentosContabeisCad::AtalhoEmCurso(QWidget* w) const {
+  QWidget* saindo = saindoItem_;
+  Qt::FocusReason razao = razaoSaidaItem_;
+  if (TCustomComboEdit* e = TCustomComboEdit::Leaving(); e && e->window() == this) {
+    saindo = e;
+    razao = e->ExitReason();
+  }
+  if (!saindo || razao != Qt::ShortcutFocusReason || w == saindo) return false;
+  QWidget* alvo = QApplication::focusWidget();
+  return alvo && alvo != saindo && alvo != w && alvo->window() == this;
 }
 
 bool TfrmLancamentosContabeisCad::Focado(QWidget* w) const {

@@ -119,6 +119,12 @@ bool TfrmLancamentosContabeisCad::ValidaLancamento() {
   if (Centavos(l.VALOR) <= 0)
     return Recusa(QStringLiteral("Você precisa digitar um valor para esse lançamento."),
                   curEdtValor);
+  // A history refused while typing (No to registering it) is refused here too.
+  if (!SemZeros(l.CODHIST).isEmpty() && !HistoricoExiste(l.CODHIST))
+    return Recusa(QStringLiteral("Histórico %1 não está cadastrado. Lançamento não pode ser "
+                                 "concluído.")
+                      .arg(l.CODHIST),
+                  kitdbedtHist, atencao);
   if (regraComplemento_ == 1 && l.HIST.trimmed().isEmpty())
     return Recusa(QStringLiteral("Este histórico exige a digitação de um complemento."),
                   dbmemoComp);
@@ -296,9 +302,11 @@ bool TfrmLancamentosContabeisCad::FormCloseQuery() {
                                         Centavos(t.informado) != Centavos(t.debito)));
     if (pendente) return ConfirmaSaidaDocumento(documento_);
   }
+  // No is the default: an Esc or Enter typed on by habit must not throw away a line typed
+  // and not yet posted.
   if (digitando_)
     return MessageDlg(QStringLiteral("Terminar digitação de lançamentos ?"),
-                      QStringLiteral("Atenção !"), mtConfirmation, mbYesNo) == mrYes;
+                      QStringLiteral("Atenção !"), mtConfirmation, mbYesNo, mbNo) == mrYes;
   return true;
 }
 

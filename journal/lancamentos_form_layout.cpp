@@ -328,8 +328,10 @@ QWidget* TfrmLancamentosContabeisCad::CriaAreaLancamento() {
 
   auto* memo = new TMemoComplemento(pnlLancamento);
   memo->Sai = [this](bool acima) {
-    if (!acima) return Foca(curEdtValor);
-    Foca(kitdbedtHist->isEnabled() ? static_cast<QWidget*>(kitdbedtHist) : kitdbedtLPadrao);
+    if (!acima)
+      Foca(curEdtValor);
+    else
+      Foca(kitdbedtHist->isEnabled() ? static_cast<QWidget*>(kitdbedtHist) : kitdbedtLPadrao);
   };
   dbmemoComp = memo;
   dbmemoComp->setObjectName(QStringLiteral("dbmemoComp"));

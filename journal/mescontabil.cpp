@@ -8,7 +8,9 @@
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "journal/cancelaenc.h"
 #include "journal/tabelas.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderlisting.h"
 #include "registers/plano.h"
 
@@ -94,6 +96,7 @@ struct TMesLancamentos::Tabelas {
         plano(owner), hist(owner), cc(owner), cglm(owner) {}
   TZrTable lanc, lancCon, lancAux, docs, mov, saldos, plano, hist, cc, cglm;
   bool ccAberto = false;
+  bool ccVazio = false;  // the month's split file holds nothing and the year has no shares
 };
 
 namespace {
@@ -127,6 +130,8 @@ void TMesLancamentos::AbreTabelasDoMes() {
   const QString& e = contexto_.Empresa;
   const QString& a = contexto_.Ano;
   const int m = contexto_.NumeroMes();
+  // a month some station made without one of its files (its split) is made whole here
+  CompletaArquivosDoMes(e, a, m);
   Abre(AbreLancamentosMes(t_->lanc, e, a, m), CGLA::Arquivo);
   t_->lanc.SetIndexName(CGLA::TagLanc);
   // The month's other handles on the entries take the files the first one checked.
@@ -144,7 +149,7 @@ void TMesLancamentos::MudaMes(const TContextoMes& contexto) {
     throw std::logic_error("MudaMes: another company or year");
   for (TZrTable* t : {&t_->lanc, &t_->lancCon, &t_->lancAux, &t_->docs, &t_->mov, &t_->cc})
     t->Close();
-  t_->ccAberto = false;
+  t_->ccAberto = t_->ccVazio = false;
   contexto_ = contexto;
   AbreTabelasDoMes();
   // as a month opened anew finds it: the company may have changed whose histories it uses
@@ -173,12 +178,20 @@ bool TMesLancamentos::TemRateio() const {
 
 TZrTable* TMesLancamentos::CentroCusto() {
   if (t_->ccAberto) return &t_->cc;
+  const bool rateio = TemRateio();
+  if (!rateio && t_->ccVazio) return nullptr;
   // A split file left from a time the year had shares is still taken back with its entries.
   const bool arquivo =
       ExisteTabela(PastaAno() + CGLC::Arquivo + contexto_.Mes + QStringLiteral(".DBF"));
-  if (!TemRateio() && !arquivo) return nullptr;
+  if (!rateio && !arquivo) return nullptr;
   Abre(AbreCentroCustoMes(t_->cc, contexto_.Empresa, contexto_.Ano, contexto_.NumeroMes()),
        CGLC::Arquivo);
+  // the empty one every month is made with has nothing to take back: posts stay as they were
+  if (!rateio && t_->cc.IsEmpty()) {
+    t_->cc.Close();
+    t_->ccVazio = true;
+    return nullptr;
+  }
   t_->cc.SetIndexName(CGLC::TagLancConta);
   t_->ccAberto = true;
   return &t_->cc;
@@ -211,3 +224,29 @@ QString TMesLancamentos::TextoMovimento(const QString& codHist, const QString& c
   while (texto.endsWith(QLatin1Char(' '))) texto.chop(1);
   return texto.left(kLarguraHistorico);
 }
+
+TMesesEmLeitura::TMesesEmLeitura(const QString& empresa, const QString& ano, int mesIni,
+                                 int mesFim) {
+  for (int mes = qMax(1, mesIni); mes <= qMin(12, mesFim); ++mes) {
+    auto t = std::make_unique<TZrTable>();
+    bool aberta = false;
+    try {
+      aberta = AbreMovimentoMes(*t, empresa, ano, mes);
+    } catch (const dbe::EDbeError& e) {
+      if (e.kind() != dbe::TDbeErrorKind::TableBusy &&
+          e.kind() != dbe::TDbeErrorKind::NeedExclusive)
+        throw;
+    }
+    if (!aberta) {
+      tabelas_.clear();
+      recusa_ = QStringLiteral("Os arquivos do mês de %1 estão em uso exclusivo em outra janela ou "
+                               "estação (um encerramento ou o seu cancelamento em andamento).\r"
+                               "Emita o relatório quando terminarem.")
+                    .arg(NomeMesMaiusculo(mes));
+      return;
+    }
+    tabelas_.push_back(std::move(t));
+  }
+}
+
+TMesesEmLeitura::~TMesesEmLeitura() = default;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "core/contas.h"
 
@@ -89,4 +90,24 @@ class TMesLancamentos {
   void AbreTabelasDoMes();
   TContextoMes contexto_;
   std::unique_ptr<Tabelas> t_;
+};
+
+// The months a report reads, held while it is built and shown: each month's movement file is
+// kept open, and a closing or its cancellation (which take the month's files alone) is then
+// refused on every station, naming the file in use, instead of changing the figures under the
+// preview. A month that one of them holds at the moment refuses the report instead. Months
+// missing files are made whole first (journal/tabelas.h).
+class TMesesEmLeitura {
+ public:
+  TMesesEmLeitura(const QString& empresa, const QString& ano, int mesIni, int mesFim);
+  ~TMesesEmLeitura();
+  TMesesEmLeitura(const TMesesEmLeitura&) = delete;
+  TMesesEmLeitura& operator=(const TMesesEmLeitura&) = delete;
+
+  // Empty when every month is held; otherwise the refusal for the user, and nothing is held.
+  const QString& Recusa() const { return recusa_; }
+
+ private:
+  std::vector<std::unique_ptr<TZrTable>> tabelas_;
+  QString recusa_;
 };

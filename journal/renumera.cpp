@@ -17,6 +17,7 @@
 #include "journal/reprocessa_comum.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncscope.h"
 
 using namespace renumera_interno;
@@ -57,18 +58,17 @@ long ContaVivos(TZrTable& t) {
   return n;
 }
 
-// A new, empty file of the family (fields and tags of the catalogue) beside the old one,
-// opened for exclusive use.
-void CriaNova(TZrTable& nova, const TZrTable& velha, const QString& nome) {
+// A new, empty file of the family (fields and tags of the catalogue) in the folder of the
+// run's copies (pasta), opened for exclusive use.
+void CriaNova(TZrTable& nova, const TZrTable& velha, const QString& pasta, const QString& nome) {
   nova.SetZRArquivo(velha.ZRArquivo());
   nova.SetZREmpCodigo(velha.ZREmpCodigo());
   nova.SetZREmp_Ano(velha.ZREmp_Ano());
   nova.SetZREmp_Mes(velha.ZREmp_Mes());
   nova.SetZRFixaDBName(true);
-  nova.SetDatabaseName(velha.DatabaseName());
+  nova.SetDatabaseName(pasta);
   nova.SetTableName(nome + QStringLiteral(".DBF"));
   nova.SetExclusive(true);
-  ApagaTabela(velha.DatabaseName(), nome);  // a run of the same minute left one
   if (!nova.AbreTabela(Estruturas))
     throw EProcessoMes(QStringLiteral("O arquivo %1 não pôde ser criado.").arg(nome));
 }
@@ -81,12 +81,11 @@ struct TArquivos {
   void Fecha() {
     for (TZrTable* t : {&cgla, &cglc, &cgmm, &novoLa, &novoLc, &novoMm}) t->Close();
   }
-  void ApagaNovos() {
-    for (const TArquivoTroca& a : troca) ApagaTabela(a.pasta, a.novo);
-  }
 };
 
-void PreparaNovos(TArquivos& a, int mes) {
+// The copies are made in the folder the swap keeps for them: a run killed before its swap
+// leaves them nowhere but there, and the next open of the month takes that folder away.
+void PreparaNovos(TArquivos& a, int mes, const QString& copias) {
   const QString sufixo = TextoMes(mes) + QLatin1Char('_') +
                          QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmm"));
   const std::pair<TZrTable*, TZrTable*> pares[] = {
@@ -94,8 +93,8 @@ void PreparaNovos(TArquivos& a, int mes) {
   for (const auto& [velha, nova] : pares) {
     const QString atual = QFileInfo(velha->TableFileName()).completeBaseName();
     const QString novo = QLatin1Char('_') + velha->ZRArquivo() + sufixo;
-    a.troca.push_back({velha->DatabaseName(), atual, novo, novo + QStringLiteral("_ANT")});
-    CriaNova(*nova, *velha, novo);
+    a.troca.push_back({velha->DatabaseName(), atual, copias, novo, novo + QStringLiteral("_ANT")});
+    CriaNova(*nova, *velha, copias, novo);
   }
 }
 
@@ -174,13 +173,17 @@ TResultadoRenumeracao RenumeraMes(const TPedidoRenumeracao& p, TAcompanhamento* 
   }
 
   const QString mesAno = NomeMes(p.Mes) + QStringLiteral(" de ") + p.Ano;
+  dbe::TFileSwap troca(a.cgla.DatabaseName());
+  troca.SetDescription(
+      PalavrasTroca(QStringLiteral("RENUMERACAO"), p.Empresa, p.Ano, TextoMes(p.Mes)));
+  TPastaCopias copias;
   try {
+    copias.pasta = troca.CopiesFolder();
     dbe::TBatchScope lote;
-    PreparaNovos(a, p.Mes);
+    PreparaNovos(a, p.Mes, copias.pasta);
     if (!Copia(a, p, *acompanhamento, r.Lancamentos, r)) {
       a.Fecha();
       lote.End();
-      a.ApagaNovos();
       r.Fim = TFimRenumeracao::Cancelada;
       return r;
     }
@@ -192,11 +195,10 @@ TResultadoRenumeracao RenumeraMes(const TPedidoRenumeracao& p, TAcompanhamento* 
       a.Fecha();
     } catch (...) {
     }
-    a.ApagaNovos();
     throw EProcessoMes(QStringLiteral("Não foi possível renumerar os lançamentos de %1: %2.\rOs "
                                       "lançamentos continuam como estavam.")
                            .arg(mesAno, motivo));
   }
-  TrocaArquivos(a.troca, mesAno);
+  TrocaArquivos(troca, a.troca, mesAno);
   return r;
 }

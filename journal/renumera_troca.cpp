@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <utility>
 
 #include "journal/renumera.h"
@@ -12,19 +13,18 @@ std::function<void(const QString& de, const QString& para)> RenumeracaoAntesDeRe
 
 namespace renumera_interno {
 
-void ApagaTabela(const QString& pasta, const QString& nome) {
-  const QDir d(pasta);
-  for (const char* ext : {".DBF", ".MDX", ".DBT", ".dbf", ".mdx", ".dbt"})
-    QFile::remove(d.filePath(nome + QLatin1String(ext)));
+TPastaCopias::~TPastaCopias() {
+  if (!pasta.isEmpty() && !QFileInfo(QDir::cleanPath(pasta)).isSymLink())
+    QDir(pasta).removeRecursively();
 }
 
-void TrocaArquivos(const std::vector<TArquivoTroca>& arquivos, const QString& mesAno) {
+void TrocaArquivos(dbe::TFileSwap& troca, const std::vector<TArquivoTroca>& arquivos,
+                   const QString& mesAno) {
   if (arquivos.empty()) return;
   // One journalled swap: a crash at any point is finished at the next open of the month.
   const QString pasta = arquivos.front().pasta;
-  dbe::TFileSwap troca(pasta);
   for (const TArquivoTroca& a : arquivos)
-    troca.AddTable(a.pasta, a.atual, a.pasta, a.novo, a.pasta, a.reserva);
+    troca.AddTable(a.pasta, a.atual, a.pastaNova, a.novo, a.pasta, a.reserva);
   troca.SetNewFilesSynced();  // the copies' batch scope put them on the disk
   const int renomeacoes = troca.Renames();
   struct TGancho {
@@ -38,8 +38,8 @@ void TrocaArquivos(const std::vector<TArquivoTroca>& arquivos, const QString& me
     troca.Run();
   } catch (const std::exception& e) {
     const QString motivo = MotivoProcesso(e);
-    if (!dbe::HasSwapJournal(pasta)) {
-      for (const TArquivoTroca& a : arquivos) ApagaTabela(a.pasta, a.novo);
+    // Taken back whole: its journal is gone (the folder of copies is no journal).
+    if (!QFileInfo::exists(QDir(pasta).filePath(QLatin1String(dbe::kSwapJournalName)))) {
       throw EProcessoMes(QStringLiteral("A renumeração de %1 não pôde substituir os arquivos: "
                                         "%2.\rOs lançamentos continuam como estavam.")
                              .arg(mesAno, motivo));

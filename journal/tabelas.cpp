@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/estruturas.h"
 #include "core/zrtable.h"
 
 QString TipoSaldoDocumento(const QString& documento) {
@@ -34,13 +35,48 @@ void ConfereEmpresaAno(const QString& empresa, const QString& ano) {
     throw std::invalid_argument("os livros de uma empresa precisam do código e do ano");
 }
 
+// The files a month is made of. A month is made whole by whichever of them opens it first:
+// one made without the others (a station with no cost-centre shares never opened CGLC) is a
+// month the backup names as missing a table.
+constexpr const char* kArquivosDoMes[] = {CGLA::Arquivo, CGLS::Arquivo, CGMM::Arquivo,
+                                          CGLC::Arquivo};
+
+QString CaminhoDoMes(const QString& arquivo, const QString& empresa, const QString& ano,
+                     const QString& mm) {
+  return DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/') + arquivo + mm +
+         QStringLiteral(".DBF");
+}
+
+bool ArquivoDoMes(const QString& arquivo) {
+  for (const char* a : kArquivosDoMes)
+    if (arquivo.compare(QLatin1String(a), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 }  // namespace
+
+void CompletaArquivosDoMes(const QString& empresa, const QString& ano, int mes) {
+  const QString mm = TextoMes(mes);
+  ConfereEmpresaAno(empresa, ano);
+  for (const char* a : kArquivosDoMes) {
+    const QString arquivo = QLatin1String(a);
+    if (ExisteTabela(CaminhoDoMes(arquivo, empresa, ano, mm))) continue;
+    TZrTable t;
+    if (!AbreArquivo(t, arquivo, empresa, ano, mm, false, false, true))
+      throw std::runtime_error(
+          QStringLiteral("Não foi possível criar a tabela %1%2.").arg(arquivo, mm).toStdString());
+  }
+}
 
 bool AbreArquivoMes(TZrTable& tabela, const QString& arquivo, const QString& empresa,
                     const QString& ano, int mes) {
   const QString sufixo = TextoMes(mes);
   ConfereEmpresaAno(empresa, ano);
-  return AbreArquivo(tabela, arquivo, empresa, ano, sufixo, false, false, true);
+  const bool novo =
+      ArquivoDoMes(arquivo) && !ExisteTabela(CaminhoDoMes(arquivo, empresa, ano, sufixo));
+  if (!AbreArquivo(tabela, arquivo, empresa, ano, sufixo, false, false, true)) return false;
+  if (novo) CompletaArquivosDoMes(empresa, ano, mes);
+  return true;
 }
 
 bool AbreLancamentosMes(TZrTable& tabela, const QString& empresa, const QString& ano, int mes) {

@@ -25,11 +25,15 @@ bool DocumentoEncerramento(const QString& documento);
 QString TextoMes(int mes);
 
 // Open a file of the company's year through the table component and its catalogue (a
-// missing file is created, a differing one rebuilt) on its first tag. They answer whether the
+// missing file is created, a differing one rebuilt) on its first tag. A month's file made by
+// the opening makes the month's other files too (CGLA, CGLS, CGMM, CGLC): a month is whole. They answer whether the
 // table is active. The table is borrowed; the month must be 1 to 12 (std::out_of_range), the
 // company and year not empty (std::invalid_argument).
 bool AbreArquivoMes(TZrTable& tabela, const QString& arquivo, const QString& empresa,
                     const QString& ano, int mes);
+// Makes the month's files that are missing (CGLA, CGLS, CGMM, CGLC), empty; std::runtime_error
+// with a Portuguese message when one cannot be made.
+void CompletaArquivosDoMes(const QString& empresa, const QString& ano, int mes);
 bool AbreLancamentosMes(TZrTable& tabela, const QString& empresa, const QString& ano, int mes);
 bool AbreDocumentosMes(TZrTable& tabela, const QString& empresa, const QString& ano, int mes);
 bool AbreMovimentoMes(TZrTable& tabela, const QString& empresa, const QString& ano, int mes);

@@ -201,7 +201,7 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
     erro = QStringLiteral("A Transferência de Saldos não pôde ser iniciada. ") + MensagemEmUso(e);
     return false;
   }
-  TDesfazArquivos desfaz(pasta);
+  TDesfazArquivos desfaz(pasta, PalavrasTroca(QStringLiteral("TRANSFERENCIA"), o.Empresa, o.Ano, x.destino));
   TGuardaTabelas guarda(pasta);
   QString motivo;
   bool cancelado = false;
@@ -253,12 +253,13 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
   QString falhaDesfazer;
   bool desfeito = x.desfazer.Desfaz(&falhaDesfazer);
   if (armado) {
-    if (!desfaz.Restaura() && falhaDesfazer.isEmpty())
+    const bool restaurado = desfaz.Restaura();
+    if (!restaurado && falhaDesfazer.isEmpty())
       falhaDesfazer = QStringLiteral(
                           "os arquivos de %1 voltarão a ser como estavam na próxima "
                           "vez que o ano for aberto")
                           .arg(x.destino);
-    desfeito = desfeito && !dbe::HasSwapJournal(pasta);
+    desfeito = desfeito && restaurado;
   } else {
     desfeito = guarda.Restaura(&falhaDesfazer) && desfeito;
   }

@@ -107,6 +107,9 @@ TfrmTransferirSaldo::TfrmTransferirSaldo(QWidget* parent, const QString& empresa
   l->addLayout(botoes);
   resize(560, 460);
   MontaListas();
+  // Enter on an item carries it (or says why not): the Enter that answered the box must not
+  // go on to a default button and start the transfer.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   auto atual = [](QListWidget* w) { return w->currentRow(); };
   connect(sbtnTransfere, &QPushButton::clicked, this, [=, this] {

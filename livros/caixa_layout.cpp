@@ -45,14 +45,6 @@ constexpr int kLargHist = 1200;   // history without it (lblColHist)
 constexpr int kColEnt = 1000, kColSai = 1300, kColSaldo = 1600, kLargValor = 300;
 constexpr int kDesloca = 300;     // the value columns' move without the balance column
 
-struct TLinhaCaixa {
-  QDate data;  // invalid when the row's date cannot be read
-  QString hist;
-  qint64 valor = 0;  // cents
-  bool entrada = false;
-  bool saida = false;
-};
-
 TRLabel* Rotulo(TRBand* band, const QString& nome, const QString& texto, int x, int y, int w,
                 TTextAlign alinhamento = TTextAlign::Left) {
   return band->AddLabel(nome, texto, x, y, w, kLinha, alinhamento);
@@ -99,19 +91,42 @@ QString SQLMesCaixa(int mes, int ano) {
          TextoMes(mes) + QStringLiteral(".DBF\" MM ON CX.CONTA = MM.CONTA ORDER BY MM.DATA, MM.LANC");
 }
 
+TMesCaixaLido SeparaMesCaixa(std::vector<TLinhaCaixa> linhas, const QDate& inicio) {
+  TMesCaixaLido r;
+  r.comLinhas = !linhas.empty();
+  for (TLinhaCaixa& l : linhas) {
+    // A row before the range moves only the balance brought forward. So does one whose date
+    // cannot be read (the movement writer blanks such dates): its day is unknown, its money
+    // is in the month's balances all the same, and wherever the query sorts it, it must not
+    // keep the rows before the range out of the balance.
+    if (!l.data.isValid() || l.data < inicio) {
+      r.transportado += l.Efeito();
+      if (!l.data.isValid()) ++r.semData;
+      continue;
+    }
+    r.linhas.push_back(std::move(l));
+  }
+  return r;
+}
+
+// The run's state and the handlers of the report's events. The layout (lay) owns it.
 struct TfrmLivroCaixa::TDados {
+  explicit TDados(TfrmLivroCaixa& dono) : lay(dono) {}
+
+  TfrmLivroCaixa& lay;
   TReport Report;
   dbe::TQuery qryLvrCx;
   bool TotaisDiarios = false;
   int ModoCaixa = 1;
   QString titulo;  // design caption of the book
 
-  // ---- run state (ReportBeforePrint starts it again) ----
+  // ---- run state (IniciaExecucao starts it again) ----
   qint64 SaldoCaixa = 0, SaldoAnteriorCaixa = 0;
   qint64 EntradasDia = 0, SaidasDia = 0;
   qint64 EntradasTransporte = 0, SaidasTransporte = 0;
   int PaginaCaixa = 1;
   int ultimaFolha = 0;
+  int linhasSemData = 0;
   bool SaldoMensalImpresso = false;
   bool primeiraPaginaDoMes = true;
   bool mesNovo = false;  // the next page is the first of a month
@@ -141,332 +156,401 @@ struct TfrmLivroCaixa::TDados {
   TRLabel *lnDebito = nullptr, *lnCredito = nullptr, *lblVlrSaldoDia = nullptr;
   TRLabel* lblVlrSaldo = nullptr;
   TRLabel *lbAtrasp = nullptr, *lbEntradas3 = nullptr, *lbSaidas3 = nullptr;
-  int larguraHist = kLargHist;
+
+  // ---- building ----
+  void MontaCabecalho();
+  void MontaColunas();
+  void MontaCorpo();
+  void MontaRodape();
+  void LigaEventos();
+
+  // ---- the run ----
+  void IniciaExecucao();
+  void IniciaPagina();
+  void TerminaExecucao(TReport& rel);
+  void ProximoRegistro(TReport& rel, bool& mais);
+  // Month i becomes the current one: its rows, the rows before the start date folded into
+  // the balance brought forward, the headings and carried sums of a new month.
+  void EntraNoMes(size_t i);
+  // The cash rows of a month as its query gives them (none without a query).
+  std::vector<TLinhaCaixa> LeLinhasMes(TMesCaixa& m);
+
+  // ---- the bands ----
+  void Titulo1(bool& imprime);
+  void Titulo2(bool& imprime);
+  void Titulo3(bool& imprime);
+  void DetalheAntes(TRBand& band, bool& imprime);
+  void DetalheDepois(bool impresso);
+  void TotaisDoDia();
+  void SemMovimento(bool& imprime);
+  void SaldoMensal(bool& imprime);
+  void Transportar(bool& imprime);
 };
 
-TfrmLivroCaixa::TfrmLivroCaixa() : d_(std::make_unique<TDados>()) {
-  TDados& d = *d_;
-  TReport& r = d.Report;
-  r.Title = QStringLiteral("Livro Caixa");
-  r.Font = QFont(QStringLiteral("Courier New"), 8);
-  d.titulo = QStringLiteral("LIVRO CAIXA");
+// ---- building ---------------------------------------------------------------------------
 
-  // ---- page header and its children ----
-  d.Cabecalho = r.AddBand(TRBandType::PageHeader, QStringLiteral("Cabecalho"));
-  d.Cabecalho->Height = 3 * kLinha;
-  d.lblTitulo = Rotulo(d.Cabecalho, QStringLiteral("lblTitulo"), {}, 0, 0, kLargura,
-                       TTextAlign::Center);
-  d.lblFolha = Rotulo(d.Cabecalho, QStringLiteral("lblFolha"), {}, kColSaldo, 0, kLargValor,
-                      TTextAlign::Right);
-  d.lblEmp = Rotulo(d.Cabecalho, QStringLiteral("lblEmp"), {}, 0, 2 * kLinha, kLargura);
+void TfrmLivroCaixa::TDados::MontaCabecalho() {
+  TReport& r = Report;
+  Cabecalho = r.AddBand(TRBandType::PageHeader, QStringLiteral("Cabecalho"));
+  Cabecalho->Height = 3 * kLinha;
+  lblTitulo = Rotulo(Cabecalho, QStringLiteral("lblTitulo"), {}, 0, 0, kLargura,
+                     TTextAlign::Center);
+  lblFolha = Rotulo(Cabecalho, QStringLiteral("lblFolha"), {}, kColSaldo, 0, kLargValor,
+                    TTextAlign::Right);
+  lblEmp = Rotulo(Cabecalho, QStringLiteral("lblEmp"), {}, 0, 2 * kLinha, kLargura);
 
-  d.cbTitulo1 = r.AddChild(d.Cabecalho, QStringLiteral("cbTitulo1"));
-  d.cbTitulo1->Height = 2 * kLinha;
-  d.lblCNPJ_IE = Rotulo(d.cbTitulo1, QStringLiteral("lblCNPJ_IE"), {}, 0, 0, 1000);
-  Rotulo(d.cbTitulo1, QStringLiteral("lblSA"), QStringLiteral("SALDO ANTERIOR. . . . . ."), 1060, 0,
+  cbTitulo1 = r.AddChild(Cabecalho, QStringLiteral("cbTitulo1"));
+  cbTitulo1->Height = 2 * kLinha;
+  lblCNPJ_IE = Rotulo(cbTitulo1, QStringLiteral("lblCNPJ_IE"), {}, 0, 0, 1000);
+  Rotulo(cbTitulo1, QStringLiteral("lblSA"), QStringLiteral("SALDO ANTERIOR. . . . . ."), 1060, 0,
          500);
-  d.lblVlSA = Rotulo(d.cbTitulo1, QStringLiteral("lblVlSA"), {}, kColSaldo, 0, kLargValor,
-                     TTextAlign::Right);
+  lblVlSA = Rotulo(cbTitulo1, QStringLiteral("lblVlSA"), {}, kColSaldo, 0, kLargValor,
+                   TTextAlign::Right);
 
-  d.cbTitulo2 = r.AddChild(d.Cabecalho, QStringLiteral("cbTitulo2"));
-  d.cbTitulo2->Height = 2 * kLinha;
-  d.lblCNPJ_IE1 = Rotulo(d.cbTitulo2, QStringLiteral("lblCNPJ_IE1"), {}, 0, 0, 1000);
-  d.lbDetransp = Rotulo(d.cbTitulo2, QStringLiteral("lbDetransp"), QStringLiteral("De Transporte"),
-                        1060, 0, 240);
-  d.lbEntradas1 = Rotulo(d.cbTitulo2, QStringLiteral("lbEntradas1"), {}, kColEnt + kDesloca, 0,
-                         kLargValor, TTextAlign::Right);
-  d.lbSaidas1 = Rotulo(d.cbTitulo2, QStringLiteral("lbSaidas1"), {}, kColSai + kDesloca, 0,
+  cbTitulo2 = r.AddChild(Cabecalho, QStringLiteral("cbTitulo2"));
+  cbTitulo2->Height = 2 * kLinha;
+  lblCNPJ_IE1 = Rotulo(cbTitulo2, QStringLiteral("lblCNPJ_IE1"), {}, 0, 0, 1000);
+  lbDetransp = Rotulo(cbTitulo2, QStringLiteral("lbDetransp"), QStringLiteral("De Transporte"),
+                      1060, 0, 240);
+  lbEntradas1 = Rotulo(cbTitulo2, QStringLiteral("lbEntradas1"), {}, kColEnt + kDesloca, 0,
                        kLargValor, TTextAlign::Right);
+  lbSaidas1 = Rotulo(cbTitulo2, QStringLiteral("lbSaidas1"), {}, kColSai + kDesloca, 0,
+                     kLargValor, TTextAlign::Right);
 
-  d.cbTitulo3 = r.AddChild(d.Cabecalho, QStringLiteral("cbTitulo3"));
-  d.cbTitulo3->Height = 3 * kLinha;
-  d.lblCNPJ_IE2 = Rotulo(d.cbTitulo3, QStringLiteral("lblCNPJ_IE2"), {}, 0, 0, 1000);
-  d.lbDetransp3 = Rotulo(d.cbTitulo3, QStringLiteral("lbDetransp3"),
-                         QStringLiteral("De Transporte"), 740, kLinha, 240);
-  d.lbEntradas2 = Rotulo(d.cbTitulo3, QStringLiteral("lbEntradas2"), {}, kColEnt, kLinha,
-                         kLargValor, TTextAlign::Right);
-  d.lbSaidas2 = Rotulo(d.cbTitulo3, QStringLiteral("lbSaidas2"), {}, kColSai, kLinha, kLargValor,
+  cbTitulo3 = r.AddChild(Cabecalho, QStringLiteral("cbTitulo3"));
+  cbTitulo3->Height = 3 * kLinha;
+  lblCNPJ_IE2 = Rotulo(cbTitulo3, QStringLiteral("lblCNPJ_IE2"), {}, 0, 0, 1000);
+  lbDetransp3 = Rotulo(cbTitulo3, QStringLiteral("lbDetransp3"), QStringLiteral("De Transporte"),
+                       740, kLinha, 240);
+  lbEntradas2 = Rotulo(cbTitulo3, QStringLiteral("lbEntradas2"), {}, kColEnt, kLinha, kLargValor,
                        TTextAlign::Right);
+  lbSaidas2 = Rotulo(cbTitulo3, QStringLiteral("lbSaidas2"), {}, kColSai, kLinha, kLargValor,
+                     TTextAlign::Right);
+  MontaColunas();
+}
 
-  d.cbCabOpcao1_2 = r.AddChild(d.Cabecalho, QStringLiteral("cbCabOpcao1_2"));
-  d.cbCabOpcao1_2->Height = 3 * kLinha;
-  Regua(d.cbCabOpcao1_2, QStringLiteral("rlbLinha1"), 0);
-  Rotulo(d.cbCabOpcao1_2, QStringLiteral("lblColDia"), QStringLiteral("DIA"), kColDia, kLinha,
+// The column headings of the two modes, children of the page header.
+void TfrmLivroCaixa::TDados::MontaColunas() {
+  TReport& r = Report;
+  cbCabOpcao1_2 = r.AddChild(Cabecalho, QStringLiteral("cbCabOpcao1_2"));
+  cbCabOpcao1_2->Height = 3 * kLinha;
+  Regua(cbCabOpcao1_2, QStringLiteral("rlbLinha1"), 0);
+  Rotulo(cbCabOpcao1_2, QStringLiteral("lblColDia"), QStringLiteral("DIA"), kColDia, kLinha,
          kLargDia);
-  d.lblColHist = Rotulo(d.cbCabOpcao1_2, QStringLiteral("lblColHist"), QStringLiteral("HISTORICO"),
-                        kColHist, kLinha, kLargHist);
-  Rotulo(d.cbCabOpcao1_2, QStringLiteral("lblColDebito"), QStringLiteral("ENTRADAS"),
+  lblColHist = Rotulo(cbCabOpcao1_2, QStringLiteral("lblColHist"), QStringLiteral("HISTORICO"),
+                      kColHist, kLinha, kLargHist);
+  Rotulo(cbCabOpcao1_2, QStringLiteral("lblColDebito"), QStringLiteral("ENTRADAS"),
          kColEnt + kDesloca, kLinha, kLargValor, TTextAlign::Right);
-  auto* saidas = Rotulo(d.cbCabOpcao1_2, QStringLiteral("lblColCredito2"), QStringLiteral("SAIDAS"),
+  auto* saidas = Rotulo(cbCabOpcao1_2, QStringLiteral("lblColCredito2"), QStringLiteral("SAIDAS"),
                         kColSai + kDesloca, kLinha, kLargValor, TTextAlign::Right);
   saidas->OnPrint = [](TRTextItem&, QString& texto) { texto = QStringLiteral("SAIDAS "); };
-  Regua(d.cbCabOpcao1_2, QStringLiteral("rlbLinha2"), 2 * kLinha);
+  Regua(cbCabOpcao1_2, QStringLiteral("rlbLinha2"), 2 * kLinha);
 
-  d.cbCabOpcao3 = r.AddChild(d.Cabecalho, QStringLiteral("cbCabOpcao3"));
-  d.cbCabOpcao3->Height = 3 * kLinha;
-  Regua(d.cbCabOpcao3, QStringLiteral("rlbLinha3"), 0);
-  Rotulo(d.cbCabOpcao3, QStringLiteral("lblColDia3"), QStringLiteral("DIA"), kColDia, kLinha,
+  cbCabOpcao3 = r.AddChild(Cabecalho, QStringLiteral("cbCabOpcao3"));
+  cbCabOpcao3->Height = 3 * kLinha;
+  Regua(cbCabOpcao3, QStringLiteral("rlbLinha3"), 0);
+  Rotulo(cbCabOpcao3, QStringLiteral("lblColDia3"), QStringLiteral("DIA"), kColDia, kLinha,
          kLargDia);
-  d.lblColHist2 = Rotulo(d.cbCabOpcao3, QStringLiteral("lblColHist2"),
-                         QStringLiteral("HISTORICO"), kColHist, kLinha, kLargHist2);
-  Rotulo(d.cbCabOpcao3, QStringLiteral("lblColDebito3"), QStringLiteral("ENTRADAS"), kColEnt,
+  lblColHist2 = Rotulo(cbCabOpcao3, QStringLiteral("lblColHist2"), QStringLiteral("HISTORICO"),
+                       kColHist, kLinha, kLargHist2);
+  Rotulo(cbCabOpcao3, QStringLiteral("lblColDebito3"), QStringLiteral("ENTRADAS"), kColEnt,
          kLinha, kLargValor, TTextAlign::Right);
-  Rotulo(d.cbCabOpcao3, QStringLiteral("lblColCredito3"), QStringLiteral("SAIDAS"), kColSai,
-         kLinha, kLargValor, TTextAlign::Right);
-  d.lblColSaldo = Rotulo(d.cbCabOpcao3, QStringLiteral("lblColSaldo"), QStringLiteral("SALDO"),
-                         kColSaldo, kLinha, kLargValor, TTextAlign::Right);
-  Regua(d.cbCabOpcao3, QStringLiteral("rlbLinha4"), 2 * kLinha);
+  Rotulo(cbCabOpcao3, QStringLiteral("lblColCredito3"), QStringLiteral("SAIDAS"), kColSai, kLinha,
+         kLargValor, TTextAlign::Right);
+  lblColSaldo = Rotulo(cbCabOpcao3, QStringLiteral("lblColSaldo"), QStringLiteral("SALDO"),
+                       kColSaldo, kLinha, kLargValor, TTextAlign::Right);
+  Regua(cbCabOpcao3, QStringLiteral("rlbLinha4"), 2 * kLinha);
+}
 
-  // ---- body ----
-  d.mainBand = r.AddBand(TRBandType::Detail, QStringLiteral("mainBand"));
-  d.mainBand->Height = 0;
+void TfrmLivroCaixa::TDados::MontaCorpo() {
+  TReport& r = Report;
+  mainBand = r.AddBand(TRBandType::Detail, QStringLiteral("mainBand"));
+  mainBand->Height = 0;
 
-  d.bdDetalhe = r.AddChild(d.mainBand, QStringLiteral("bdDetalhe"));
-  d.bdDetalhe->Height = kLinha;
-  d.rpdbData = Rotulo(d.bdDetalhe, QStringLiteral("rpdbData"), {}, kColDia, 0, kLargDia);
-  d.dbHist = Rotulo(d.bdDetalhe, QStringLiteral("dbHist"), {}, kColHist, 0, kLargHist2);
-  d.rpDbEnt = Rotulo(d.bdDetalhe, QStringLiteral("rpDbEnt"), {}, kColEnt, 0, kLargValor,
+  bdDetalhe = r.AddChild(mainBand, QStringLiteral("bdDetalhe"));
+  bdDetalhe->Height = kLinha;
+  rpdbData = Rotulo(bdDetalhe, QStringLiteral("rpdbData"), {}, kColDia, 0, kLargDia);
+  dbHist = Rotulo(bdDetalhe, QStringLiteral("dbHist"), {}, kColHist, 0, kLargHist2);
+  rpDbEnt = Rotulo(bdDetalhe, QStringLiteral("rpDbEnt"), {}, kColEnt, 0, kLargValor,
+                   TTextAlign::Right);
+  rpDbSai = Rotulo(bdDetalhe, QStringLiteral("rpDbSai"), {}, kColSai, 0, kLargValor,
+                   TTextAlign::Right);
+  lblSaldoLanc = Rotulo(bdDetalhe, QStringLiteral("lblSaldoLanc"), {}, kColSaldo, 0, kLargValor,
+                        TTextAlign::Right);
+
+  SummaryBand = r.AddChild(mainBand, QStringLiteral("SummaryBand"));
+  SummaryBand->Height = 3 * kLinha;
+  SummaryBand->Enabled = false;
+  lnDebito = Rotulo(SummaryBand, QStringLiteral("lnDebito"), QString(15, QLatin1Char('-')),
+                    kColEnt, 0, kLargValor, TTextAlign::Right);
+  lnCredito = Rotulo(SummaryBand, QStringLiteral("lnCredito"), QString(15, QLatin1Char('-')),
+                     kColSai, 0, kLargValor, TTextAlign::Right);
+  lblTotDia = Rotulo(SummaryBand, QStringLiteral("lblTotDia"), QStringLiteral("Totais do dia"),
+                     kColHist, kLinha, 400);
+  lblTotDeb = Rotulo(SummaryBand, QStringLiteral("lblTotDeb"), {}, kColEnt, kLinha, kLargValor,
                      TTextAlign::Right);
-  d.rpDbSai = Rotulo(d.bdDetalhe, QStringLiteral("rpDbSai"), {}, kColSai, 0, kLargValor,
+  lblTotCre = Rotulo(SummaryBand, QStringLiteral("lblTotCre"), {}, kColSai, kLinha, kLargValor,
                      TTextAlign::Right);
-  d.lblSaldoLanc = Rotulo(d.bdDetalhe, QStringLiteral("lblSaldoLanc"), {}, kColSaldo, 0,
-                          kLargValor, TTextAlign::Right);
-
-  d.SummaryBand = r.AddChild(d.mainBand, QStringLiteral("SummaryBand"));
-  d.SummaryBand->Height = 3 * kLinha;
-  d.SummaryBand->Enabled = false;
-  d.lnDebito = Rotulo(d.SummaryBand, QStringLiteral("lnDebito"), QString(15, QLatin1Char('-')),
-                      kColEnt, 0, kLargValor, TTextAlign::Right);
-  d.lnCredito = Rotulo(d.SummaryBand, QStringLiteral("lnCredito"), QString(15, QLatin1Char('-')),
-                       kColSai, 0, kLargValor, TTextAlign::Right);
-  d.lblTotDia = Rotulo(d.SummaryBand, QStringLiteral("lblTotDia"), QStringLiteral("Totais do dia"),
-                       kColHist, kLinha, 400);
-  d.lblTotDeb = Rotulo(d.SummaryBand, QStringLiteral("lblTotDeb"), {}, kColEnt, kLinha, kLargValor,
-                       TTextAlign::Right);
-  d.lblTotCre = Rotulo(d.SummaryBand, QStringLiteral("lblTotCre"), {}, kColSai, kLinha, kLargValor,
-                       TTextAlign::Right);
-  Rotulo(d.SummaryBand, QStringLiteral("lblSaldoDia"), QStringLiteral("Saldo . . . ."), kColHist,
+  Rotulo(SummaryBand, QStringLiteral("lblSaldoDia"), QStringLiteral("Saldo . . . ."), kColHist,
          2 * kLinha, 400);
-  d.lblVlrSaldoDia = Rotulo(d.SummaryBand, QStringLiteral("lblVlrSaldoDia"), {}, kColSaldo,
-                            2 * kLinha, kLargValor, TTextAlign::Right);
+  lblVlrSaldoDia = Rotulo(SummaryBand, QStringLiteral("lblVlrSaldoDia"), {}, kColSaldo,
+                          2 * kLinha, kLargValor, TTextAlign::Right);
 
-  d.rpbSemMov = r.AddChild(d.mainBand, QStringLiteral("rpbSemMov"));
-  d.rpbSemMov->Height = 4 * kLinha;
-  Rotulo(d.rpbSemMov, QStringLiteral("lblSemMov"), QStringLiteral("S E M   M O V I M E N T O"), 0,
+  rpbSemMov = r.AddChild(mainBand, QStringLiteral("rpbSemMov"));
+  rpbSemMov->Height = 4 * kLinha;
+  Rotulo(rpbSemMov, QStringLiteral("lblSemMov"), QStringLiteral("S E M   M O V I M E N T O"), 0,
          2 * kLinha, kLargura, TTextAlign::Center);
-  Regua(d.rpbSemMov, QStringLiteral("rlbLinha5"), 3 * kLinha);
+  Regua(rpbSemMov, QStringLiteral("rlbLinha5"), 3 * kLinha);
 
-  d.RpBandSaldoMensal = r.AddChild(d.mainBand, QStringLiteral("RpBandSaldoMensal"));
-  d.RpBandSaldoMensal->Height = 2 * kLinha;
-  Rotulo(d.RpBandSaldoMensal, QStringLiteral("lblSaldoMes"), QStringLiteral("Saldo . . . ."),
+  RpBandSaldoMensal = r.AddChild(mainBand, QStringLiteral("RpBandSaldoMensal"));
+  RpBandSaldoMensal->Height = 2 * kLinha;
+  Rotulo(RpBandSaldoMensal, QStringLiteral("lblSaldoMes"), QStringLiteral("Saldo . . . ."),
          kColHist, kLinha, 400);
-  d.lblVlrSaldo = Rotulo(d.RpBandSaldoMensal, QStringLiteral("lblVlrSaldo"), {}, kColSaldo, kLinha,
-                         kLargValor, TTextAlign::Right);
-
-  // ---- page footer ----
-  d.fbTransportar = r.AddBand(TRBandType::PageFooter, QStringLiteral("fbTransportar"));
-  d.fbTransportar->Height = 2 * kLinha;
-  d.lbAtrasp = Rotulo(d.fbTransportar, QStringLiteral("lbAtrasp"), QStringLiteral("A Transportar"),
-                      740, kLinha, 240);
-  d.lbEntradas3 = Rotulo(d.fbTransportar, QStringLiteral("lbEntradas3"), {}, kColEnt, kLinha,
-                         kLargValor, TTextAlign::Right);
-  d.lbSaidas3 = Rotulo(d.fbTransportar, QStringLiteral("lbSaidas3"), {}, kColSai, kLinha,
+  lblVlrSaldo = Rotulo(RpBandSaldoMensal, QStringLiteral("lblVlrSaldo"), {}, kColSaldo, kLinha,
                        kLargValor, TTextAlign::Right);
+}
 
-  DefineEmissao(teMensal);
+void TfrmLivroCaixa::TDados::MontaRodape() {
+  fbTransportar = Report.AddBand(TRBandType::PageFooter, QStringLiteral("fbTransportar"));
+  fbTransportar->Height = 2 * kLinha;
+  lbAtrasp = Rotulo(fbTransportar, QStringLiteral("lbAtrasp"), QStringLiteral("A Transportar"),
+                    740, kLinha, 240);
+  lbEntradas3 = Rotulo(fbTransportar, QStringLiteral("lbEntradas3"), {}, kColEnt, kLinha,
+                       kLargValor, TTextAlign::Right);
+  lbSaidas3 = Rotulo(fbTransportar, QStringLiteral("lbSaidas3"), {}, kColSai, kLinha, kLargValor,
+                     TTextAlign::Right);
+}
 
-  // ---- events ----
-  TDados* p = d_.get();
-
-  // Loads month i: its rows, the rows before the start date folded into the balance.
-  auto entraNoMes = [this, p](size_t i) {
-    p->mesAtual = i;
-    p->linhas.clear();
-    p->pos = 0;
-    p->mesComLinhas = false;
-    p->linhaImpressaNoMes = false;
-    p->mesNovo = true;
-    TMesCaixa& m = DBMemoryMESES[i];
-    p->lblTitulo->Caption = m.titulo;
-    if (!m.empresaAbre.isEmpty()) {
-      TZrTable mov;
-      bool vazio = true;
-      if (AbreMovimentoMes(mov, m.empresaAbre, QString::number(m.ano), m.mes)) {
-        mov.First();
-        vazio = mov.Eof();
-      }
-      if (vazio) m.SQL.clear();
-      m.empresaAbre.clear();  // once: a second run finds the month as the first left it
-    }
-    if (!m.SQL.isEmpty()) {
-      dbe::TQuery& q = p->qryLvrCx;
-      q.Close();
-      q.SetDatabaseName(DiretorioEmpresa);
-      q.SetSQL({m.SQL});
-      q.Open();
-      TField* fData = q.FieldByName(QStringLiteral("DATA"));
-      TField* fHist = q.FieldByName(QStringLiteral("HIST"));
-      TField* fValor = q.FieldByName(QStringLiteral("VALOR"));
-      TField* fDC = q.FieldByName(QStringLiteral("DC"));
-      bool antes = true;
-      for (q.First(); !q.Eof(); q.Next()) {
-        p->mesComLinhas = true;
-        TLinhaCaixa l;
-        if (!fData->IsNull()) l.data = fData->AsDate();
-        l.valor = CentavosDoCampo(fValor);
-        const QString dc = fDC->AsString().trimmed();
-        l.entrada = dc == QLatin1String("1");
-        l.saida = dc == QLatin1String("2");
-        // Leading rows before the range only move the balance brought forward.
-        if (antes && l.data.isValid() && l.data < DataIniCaixa) {
-          if (l.entrada) p->SaldoCaixa += l.valor;
-          if (l.saida) p->SaldoCaixa -= l.valor;
-          continue;
-        }
-        antes = false;
-        l.hist = fHist->AsString();
-        p->linhas.push_back(std::move(l));
-      }
-      q.Close();
-    }
-    p->SaldoAnteriorCaixa = p->SaldoCaixa;
-    const bool vazio = !p->mesComLinhas;
-    p->cbCabOpcao1_2->Enabled = !vazio && p->ModoCaixa == 1;
-    p->cbCabOpcao3->Enabled = !vazio && p->ModoCaixa == 2;
-    p->EntradasTransporte = p->SaidasTransporte = 0;
-    p->EntradasDia = p->SaidasDia = 0;
-    p->SummaryBand->Enabled = false;
-  };
-
-  r.BeforePrint = [this, p, entraNoMes](TReport&) {
-    p->EntradasDia = p->SaidasDia = 0;
-    p->EntradasTransporte = p->SaidasTransporte = 0;
-    p->SaldoCaixa = p->SaldoAnteriorCaixa = SaldoInicialCaixa;
-    bool ok = false;
-    const int ultima = UltimaPagina ? UltimaPagina().trimmed().toInt(&ok) : 0;
-    p->PaginaCaixa = (ok ? ultima : 0) + 1;
-    p->ultimaFolha = 0;
-    p->SaldoMensalImpresso = false;
-    p->primeiroRegistro = true;
-    p->fbTransportar->Enabled = true;
-    p->SummaryBand->Enabled = false;
-    // The first page's header needs its month before the body starts.
-    p->linhas.clear();
-    p->mesComLinhas = false;
-    p->lblTitulo->Caption.clear();
-    if (!DBMemoryMESES.empty()) entraNoMes(0);
-  };
-  r.OnStartPage = [p](TReport&) {
-    p->lblFolha->Caption = QStringLiteral("FOLHA: ") + QString::number(p->PaginaCaixa);
-    p->ultimaFolha = p->PaginaCaixa;
-    p->SaldoMensalImpresso = false;
-    p->primeiraPaginaDoMes = p->mesNovo;
-    p->mesNovo = false;
-  };
-  r.OnEndPage = [p](TReport&) {
-    ++p->PaginaCaixa;
-  };
-  r.AfterPrint = [p](TReport& rel) {
-    if (rel.PageSet() && !rel.PageSet()->Cancelled())
-      GravaContadorLivro(rel, QStringLiteral("CG_CX_PAG"), p->ultimaFolha);
-  };
-  r.OnNeedData = [this, p, entraNoMes](TReport& rel, bool& mais) {
-    mais = false;
-    if (DBMemoryMESES.empty()) return;
-    if (p->primeiroRegistro) {
-      p->primeiroRegistro = false;
-      mais = true;
-      return;
-    }
-    if (p->pos < p->linhas.size()) {
-      ++p->pos;
-      mais = true;
-      return;
-    }
-    if (p->mesAtual + 1 >= DBMemoryMESES.size()) return;
-    p->fbTransportar->Enabled = false;
-    entraNoMes(p->mesAtual + 1);
-    rel.NewPage();
-    p->fbTransportar->Enabled = true;
-    mais = true;
-  };
-
-  d.cbTitulo1->BeforePrint = [p](TRBand&, bool& imprime) {
-    imprime = p->primeiraPaginaDoMes;
-    p->lblVlSA->Caption = ValorCaixa(p->SaldoAnteriorCaixa);
-  };
-  d.cbTitulo2->BeforePrint = [p](TRBand&, bool& imprime) {
-    imprime = !p->primeiraPaginaDoMes && p->ModoCaixa == 1;
-    p->lbEntradas1->Caption = ValorCaixa(p->EntradasTransporte);
-    p->lbSaidas1->Caption = ValorCaixa(p->SaidasTransporte);
-  };
-  d.cbTitulo3->BeforePrint = [p](TRBand&, bool& imprime) {
-    imprime = !p->primeiraPaginaDoMes && p->ModoCaixa == 2;
-    p->lbEntradas2->Caption = ValorCaixa(p->EntradasTransporte);
-    p->lbSaidas2->Caption = ValorCaixa(p->SaidasTransporte);
-  };
-
-  d.bdDetalhe->BeforePrint = [this, p](TRBand& band, bool& imprime) {
-    imprime = false;
-    if (p->pos >= p->linhas.size()) return;
-    const TLinhaCaixa& l = p->linhas[p->pos];
-    if (!l.data.isValid() || l.data < DataIniCaixa || l.data > DataFimCaixa) return;
-    imprime = true;
-    if (l.entrada) {
-      p->EntradasDia += l.valor;
-      p->SaldoCaixa += l.valor;
-    } else if (l.saida) {
-      p->SaidasDia += l.valor;
-      p->SaldoCaixa -= l.valor;
-    }
-    p->rpdbData->Caption = l.data.toString(QStringLiteral("dd"));
-    // Cut hard to the column, whatever the words.
-    const int letra = std::max(1, band.Report().TextWidth(p->dbHist->Font, QStringLiteral("X")));
-    p->dbHist->Caption = l.hist.trimmed().left(std::max(1, p->dbHist->Width / letra));
-    p->rpDbEnt->Caption = l.entrada ? ValorMovimento(l.valor) : QString();
-    p->rpDbSai->Caption = l.saida ? ValorMovimento(l.valor) : QString();
-    p->lblSaldoLanc->Caption = ValorCaixa(p->SaldoCaixa);
-  };
-  d.bdDetalhe->AfterPrint = [p](TRBand&, bool impresso) {
-    if (p->pos >= p->linhas.size()) return;
-    p->SaldoAnteriorCaixa = p->SaldoCaixa;
-    if (!impresso) return;
-    p->linhaImpressaNoMes = true;
-    const TLinhaCaixa& l = p->linhas[p->pos];
-    if (l.entrada) p->EntradasTransporte += l.valor;
-    if (l.saida) p->SaidasTransporte += l.valor;
-    if (p->TotaisDiarios) {
-      const bool ultimoDoDia =
-          p->pos + 1 >= p->linhas.size() || p->linhas[p->pos + 1].data != l.data;
-      p->SummaryBand->Enabled = ultimoDoDia;
-    }
-  };
-  d.SummaryBand->BeforePrint = [p](TRBand&, bool&) {
-    p->lblTotDeb->Caption = ValorCaixa(p->EntradasDia);
-    p->lblTotCre->Caption = ValorCaixa(p->SaidasDia);
-    p->lblVlrSaldoDia->Caption = ValorCaixa(p->SaldoCaixa);
-  };
-  d.SummaryBand->AfterPrint = [p](TRBand& band, bool) {
-    p->EntradasDia = p->SaidasDia = 0;
+void TfrmLivroCaixa::TDados::LigaEventos() {
+  TReport& r = Report;
+  r.BeforePrint = [this](TReport&) { IniciaExecucao(); };
+  r.OnStartPage = [this](TReport&) { IniciaPagina(); };
+  r.OnEndPage = [this](TReport&) { ++PaginaCaixa; };
+  r.AfterPrint = [this](TReport& rel) { TerminaExecucao(rel); };
+  r.OnNeedData = [this](TReport& rel, bool& mais) { ProximoRegistro(rel, mais); };
+  cbTitulo1->BeforePrint = [this](TRBand&, bool& imprime) { Titulo1(imprime); };
+  cbTitulo2->BeforePrint = [this](TRBand&, bool& imprime) { Titulo2(imprime); };
+  cbTitulo3->BeforePrint = [this](TRBand&, bool& imprime) { Titulo3(imprime); };
+  bdDetalhe->BeforePrint = [this](TRBand& band, bool& imprime) { DetalheAntes(band, imprime); };
+  bdDetalhe->AfterPrint = [this](TRBand&, bool impresso) { DetalheDepois(impresso); };
+  SummaryBand->BeforePrint = [this](TRBand&, bool&) { TotaisDoDia(); };
+  SummaryBand->AfterPrint = [this](TRBand& band, bool) {
+    EntradasDia = SaidasDia = 0;
     band.Enabled = false;
   };
-  d.rpbSemMov->BeforePrint = [p](TRBand&, bool& imprime) {
-    imprime = p->pos >= p->linhas.size() && !p->mesComLinhas;
+  rpbSemMov->BeforePrint = [this](TRBand&, bool& imprime) { SemMovimento(imprime); };
+  RpBandSaldoMensal->BeforePrint = [this](TRBand&, bool& imprime) { SaldoMensal(imprime); };
+  RpBandSaldoMensal->AfterPrint = [this](TRBand&, bool impresso) {
+    if (impresso) SaldoMensalImpresso = true;
   };
-  d.RpBandSaldoMensal->BeforePrint = [p](TRBand&, bool& imprime) {
-    // With day totals the last day's lines already end with the balance; a month whose rows
-    // all fell before the range still shows it.
-    imprime = p->pos >= p->linhas.size() && !(p->TotaisDiarios && p->linhaImpressaNoMes);
-    p->lblVlrSaldo->Caption = ValorCaixa(p->SaldoCaixa);
-  };
-  d.RpBandSaldoMensal->AfterPrint = [p](TRBand&, bool impresso) {
-    if (impresso) p->SaldoMensalImpresso = true;
-  };
-  d.fbTransportar->BeforePrint = [p](TRBand&, bool& imprime) {
-    imprime = p->mesComLinhas && p->pos < p->linhas.size() && !p->SaldoMensalImpresso;
-    p->lbEntradas3->Caption = ValorCaixa(p->EntradasTransporte);
-    p->lbSaidas3->Caption = ValorCaixa(p->SaidasTransporte);
-  };
+  fbTransportar->BeforePrint = [this](TRBand&, bool& imprime) { Transportar(imprime); };
+}
+
+// ---- the run ----------------------------------------------------------------------------
+
+void TfrmLivroCaixa::TDados::IniciaExecucao() {
+  EntradasDia = SaidasDia = 0;
+  EntradasTransporte = SaidasTransporte = 0;
+  SaldoCaixa = SaldoAnteriorCaixa = lay.SaldoInicialCaixa;
+  bool ok = false;
+  const int ultima = lay.UltimaPagina ? lay.UltimaPagina().trimmed().toInt(&ok) : 0;
+  PaginaCaixa = (ok ? ultima : 0) + 1;
+  ultimaFolha = 0;
+  linhasSemData = 0;
+  SaldoMensalImpresso = false;
+  primeiroRegistro = true;
+  fbTransportar->Enabled = true;
+  SummaryBand->Enabled = false;
+  // The first page's header needs its month before the body starts.
+  linhas.clear();
+  mesComLinhas = false;
+  lblTitulo->Caption.clear();
+  if (!lay.DBMemoryMESES.empty()) EntraNoMes(0);
+}
+
+void TfrmLivroCaixa::TDados::IniciaPagina() {
+  lblFolha->Caption = QStringLiteral("FOLHA: ") + QString::number(PaginaCaixa);
+  ultimaFolha = PaginaCaixa;
+  SaldoMensalImpresso = false;
+  primeiraPaginaDoMes = mesNovo;
+  mesNovo = false;
+}
+
+void TfrmLivroCaixa::TDados::TerminaExecucao(TReport& rel) {
+  if (rel.PageSet() && !rel.PageSet()->Cancelled())
+    GravaContadorLivro(rel, QStringLiteral("CG_CX_PAG"), ultimaFolha);
+}
+
+// The records: the first opens the month loaded by IniciaExecucao, then one per row and one
+// month end; past a month end the next month begins on a page of its own, the footer off so
+// that the month's last page never carries "A Transportar".
+void TfrmLivroCaixa::TDados::ProximoRegistro(TReport& rel, bool& mais) {
+  mais = false;
+  if (lay.DBMemoryMESES.empty()) return;
+  if (primeiroRegistro) {
+    primeiroRegistro = false;
+    mais = true;
+    return;
+  }
+  if (pos < linhas.size()) {
+    ++pos;
+    mais = true;
+    return;
+  }
+  if (mesAtual + 1 >= lay.DBMemoryMESES.size()) return;
+  fbTransportar->Enabled = false;
+  EntraNoMes(mesAtual + 1);
+  rel.NewPage();
+  fbTransportar->Enabled = true;
+  mais = true;
+}
+
+std::vector<TLinhaCaixa> TfrmLivroCaixa::TDados::LeLinhasMes(TMesCaixa& m) {
+  std::vector<TLinhaCaixa> lidas;
+  if (!m.empresaAbre.isEmpty()) {
+    TZrTable mov;
+    bool vazio = true;
+    if (AbreMovimentoMes(mov, m.empresaAbre, QString::number(m.ano), m.mes)) {
+      mov.First();
+      vazio = mov.Eof();
+    }
+    if (vazio) m.SQL.clear();
+    m.empresaAbre.clear();  // once: a second run finds the month as the first left it
+  }
+  if (m.SQL.isEmpty()) return lidas;
+  dbe::TQuery& q = qryLvrCx;
+  q.Close();
+  q.SetDatabaseName(lay.DiretorioEmpresa);
+  q.SetSQL({m.SQL});
+  q.Open();
+  TField* fData = q.FieldByName(QStringLiteral("DATA"));
+  TField* fHist = q.FieldByName(QStringLiteral("HIST"));
+  TField* fValor = q.FieldByName(QStringLiteral("VALOR"));
+  TField* fDC = q.FieldByName(QStringLiteral("DC"));
+  for (q.First(); !q.Eof(); q.Next()) {
+    TLinhaCaixa l;
+    if (!fData->IsNull()) l.data = fData->AsDate();
+    l.valor = CentavosDoCampo(fValor);
+    const QString dc = fDC->AsString().trimmed();
+    l.entrada = dc == QLatin1String("1");
+    l.saida = dc == QLatin1String("2");
+    l.hist = fHist->AsString();
+    lidas.push_back(std::move(l));
+  }
+  q.Close();
+  return lidas;
+}
+
+void TfrmLivroCaixa::TDados::EntraNoMes(size_t i) {
+  mesAtual = i;
+  pos = 0;
+  linhaImpressaNoMes = false;
+  mesNovo = true;
+  TMesCaixa& m = lay.DBMemoryMESES[i];
+  lblTitulo->Caption = m.titulo;
+  TMesCaixaLido lido = SeparaMesCaixa(LeLinhasMes(m), lay.DataIniCaixa);
+  linhas = std::move(lido.linhas);
+  mesComLinhas = lido.comLinhas;
+  linhasSemData += lido.semData;
+  SaldoCaixa += lido.transportado;
+  SaldoAnteriorCaixa = SaldoCaixa;
+  cbCabOpcao1_2->Enabled = mesComLinhas && ModoCaixa == 1;
+  cbCabOpcao3->Enabled = mesComLinhas && ModoCaixa == 2;
+  EntradasTransporte = SaidasTransporte = 0;
+  EntradasDia = SaidasDia = 0;
+  SummaryBand->Enabled = false;
+}
+
+// ---- the bands --------------------------------------------------------------------------
+
+void TfrmLivroCaixa::TDados::Titulo1(bool& imprime) {
+  imprime = primeiraPaginaDoMes;
+  lblVlSA->Caption = ValorCaixa(SaldoAnteriorCaixa);
+}
+
+void TfrmLivroCaixa::TDados::Titulo2(bool& imprime) {
+  imprime = !primeiraPaginaDoMes && ModoCaixa == 1;
+  lbEntradas1->Caption = ValorCaixa(EntradasTransporte);
+  lbSaidas1->Caption = ValorCaixa(SaidasTransporte);
+}
+
+void TfrmLivroCaixa::TDados::Titulo3(bool& imprime) {
+  imprime = !primeiraPaginaDoMes && ModoCaixa == 2;
+  lbEntradas2->Caption = ValorCaixa(EntradasTransporte);
+  lbSaidas2->Caption = ValorCaixa(SaidasTransporte);
+}
+
+void TfrmLivroCaixa::TDados::DetalheAntes(TRBand& band, bool& imprime) {
+  imprime = false;
+  if (pos >= linhas.size()) return;
+  const TLinhaCaixa& l = linhas[pos];
+  if (!l.data.isValid() || l.data < lay.DataIniCaixa || l.data > lay.DataFimCaixa) return;
+  imprime = true;
+  if (l.entrada) {
+    EntradasDia += l.valor;
+    SaldoCaixa += l.valor;
+  } else if (l.saida) {
+    SaidasDia += l.valor;
+    SaldoCaixa -= l.valor;
+  }
+  rpdbData->Caption = l.data.toString(QStringLiteral("dd"));
+  // Cut hard to the column, whatever the words.
+  const int letra = std::max(1, band.Report().TextWidth(dbHist->Font, QStringLiteral("X")));
+  dbHist->Caption = l.hist.trimmed().left(std::max(1, dbHist->Width / letra));
+  rpDbEnt->Caption = l.entrada ? ValorMovimento(l.valor) : QString();
+  rpDbSai->Caption = l.saida ? ValorMovimento(l.valor) : QString();
+  lblSaldoLanc->Caption = ValorCaixa(SaldoCaixa);
+}
+
+void TfrmLivroCaixa::TDados::DetalheDepois(bool impresso) {
+  if (pos >= linhas.size()) return;
+  SaldoAnteriorCaixa = SaldoCaixa;
+  if (!impresso) return;
+  linhaImpressaNoMes = true;
+  const TLinhaCaixa& l = linhas[pos];
+  if (l.entrada) EntradasTransporte += l.valor;
+  if (l.saida) SaidasTransporte += l.valor;
+  if (TotaisDiarios) {
+    const bool ultimoDoDia = pos + 1 >= linhas.size() || linhas[pos + 1].data != l.data;
+    SummaryBand->Enabled = ultimoDoDia;
+  }
+}
+
+void TfrmLivroCaixa::TDados::TotaisDoDia() {
+  lblTotDeb->Caption = ValorCaixa(EntradasDia);
+  lblTotCre->Caption = ValorCaixa(SaidasDia);
+  lblVlrSaldoDia->Caption = ValorCaixa(SaldoCaixa);
+}
+
+void TfrmLivroCaixa::TDados::SemMovimento(bool& imprime) {
+  imprime = pos >= linhas.size() && !mesComLinhas;
+}
+
+void TfrmLivroCaixa::TDados::SaldoMensal(bool& imprime) {
+  // With day totals the last day's lines already end with the balance; a month whose rows
+  // all fell before the range still shows it.
+  imprime = pos >= linhas.size() && !(TotaisDiarios && linhaImpressaNoMes);
+  lblVlrSaldo->Caption = ValorCaixa(SaldoCaixa);
+}
+
+void TfrmLivroCaixa::TDados::Transportar(bool& imprime) {
+  imprime = mesComLinhas && pos < linhas.size() && !SaldoMensalImpresso;
+  lbEntradas3->Caption = ValorCaixa(EntradasTransporte);
+  lbSaidas3->Caption = ValorCaixa(SaidasTransporte);
+}
+
+// ---- the layout -------------------------------------------------------------------------
+
+TfrmLivroCaixa::TfrmLivroCaixa() : d_(std::make_unique<TDados>(*this)) {
+  TReport& r = d_->Report;
+  r.Title = QStringLiteral("Livro Caixa");
+  r.Font = QFont(QStringLiteral("Courier New"), 8);
+  d_->titulo = QStringLiteral("LIVRO CAIXA");
+  d_->MontaCabecalho();
+  d_->MontaCorpo();
+  d_->MontaRodape();
+  DefineEmissao(teMensal);
+  d_->LigaEventos();
 }
 
 TfrmLivroCaixa::~TfrmLivroCaixa() = default;
@@ -527,6 +611,10 @@ qint64 TfrmLivroCaixa::SaldoCaixa() const {
 
 int TfrmLivroCaixa::UltimaFolha() const {
   return d_->ultimaFolha;
+}
+
+int TfrmLivroCaixa::LinhasSemData() const {
+  return d_->linhasSemData;
 }
 
 // ---- building the layout for a range ----

@@ -30,6 +30,27 @@ struct TMesCaixa {
   QString empresaAbre;
 };
 
+// One movement row of a cash account, as the month's query gives it.
+struct TLinhaCaixa {
+  QDate data;  // invalid when the row's date cannot be read
+  QString hist;
+  qint64 valor = 0;  // cents
+  bool entrada = false;
+  bool saida = false;
+  qint64 Efeito() const { return entrada ? valor : saida ? -valor : 0; }  // on the balance
+};
+
+// A month's rows split for the book: the lines to print (on or after the start date, in the
+// query's order) and what moves the balance brought forward: the rows before the start date
+// and the rows whose date cannot be read, wherever they stand.
+struct TMesCaixaLido {
+  std::vector<TLinhaCaixa> linhas;
+  qint64 transportado = 0;  // cents
+  int semData = 0;          // rows folded for want of a date
+  bool comLinhas = false;   // the month had rows at all
+};
+TMesCaixaLido SeparaMesCaixa(std::vector<TLinhaCaixa> linhas, const QDate& inicio);
+
 // Emission types of the options page, in the order of its list.
 enum TTipoEmissaoCaixa { teMensal = 0, teDiariaPorDia = 1, teDiariaPorLancamento = 2 };
 
@@ -63,6 +84,7 @@ class TfrmLivroCaixa : public TLayoutRelatorio {
   // ---- state of the last run, for the dialog and the tests ----
   qint64 SaldoCaixa() const;  // cents, at the end of the run
   int UltimaFolha() const;    // the last sheet printed (0 before any run)
+  int LinhasSemData() const;  // rows without a readable date, in the balances brought forward
 
  private:
   struct TDados;

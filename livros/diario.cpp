@@ -12,6 +12,7 @@
 
 #include "core/campos.h"
 #include "journal/documentos.h"
+#include "journal/mescontabil.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/dbe/query.h"
@@ -191,6 +192,13 @@ bool TPaginaDiario::Recusa() {
 void TPaginaDiario::Ok() {
   if (Recusa()) return;
   const QDate ini = LDDataIni->GetDate(), fim = LDDataFim->GetDate();
+  // The book is read month by month as its pages are made and shown: its months are held until
+  // the preview closes, or a closing elsewhere would change the figures under it.
+  const TMesesEmLeitura meses(EmpresaRel, AnoRel, ini.month(), fim.month());
+  if (!meses.Recusa().isEmpty()) {
+    AvisoDiario(meses.Recusa());
+    return;
+  }
   if (!VerificaDiferencasDocumentos(ini.month(), AnoRel.toInt(), fim.month(), EmpresaRel,
                                     AnoRel.toInt()))
     return;

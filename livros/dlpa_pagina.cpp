@@ -18,6 +18,7 @@
 #include "core/zrtable.h"
 #include "janelas/padroes.h"
 #include "journal/documentos.h"
+#include "journal/mescontabil.h"
 #include "journal/saldos.h"
 #include "journal/tabelas.h"
 #include "livros/campos_interno.h"
@@ -70,6 +71,16 @@ QString ArquivoHistoricosDLPA(const QString& empresa, int modoHistorico) {
     }
   }
   return NoDados(QStringLiteral("CGHP.DBF"));
+}
+
+int ContasDLPA(const QString& empresa, const QString& ano) {
+  TZrTable cgdx;
+  if (!AbreArquivo(cgdx, QStringLiteral("CGDX"), empresa, ano, {}, false, false, true))
+    throw std::runtime_error("CGDX");
+  int contas = 0;
+  for (cgdx.First(); !cgdx.Eof(); cgdx.Next())
+    if (!cgdx.IsDeleted() && !Campo(cgdx, "CONTA").isEmpty()) ++contas;
+  return contas;
 }
 
 qint64 SaldoInicialDLPA(const QString& empresa, const QString& ano, int mesIni) {
@@ -250,6 +261,14 @@ bool TPaginaDLPA::PreparaDLPA(TDadosDLPA& d) {
     AvisoDlpa(QStringLiteral("Não existem lançamentos para o mês selecionado."));
     return false;
   }
+  // Without its accounts every balance of the statement is zero, whatever the books hold.
+  if (ContasDLPA(EmpresaRel, AnoRel) == 0) {
+    AvisoDlpa(QStringLiteral(
+        "Nenhuma conta de lucros ou prejuízos acumulados foi associada à D.L.P.A. desta empresa "
+        "em %1. Associe as contas no Plano de Contas (menu \"DLPA\"). O relatório não poderá ser "
+        "impresso.").arg(AnoRel));
+    return false;
+  }
   if (!VerificaDiferencasDocumentos(d.mesIni, AnoRel.toInt(), d.mesFim, EmpresaRel, AnoRel.toInt()))
     return false;
   d.consolidado = cbDLPAconsolidado->isChecked();
@@ -269,6 +288,12 @@ void TPaginaDLPA::Ok() {
   if (!CriaLayout()) throw std::logic_error("DLPA layout not registered");
   TDadosDLPA dados;
   if (!PreparaDLPA(dados)) return;
+  // held until the preview closes: a closing elsewhere would change the statement under it
+  const TMesesEmLeitura meses(dados.empresa, dados.ano, dados.mesIni, dados.mesFim);
+  if (!meses.Recusa().isEmpty()) {
+    AvisoDlpa(meses.Recusa());
+    return;
+  }
   const bool sequencia = dados.sequenciaDiario;
   Dialogo().ExecutaRelatorio(
       *this, [this, &dados] { return CriaLayout()(dados, *this); }, true,

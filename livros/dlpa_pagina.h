@@ -40,6 +40,8 @@ void AvisoDlpa(const QString& texto);
 // The standard-history file in force for the company: 0 the shared one, 1 the company's own,
 // otherwise the head office's own when its TIPO_HIST is "1", else the shared one.
 QString ArquivoHistoricosDLPA(const QString& empresa, int modoHistorico);
+// The accounts of the statement (CGDX rows with an account) of the company and year.
+int ContasDLPA(const QString& empresa, const QString& ano);
 // The balance brought forward of the accumulated-results accounts (CGDX) at the start of the
 // month, ordinary movement and earlier monthly closings counted, in cents.
 qint64 SaldoInicialDLPA(const QString& empresa, const QString& ano, int mesIni);

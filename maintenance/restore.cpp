@@ -813,6 +813,11 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   // it one journalled swap under the hold of every folder it touches.
   dbe::TFileSwap troca(comum);
   troca.SetKeepAsides(true);  // kept for the user, below
+  troca.SetDescription(PalavrasTroca(
+      QStringLiteral("RESTAURACAO"), analise.empresa, analise.ano,
+      analise.tipo == TTipoArquivoCopia::Geral     ? QStringLiteral("GERAL")
+      : analise.tipo == TTipoArquivoCopia::Sistema ? QStringLiteral("SISTEMA")
+                                                   : QString()));
   std::set<QString> pastas{comum};
   std::set<QString> novos;  // upper-case targets restored by this run
   for (const TEntradaCopia* e : restaurar) novos.insert(e->destino.toUpper());

@@ -17,6 +17,7 @@
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
+#include "janelas/atalhos.h"
 #include "janelas/pesquisa.h"
 #include "platform/ui/field_navigation.h"
 #include "registers/editsaida.h"
@@ -45,11 +46,12 @@ TfrmEmpresaConfiguracoes::TfrmEmpresaConfiguracoes(QWidget* parent)
   setWindowTitle(QStringLiteral("Configurações: ") + empresa_ + QStringLiteral(" - ") + nome_);
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
-  PageControl->addTab(CriaPaginaConfiguracao(), QStringLiteral("Configuração de Contas"));
-  PageControl->addTab(CriaPaginaGrupos(), QStringLiteral("Grupos de Contas"));
-  PageControl->addTab(CriaPaginaChaves(), QStringLiteral("Contas Chaves"));
-  PageControl->addTab(CriaPaginaHistoricos(), QStringLiteral("Históricos"));
-  PageControl->addTab(CriaPaginaCentroCusto(), QStringLiteral("Centro de Custo"));
+  // Each page by its Alt+letter, which also puts the focus in its first field.
+  PageControl->addTab(CriaPaginaConfiguracao(), QStringLiteral("Con&figuração de Contas"));
+  PageControl->addTab(CriaPaginaGrupos(), QStringLiteral("&Grupos de Contas"));
+  PageControl->addTab(CriaPaginaChaves(), QStringLiteral("Contas C&haves"));
+  PageControl->addTab(CriaPaginaHistoricos(), QStringLiteral("Histó&ricos"));
+  PageControl->addTab(CriaPaginaCentroCusto(), QStringLiteral("Centro de C&usto"));
   bbtnAplicar = new QPushButton(QStringLiteral("&Aplicar"), this);
   bbtnOk = new QPushButton(QStringLiteral("&OK"), this);
   bbtnCancela = new QPushButton(QStringLiteral("&Cancela"), this);
@@ -70,6 +72,7 @@ TfrmEmpresaConfiguracoes::TfrmEmpresaConfiguracoes(QWidget* parent)
   connect(bbtnCancela, &QPushButton::clicked, this, [this] { close(); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { AtualizaMascaraChaves(); });
   ExecutaProtegido([this] { Carrega(); });
+  LigaAtalhos(this);
   resize(700, 470);
 }
 

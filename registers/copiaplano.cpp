@@ -228,7 +228,8 @@ bool TCopiaPlano::Executa(const TOpcoesCopiaPlano& o, QString& erro) {
     erro = MensagemEmUso(e) + QStringLiteral("\rNada foi alterado na empresa destino.");
     return false;
   }
-  TDesfazArquivos seguranca(pastaEmp);
+  TDesfazArquivos seguranca(
+      pastaEmp, PalavrasTroca(QStringLiteral("COPIAPLANO"), o.empDestino, o.anoDestino));
   try {
     // CGLM: the movement's reprocessing marks and clears its months there.
     for (const char* t : {"CGCF", "CGPC", "CGSC", "CGCC", "CGRC", "CGDX", "CGCX", "CGLM"})

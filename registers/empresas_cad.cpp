@@ -103,7 +103,8 @@ TfrmEmpresasCad::TfrmEmpresasCad(QWidget* parent) : TfrmPadraoCad(parent) {
   for (QWidget* w : {static_cast<QWidget*>(dbedtEmail), static_cast<QWidget*>(dbedtCnae),
                      static_cast<QWidget*>(dbedtContador), static_cast<QWidget*>(dbedtLivro[0]),
                      static_cast<QWidget*>(cboTipoDoc), static_cast<QWidget*>(dbdtContDIni),
-                     static_cast<QWidget*>(dbdtContDFim)})
+                     static_cast<QWidget*>(dbdtContDFim),
+                     static_cast<QWidget*>(cboSimples)})
     w->installEventFilter(this);
   // The company's OK runs its own steps around the post.
   disconnect(bbtnOk, &QPushButton::clicked, this, nullptr);
@@ -396,9 +397,14 @@ bool TfrmEmpresasCad::TeclaDePagina(QObject* watched, int tecla) {
     // An unknown code stays here for its register's dialog.
     const QString cnae = TextoSemMascara(dbedtCnae->Text(), 7, true);
     if (cnae.isEmpty() || ExisteCodigo(QStringLiteral("GECN"), cnae))
-      return vai(shtContabil, dbedtLivro[0]);
+      return vai(shtComplementos, cboSimples);
   }
-  if (watched == dbedtLivro[0] && volta) return vai(shtComplementos, dbedtCnae);
+  // Simples is the page's last field (after the CNAE): Enter goes on to the books. Down
+  // stays with the list.
+  if (watched == cboSimples &&
+      (tecla == Qt::Key_Tab || tecla == Qt::Key_Return || tecla == Qt::Key_Enter))
+    return vai(shtContabil, dbedtLivro[0]);
+  if (watched == dbedtLivro[0] && volta) return vai(shtComplementos, cboSimples);
   return false;
 }
 

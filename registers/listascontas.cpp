@@ -47,6 +47,7 @@ TAdicaoLista ContasParaAdicionar(TZrTable& plano, TZrTable& lista, const QString
             QStringLiteral("Atenção !"),
             {}};
   TAdicaoLista r;
+  r.lote = true;
   for (; abaixo(); plano.Next()) {
     const QString conta = ListascontasCampo(plano, "CODIGO");
     if (!NaLista(lista, conta)) r.contas << conta;

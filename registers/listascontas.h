@@ -16,6 +16,7 @@ struct TContextoPlano;
 struct TAdicaoLista {
   QString mensagem, titulo;  // a refusal
   QStringList contas;
+  bool lote = false;  // the run below a synthetic account, however many it holds
 };
 // plano: CGPC (left on the account after the last one looked at, as the browse shows it);
 // lista: CGCX or CGDX; c: the chart's structure, which says what lies below an account.

@@ -162,17 +162,14 @@ QString TfrmPlanoCEListaContas::PerguntaLucroPrejuizo(bool varias) {
 }
 
 void TfrmPlanoCEListaContas::bbtnOkClick() {
-  QString codigo = medtConta->displayText();
-  codigo.remove(QLatin1Char('.'));
-  codigo.replace(QLatin1Char('_'), QLatin1Char(' '));
-  while (codigo.endsWith(QLatin1Char(' '))) codigo.chop(1);
-  if (contexto_.ZerosDireita) codigo.replace(QLatin1Char(' '), QLatin1Char('0'));
+  // The chart's own normal form, so a short code reaches the account the chart stores.
+  const QString codigo = NormalizaCodigoDigitado(medtConta->displayText(), contexto_).codigo;
   const TAdicaoLista a = ContasParaAdicionar(*plano_, *tabLista, codigo, dlpa_, contexto_);
   if (!a.mensagem.isEmpty()) {
     MessageDlg(a.mensagem, a.titulo, mtWarning, mbOK);
   } else if (!a.contas.isEmpty()) {
     QString lp;
-    if (dlpa_) lp = PerguntaLucroPrejuizo(a.contas.size() > 1);
+    if (dlpa_) lp = PerguntaLucroPrejuizo(a.lote);
     if (!dlpa_ || !lp.isEmpty()) {
       AdicionaContas(*tabLista, a.contas, lp);
       medtConta->SetText(QString());

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <memory>
 
@@ -74,6 +75,13 @@ QString VerificaPessoa(TDataSet& gesr, QString* campo) {
     return falha("TIPO_DOC", "Campo Tipo de documento não foi preenchido.");
   if (TiraMascara(TextoCampo(gesr, "NUM_DOC")).isEmpty())
     return falha("NUM_DOC", "Campo Número do documento não foi preenchido.");
+  // A number of the other kind's length is no document of this kind, whatever its check
+  // digits say (a CPF saved as a CNPJ).
+  const qsizetype digitos = SoDigitos(TextoCampo(gesr, "NUM_DOC")).size();
+  if (tipo == QLatin1String("0") && digitos != 14)
+    return falha("NUM_DOC", "Número do documento inválido: um C.N.P.J. tem 14 dígitos.");
+  if (tipo == QLatin1String("1") && digitos != 11)
+    return falha("NUM_DOC", "Número do documento inválido: um C.P.F. tem 11 dígitos.");
   return QString();
 }
 
@@ -210,25 +218,40 @@ QWidget* TfrmSocContRespCad::CriaComplementares() {
 
 void TfrmSocContRespCad::showEvent(QShowEvent* event) {
   TfrmPadraoCad::showEvent(event);
-  ExecutaProtegido([this] {
-    if (DataSourceAtual && DataSourceAtual->DataSet() &&
-        DataSourceAtual->DataSet()->State() == dsInsert && dbcboTipoDoc->GetField() &&
-        dbcboTipoDoc->GetField()->AsString().trimmed().isEmpty())
-      dbcboTipoDoc->GetField()->SetAsString(QStringLiteral("0"));
-    // A new person starts as a firm; an existing one keeps its number unmasked until the kind
-    // is changed.
-    if (DataSourceAtual && DataSourceAtual->DataSet() &&
-        DataSourceAtual->DataSet()->State() == dsInsert) {
-      dbcboTipoDocChange();
-    } else {
-      DefineMascaraDocumento(QString());
-      lblNumDoc->setText(dbcboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
-                                                            : QStringLiteral("C.N.P.J."));
-    }
-    AplicaMascaras();
-    CarregaPapeis();
-    MostraCidade();
-  });
+  ExecutaProtegido([this] { PreparaRegistro(); });
+}
+
+void TfrmSocContRespCad::NovoRegistro() {
+  // The field OK was pressed from (Alt+O) is left for the new person's code: its exit rule
+  // belongs to the person just stored, whom OK has checked, not to the new empty record
+  // ("Número do documento inválido!" out of nowhere).
+  if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) {
+    const QSignalBlocker calado(foco);
+    dbedtCodigo->setFocus(Qt::OtherFocusReason);
+  }
+  // The next person of a series starts as the first did, with empty boxes and no city.
+  for (QCheckBox* c : {chkSocio, chkContador, chkResp}) c->setChecked(false);
+  PreparaRegistro();
+}
+
+void TfrmSocContRespCad::PreparaRegistro() {
+  const bool inserindo = DataSourceAtual && DataSourceAtual->DataSet() &&
+                         DataSourceAtual->DataSet()->State() == dsInsert;
+  if (inserindo && dbcboTipoDoc->GetField() &&
+      dbcboTipoDoc->GetField()->AsString().trimmed().isEmpty())
+    dbcboTipoDoc->GetField()->SetAsString(QStringLiteral("0"));
+  // A new person starts as a firm; an existing one keeps its number unmasked until the kind
+  // is changed.
+  if (inserindo) {
+    dbcboTipoDocChange();
+  } else {
+    DefineMascaraDocumento(QString());
+    lblNumDoc->setText(dbcboTipoDoc->currentIndex() == 1 ? QStringLiteral("C.P.F.")
+                                                          : QStringLiteral("C.N.P.J."));
+  }
+  AplicaMascaras();
+  CarregaPapeis();
+  MostraCidade();
 }
 
 void TfrmSocContRespCad::AplicaMascaras() {
@@ -296,7 +319,10 @@ void TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
   // Once left, the edit shows the field's display form: the stored digits are what count.
   const QString numero = edit->GetField() ? edit->GetField()->AsString() : edit->Text();
   if (edit == dbedtCPFContato && numero.trimmed().isEmpty()) return;
-  if (ValidaCNPJCPF(numero)) return;
+  // The contact's number is a CPF; the person's is of the kind chosen.
+  const qsizetype digitos =
+      edit == dbedtCPFContato || dbcboTipoDoc->currentIndex() == 1 ? 11 : 14;
+  if (ValidaCNPJCPF(numero) && SoDigitos(numero).size() == digitos) return;
   if (MessageDlg(QStringLiteral("Número do documento inválido!\rDeseja corrigir?"),
                  QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbNo) == mrYes)
     QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
@@ -372,14 +398,6 @@ bool TfrmSocContRespCad::VerificaRegistro() {
   if (!chkContador->isChecked()) d->FieldByName(QStringLiteral("CRC"))->SetAsString(QString());
   if (TextoCampo(*d, "NUMERO").isEmpty())
     d->FieldByName(QStringLiteral("NUMERO"))->SetAsString("00000");
-  // The next record of an insert series starts with empty boxes and no city.
-  QTimer::singleShot(0, this, [this] {
-    lblCidade->clear();
-    if (DataSourceAtual && DataSourceAtual->DataSet()->State() == dsInsert) {
-      for (QCheckBox* c : {chkSocio, chkContador, chkResp}) c->setChecked(false);
-      CarregaPapeis();
-    }
-  });
   return true;
 }
 

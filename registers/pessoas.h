@@ -69,12 +69,15 @@ class TfrmSocContRespCad : public TfrmPadraoCad {
  protected:
   void showEvent(QShowEvent* event) override;
   bool VerificaRegistro() override;
+  void NovoRegistro() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* CriaDocumentos();
   QWidget* CriaComplementares();
   void CarregaPapeis();
+  // The kind, masks, roles and city of the record the dialog shows now.
+  void PreparaRegistro();
   void AplicaMascaras();
   void DefineMascaraDocumento(const QString& mascara);
   TDataSource* dsCidades_;

@@ -5,12 +5,19 @@
 # typist presses Enter after every field, also after a day or a complete account that moved
 # on by itself, and pauses between fields from 0.2 to 1.5 s (a seeded draw, TYPIST_SEED): a
 # document of several lines with one side blank, and a line with an account the chart does
-# not have, whose keys typed on must make no account and post nothing. The documents posted
-# (CGLA of the month, read back with Python's dbfread) are then compared with the documents
-# typed. Not part of CI: it takes a few minutes and needs a display.
+# not have, whose keys typed on must make no account and post nothing. Then the faults of a
+# typist's habits: a name typed into the account search (F2) that finds nothing, Enter, Enter
+# (nothing may be taken), a line typed leaving every field by its Alt+letter, keys typed on while
+# a question opens (the document's, an unknown history's: they answer nothing, the question says
+# so, and Alt+letter answers it), Esc on a typed line (No is the default: the line stays), the
+# company changed by Alt+letters (its name must stay) and the closing wizard cancelled after
+# Iniciar (nothing of the closing may stay behind without a word). The documents posted (CGLA
+# of the month, read back with Python's dbfread) are then compared with the documents typed.
+# Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
-# every document was posted as typed.
+# every document was posted as typed and every check held (each failed check is a line of
+# falhas.txt in the work folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/app/orbalistra}")
@@ -21,7 +28,7 @@ for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "missing $tool (xvfb, openbox, xdotool, imagemagick)"; exit 2; }
 done
 
-rm -rf "$work/programa" "$work/home" "$work/tmp" "$work"/shot-*.png
+rm -rf "$work/programa" "$work/home" "$work/tmp" "$work"/shot-*.png "$work/falhas.txt"
 mkdir -p "$work/programa" "$work/home" "$work/tmp"
 cp "$program" "$work/programa/"
 cp "$(dirname "$program")"/GERAL.STR "$(dirname "$program")"/CONTABIL.STR "$work/programa/"
@@ -63,6 +70,16 @@ wait_window() {
 }
 # The name of the active window.
 active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+# A check that did not hold: noted (and pictured) for the verdict.
+falha() { echo "FALHA: $*" | tee -a "$work/falhas.txt"; shot "falha"; }
+# Waits until the active window's name matches (at most 10 s); false when it never does.
+wait_active() {
+  for _ in $(seq 1 40); do
+    [[ $(active) == $1 ]] && return 0
+    sleep 0.25
+  done
+  return 1
+}
 
 # ---- Start: the printer warning, then the login of a station without users ----------------
 sleep 4
@@ -138,6 +155,10 @@ documents=(
   "10|31|4220100001|1110100001|FOLHA DE JANEIRO|2200,00|"
   "11|31|4220200002|1110100001|ENERGIA DA LOJA|310,00|adiante"
   "13|28|1110100009|1110200001|SAQUE ERRADO|100,00|errado"
+  "14|27|1110100001|3110100001|VENDA DO DIA 27|90,00|f2"
+  "15|26|4220200001|1110100001|ALUGUEL DO DEPOSITO|75,00|atalhos"
+  "16|26|4220200002|1110200001|AGUA DA LOJA|42,10|historico"
+  "17|25|1110100001|3110100001|VENDA DO DIA 25|65,00|esc"
 )
 # A payroll of one debit and three credits, each line with one side blank: the day leads to
 # the debit on every line, and Enter on the blank debit goes to the credit.
@@ -190,14 +211,108 @@ for d in "${documents[@]}"; do
   first=
   case "$como" in
     adiante)
-      # Typed straight on: the question drops the keys that come while the typist types.
+      # Typed straight on over the new document's question: the keys typed while it opens
+      # answer nothing and reach no field; the question stays, says so, and takes Alt+S.
       type_ "$doc"; key Return
       type_ "$valor"; key Return
-      type_ "$dia"; type_ "$deb"; type_ "$cred"
-      type_ "0"; key Return
-      type_ "$comp"; key Return
-      type_ "$valor"
-      key alt+o
+      type_ "$dia"; type_ "$deb"
+      sleep 1.5
+      key Return
+      sleep 1
+      if [[ $(active) != Confirma* ]]; then
+        falha "doc $doc: the question typed over did not stay (active: $(active))"
+      else
+        shot "doc-$doc-pergunta-digitada"
+        key alt+s
+        sleep 1
+        pause; type_ "$valor"; key Return
+        type_line "$dia" "$deb" "$cred" "$comp" "$valor"
+      fi
+      ;;
+    f2)
+      # F2 on the debit, a name where the search is by code: it finds nothing and says so, and
+      # Enter, Enter takes no account (it took RESULTADO DO EXERCICIO).
+      new_document "$doc"
+      pause; type_ "$valor"; key Return
+      pause; type_ "$dia"; key Return
+      pause; key F2
+      wait_active "Pesquisa*" || falha "doc $doc: F2 opened no search"
+      type_ "CAIXA G"; key Return; key Return
+      sleep 1
+      [[ $(active) == Pesquisa* ]] || falha "doc $doc: Enter, Enter on a search that found nothing closed it"
+      shot "doc-$doc-pesquisa"
+      key Escape; sleep 0.5
+      [[ $(active) == Pesquisa* ]] && { key Escape; sleep 0.5; }
+      pause; type_ "$deb"
+      pause; type_ "$cred"
+      pause; type_ "0"; key Return
+      pause; type_ "$comp"; key Return
+      pause; type_ "$valor"
+      pause; key alt+o
+      sleep 1
+      ;;
+    atalhos)
+      # Every field left by its Alt+letter: the total (Alt+M) to the day (Alt+I), the empty
+      # debit to the history (Alt+H), the empty history to the debit (Alt+D, it landed in the
+      # complement), the credit (Alt+T), the complement (Alt+E), the value (Alt+V), back to the
+      # total and straight to the value again (it landed on the day: the day became the value).
+      new_document "$doc"
+      pause; type_ "$valor"
+      pause; key alt+i; type_ "$dia"
+      pause; key alt+h
+      pause; key alt+d; type_ "$deb"
+      pause; key alt+t; type_ "$cred"
+      pause; key alt+h; type_ "0"
+      pause; key alt+e; type_ "$comp"
+      pause; key alt+v; type_ "$valor"
+      pause; key alt+m; type_ "$valor"
+      pause; key alt+v; type_ "$valor"
+      pause; key alt+o
+      sleep 1
+      ;;
+    historico)
+      # An unknown history, and the complement typed on while its question opens: the keys
+      # answer nothing, the question says so; Alt+N refuses the code and the focus stays on it.
+      new_document "$doc"
+      pause; type_ "$valor"; key Return
+      pause; type_ "$dia"; key Return
+      pause; type_ "$deb"
+      pause; type_ "$cred"
+      pause; type_ "31301"; key Return
+      type_ "AGUA "; key Return
+      sleep 1.5
+      if [[ $(active) != Confirma* ]]; then
+        falha "doc $doc: the unknown history's question did not stay (active: $(active))"
+      else
+        shot "doc-$doc-historico"
+        key alt+n
+        sleep 1
+      fi
+      pause; type_ "0"; key Return
+      pause; type_ "$comp"; key Return
+      pause; type_ "$valor"
+      pause; key alt+o
+      sleep 1
+      ;;
+    esc)
+      # Esc on a line typed and not posted: "Terminar digitação de lançamentos ?" with No the
+      # default; Enter keeps the form and the line, Alt+O posts it.
+      new_document "$doc"
+      pause; type_ "$valor"; key Return
+      pause; type_ "$dia"; key Return
+      pause; type_ "$deb"
+      pause; type_ "$cred"
+      pause; type_ "0"; key Return
+      pause; type_ "$comp"; key Return
+      pause; type_ "$valor"
+      pause; key Escape
+      sleep 1
+      [[ $(active) == Aten* ]] || falha "doc $doc: Esc asked nothing (active: $(active))"
+      shot "doc-$doc-terminar"
+      key Return
+      sleep 1
+      [[ $(active) == *Lan*amentos* ]] || falha "doc $doc: Enter on the question left the form"
+      pause; key alt+o
       sleep 1
       ;;
     errado)
@@ -221,6 +336,12 @@ for d in "${documents[@]}"; do
         esac
         key Escape; sleep 1
       done
+      # The unknown code refused stays in the debit, which keeps the focus: the typist clears
+      # it before going on (leaving it would ask again).
+      key End
+      for _ in $(seq 1 14); do key BackSpace; done
+      sleep 0.5
+      shot "doc-$doc-desconhecida-limpa"
       ;;
     *)
       new_document "$doc"
@@ -232,20 +353,93 @@ for d in "${documents[@]}"; do
 done
 key Escape
 sleep 1
-# "Terminar digitação de lançamentos ?"
+# "Terminar digitação de lançamentos ?" (No the default: Alt+S ends)
 shot terminar
-key Return
+key alt+s
 sleep 2
 shot fim
+# The browse of the month: Esc closes it.
+key Escape
+sleep 1
+
+# ---- The company changed by Alt+letters: Ctrl+E, Enter (Alterar), Alt+M, "900" -----------------
+# Alt+M is the page "Co&mplementos": the focus must leave the name, whose text "900" replaced.
+key ctrl+e
+sleep 2
+key Return
+sleep 2
+shot empresa-alterar
+key alt+m; type_ "900"
+sleep 0.5
+shot empresa-alt-m
+key alt+o
+sleep 2
+for _ in 1 2 3; do
+  case "$(active)" in
+    *Empresas*|*ORBALISTRA*) break ;;
+  esac
+  shot "empresa-pergunta"
+  key Return
+  sleep 1
+done
+key Escape
+sleep 1
+
+# ---- The closing wizard: Encerramento > Encerrar Período, Iniciar, then Cancela ------------------
+key alt
+sleep 0.5
+for _ in 1 2 3 4 5 6; do key Right; done
+key Down
+sleep 0.5
+key Return
+if wait_active "Encerramento*"; then
+  sleep 1
+  shot encerramento
+  # Lucros e prejuízos acumulados, resultado do período, the date.
+  type_ "2340100001"; key Tab
+  type_ "2340100002"; key Tab
+  type_ "5110100001"; key Tab
+  type_ "31012025"
+  for _ in 1 2 3 4 5 6 7 8 9; do
+    key alt+a
+    sleep 1
+    [[ $(active) == Encerramento* ]] || { shot "encerramento-aviso"; key Return; sleep 1; }
+    xdotool search --onlyvisible --name "Encerramento" >/dev/null 2>&1 || break
+    shot "encerramento-passo"
+    key alt+i
+    sleep 3
+    [[ $(active) == Encerramento* ]] || { shot "encerramento-aviso"; key Return; sleep 2; }
+  done
+  shot encerramento-gerado
+  key alt+c
+  sleep 1
+  shot encerramento-cancela
+  # "Deseja realmente cancelar o assistente de encerramento ..." Sim, then whatever it says.
+  key alt+s
+  sleep 2
+  for _ in 1 2 3; do
+    case "$(active)" in
+      *ORBALISTRA*) break ;;
+    esac
+    shot "encerramento-depois"
+    echo "closing wizard said: $(active)" >>"$work/encerramento.txt"
+    key Return
+    sleep 1
+  done
+else
+  falha "the closing wizard did not open"
+fi
+shot fim-encerramento
 
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
 printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
 printf '%s\n' "${folha[@]}" >"$work/folha.txt"
-/usr/bin/python3 - "$data" "$work/digitados.txt" "$work/folha.txt" <<'EOF'
+/usr/bin/python3 - "$data" "$work/digitados.txt" "$work/folha.txt" "$work/falhas.txt" \
+  "$work/home/ORBALISTRA/Dados" "$work/encerramento.txt" <<'EOF'
 import sys, glob, os, struct, datetime
 from decimal import Decimal
-pasta, digitados, folha = sys.argv[1], sys.argv[2], sys.argv[3]
+pasta, digitados, folha, falhas_txt, raiz, encerramento_txt = sys.argv[1:7]
 arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
 if not arqs:
     print("no CGLA01.DBF in", pasta); sys.exit(1)
@@ -295,11 +489,6 @@ def centavos(valor):
 for linha in open(digitados, encoding="utf-8"):
     doc, dia, deb, cred, comp, valor, como = linha.rstrip("\n").split("|")
     rs = postados.pop(doc, [])
-    if como == "adiante" and not rs:
-        # Typed on over its question: the keys the question dropped posted nothing.
-        print("doc %s (typed without waiting for its question): not posted" % doc)
-        fora += 1
-        continue
     if como == "errado":
         if rs:
             print("doc %s with an account the chart lacks: %d entries posted" % (doc, len(rs)))
@@ -337,8 +526,28 @@ for r in (linhas(plano[0]) if plano else []):
         print("account 1110100009 was made in the chart")
         falhas += 1
 for doc, rs in postados.items():
+    if doc == "99998":
+        continue
     print("doc %s posted but never typed (%d entries)" % (doc, len(rs)))
     falhas += 1
+# The company changed by Alt+letters keeps its name.
+for nome in [f for f in glob.glob(os.path.join(raiz, "*")) if os.path.basename(f).upper() == "GECE.DBF"]:
+    for r in linhas(nome):
+        if str(r["CODIGO"]).strip().lstrip("0") == "1" and str(r["NOME"]).strip() != "PADARIA BOM GRAO LTDA":
+            print("the company's name became %r (company form, Alt+M)" % str(r["NOME"]).strip())
+            falhas += 1
+# A closing wizard cancelled after Iniciar leaves no closing entries (document 99998) behind
+# without a word.
+if "99998" in postados:
+    dito = os.path.exists(encerramento_txt)
+    print("closing wizard cancelled: %d closing entries (99998) left, %s" %
+          (len(postados["99998"]), "the program said: " + open(encerramento_txt).read().strip() if dito else "without a word"))
+    falhas += not dito
+# The checks made while typing.
+if os.path.exists(falhas_txt):
+    for l in open(falhas_txt, encoding="utf-8"):
+        print(l.rstrip())
+        falhas += 1
 typed = sum(1 for _ in open(digitados)) + 1
 print("documents typed: %d, posted as typed: %d, not posted: %d, wrong: %d"
       % (typed, typed - falhas - fora, fora, falhas))

@@ -666,6 +666,14 @@ void TCustomComboEdit::DoEnter() {
   if (OnEnter) OnEnter();
 }
 
+namespace {
+TCustomComboEdit* leaving = nullptr;  // the edit whose DoExit runs (single UI thread)
+}  // namespace
+
+TCustomComboEdit* TCustomComboEdit::Leaving() {
+  return leaving;
+}
+
 void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   // Only a move to another control leaves the field; switching windows or closing the form
   // does not (the platform's exit event behaves the same).
@@ -677,7 +685,10 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   CloseUpPopup(false);
   exiting_ = true;
   exitReason_ = event->reason();
+  TCustomComboEdit* const outer = leaving;
+  leaving = this;
   const bool left = DoExit();
+  leaving = outer;
   exiting_ = false;
   if (!left) {
     // The value was refused: the user stays in the field, its text selected to retype.

@@ -84,6 +84,9 @@ class TCustomComboEdit : public QLineEdit {
   // While DoExit runs: how the user is leaving (Tab or Enter forward, Shift+Tab back, an
   // Alt+letter, the mouse).
   Qt::FocusReason ExitReason() const { return exitReason_; }
+  // The edit whose leaving runs now (its DoExit), or null: the rules run there may ask how
+  // the user is leaving it.
+  static TCustomComboEdit* Leaving();
 
   // The platform edit's text model: Text under the mask as the platform keeps it.
   QString EditMask() const { return editMask_; }

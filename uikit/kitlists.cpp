@@ -406,8 +406,9 @@ void TKitCheckListBox::SetState(int index, TCheckBoxState state) {
   StoreState(index, state, false);
 }
 
+// A grayed item is undecided, not ticked: callers act only on what the user ticked.
 bool TKitCheckListBox::GetChecked(int index) const {
-  return State(index) != cbUnchecked;
+  return State(index) == cbChecked;
 }
 
 void TKitCheckListBox::SetChecked(int index, bool checked) {

@@ -132,7 +132,7 @@ class TKitCheckListBox : public TKitCustomListBox {
 
   TCheckBoxState State(int index) const;
   void SetState(int index, TCheckBoxState state);
-  bool GetChecked(int index) const;
+  bool GetChecked(int index) const;  // true only for cbChecked
   void SetChecked(int index, bool checked);
   bool ItemEnabled(int index) const;
   void SetItemEnabled(int index, bool enabled);

@@ -24,10 +24,15 @@ bool PatternMatches(std::string pattern, const std::string& fileName) {
   return IsMatch(wri::LowerAscii(pattern), wri::LowerAscii(subject));
 }
 
+// One file under two names (a link, "dir/../x"), or one path letter for letter when the
+// archive is not made yet. Letter case counts: "B.ZIP" beside "b.zip" is another file.
 bool SameFile(const std::string& a, const std::string& b) {
-  if (CompareTextNoCase(a, b) == 0 && a.size() == b.size()) return true;
   std::error_code ec;
-  return fs::equivalent(a, b, ec);
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code ea, eb;
+  const fs::path pa = fs::absolute(a, ea).lexically_normal();
+  const fs::path pb = fs::absolute(b, eb).lexically_normal();
+  return !ea && !eb && pa == pb;
 }
 
 }  // namespace

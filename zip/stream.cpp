@@ -60,7 +60,24 @@ int64_t THandleStream::Read(void* buffer, int64_t count) {
   return done;
 }
 
+namespace {
+TWriteFault* gZipWriteFault = nullptr;
+}  // namespace
+
+void SetWriteFault(TWriteFault* fault) {
+  gZipWriteFault = fault;
+}
+
 int64_t THandleStream::Write(const void* buffer, int64_t count) {
+  if (gZipWriteFault) {
+    const off_t at = ::lseek(handle_, 0, SEEK_CUR);
+    const int64_t allowed = gZipWriteFault->Allow(handle_, at, count);
+    if (allowed < count) {
+      errno = allowed < 0 ? EIO : ENOSPC;
+      if (allowed <= 0) return 0;
+      count = allowed;
+    }
+  }
   auto* p = static_cast<const uint8_t*>(buffer);
   int64_t done = 0;
   while (done < count) {
@@ -82,6 +99,8 @@ int64_t THandleStream::Seek(int64_t offset, int origin) {
 }
 
 void THandleStream::SetSize(int64_t size) {
+  if (gZipWriteFault && gZipWriteFault->Allow(handle_, size, 0) < 0)
+    throw EStreamError("Stream size cannot be changed: injected fault");
   if (::ftruncate(handle_, static_cast<off_t>(size)) != 0)
     throw EStreamError(std::string("Stream size cannot be changed: ") + std::strerror(errno));
   if (Position() > size) Seek(size, soBeginning);

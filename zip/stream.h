@@ -37,6 +37,22 @@ class TStream {
   int64_t CopyFrom(TStream& source, int64_t count);
 };
 
+// A test's hand on the disk: asked before every write and size change of a handle stream in
+// the process, it fails the call or lets only a part of a write through (a full disk). Null
+// outside tests, where the check costs one pointer test.
+class TWriteFault {
+ public:
+  // Bytes of a write of count at offset at to let through: count for all; fewer writes that
+  // many and stops (a short write); -1 writes nothing. For a size change count is 0 and any
+  // answer below 0 refuses it.
+  virtual int64_t Allow(int handle, int64_t at, int64_t count) = 0;
+
+ protected:
+  ~TWriteFault() = default;
+};
+// Borrowed; null removes it. Not for use while other threads write.
+void SetWriteFault(TWriteFault* fault);
+
 // A stream over an operating-system file descriptor; fsync-able through FlushToDevice.
 class THandleStream : public TStream {
  public:

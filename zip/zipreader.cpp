@@ -86,7 +86,8 @@ void TZipReader::Assign(const TZipReader& s) {
 // --- Properties ---------------------------------------------------------------------------------
 
 void TZipReader::SetZipName(const std::string& name) {
-  if (CompareTextNoCase(name, zipName_) == 0 && name.size() == zipName_.size()) return;
+  // Names are compared as the file system does: in other letter case they name another file.
+  if (name == zipName_) return;
   std::string chosen = name;
   if (!chosen.empty() && chosen.back() == '?') {
     chosen.pop_back();

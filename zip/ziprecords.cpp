@@ -325,6 +325,16 @@ std::string TZipHeaderInfo::ArchiveName() const {
   return name;
 }
 
+std::string TZipHeaderInfo::StoredName() const {
+  std::string name = ArchiveName();
+  if (name.size() > 0xFFFF) name.resize(0xFFFF);
+  return name;
+}
+
+uint16_t TZipHeaderInfo::StoredNameLength() const {
+  return uint16_t(std::min<size_t>(ArchiveName().size(), 0xFFFF));
+}
+
 void TZipHeaderInfo::WriteLocal(TStream& stream, std::string_view extra) {
   MarkUtf8Name();
   RelativeOffsetOfLocalHeader = uint64_t(stream.Position());
@@ -337,6 +347,9 @@ void TZipHeaderInfo::WriteLocal(TStream& stream, std::string_view extra) {
     PutLE64(z + 12, CompressedSize);
   }
   LocalExtraFieldLength = uint16_t((Zip64Local ? sizeof z : 0) + extra.size());
+  // The length of the name as stored: an OEM name is shorter than the UTF-8 one in memory.
+  const std::string name = StoredName();
+  FileNameLength = uint16_t(name.size());
   uint8_t r[kLocalHeaderSize];
   PutLE32(r, kLocalSignature);
   PutLE16(r + 4, VersionNeeded);
@@ -349,11 +362,7 @@ void TZipHeaderInfo::WriteLocal(TStream& stream, std::string_view extra) {
   PutLE16(r + 26, FileNameLength);
   PutLE16(r + 28, LocalExtraFieldLength);
   stream.WriteBuffer(r, sizeof r);
-  if (FileNameLength) {
-    std::string name = ArchiveName();
-    name.resize(FileNameLength, ' ');
-    stream.WriteBuffer(name.data(), FileNameLength);
-  }
+  if (FileNameLength) stream.WriteBuffer(name.data(), FileNameLength);
   if (Zip64Local) stream.WriteBuffer(z, sizeof z);
   if (!extra.empty()) stream.WriteBuffer(extra.data(), int64_t(extra.size()));
 }
@@ -366,6 +375,8 @@ void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view others) {
     RaiseVersion(VersionNeeded);
     RaiseVersion(VersionMadeBy);
   }
+  const std::string name = StoredName();
+  FileNameLength = uint16_t(name.size());
   uint8_t r[kCentralRecordSize];
   PutLE32(r, kCentralSignature);
   PutLE16(r + 4, VersionMadeBy);
@@ -384,11 +395,7 @@ void TZipHeaderInfo::WriteCentral(TStream& stream, std::string_view others) {
   PutLE32(r + 38, ExternalFileAttributes);
   PutLE32(r + 42, uint32_t(std::min(RelativeOffsetOfLocalHeader, kMax32)));
   stream.WriteBuffer(r, sizeof r);
-  if (FileNameLength) {
-    std::string name = ArchiveName();
-    name.resize(FileNameLength, ' ');
-    stream.WriteBuffer(name.data(), FileNameLength);
-  }
+  if (FileNameLength) stream.WriteBuffer(name.data(), FileNameLength);
   if (!extra.empty()) stream.WriteBuffer(extra.data(), int64_t(extra.size()));
   if (FileCommentLength && comment_) {
     std::string c = *comment_;
@@ -413,14 +420,14 @@ void TZipHeaderInfo::WriteDataDescriptor(TStream& stream) const {
 
 void TZipHeaderInfo::SetFilename(std::string_view name) {
   if (name != fileName_) fileName_ = name;
-  FileNameLength = uint16_t(std::min<size_t>(folder_.size() + fileName_.size(), 0xFFFF));
+  FileNameLength = StoredNameLength();
 }
 
 void TZipHeaderInfo::SetFolder(std::string_view folder) {
   std::string f(folder);
   if (!f.empty() && f.back() != kPathDelim) f += kPathDelim;
   if (f != folder_) folder_ = std::move(f);
-  FileNameLength = uint16_t(std::min<size_t>(folder_.size() + fileName_.size(), 0xFFFF));
+  FileNameLength = StoredNameLength();
 }
 
 void TZipHeaderInfo::SetPath(std::string_view path) {
@@ -428,7 +435,7 @@ void TZipHeaderInfo::SetPath(std::string_view path) {
   size_t split = cut == std::string_view::npos ? 0 : cut + 1;
   folder_ = std::string(path.substr(0, split));
   fileName_ = std::string(path.substr(split));
-  FileNameLength = uint16_t(std::min<size_t>(path.size(), 0xFFFF));
+  FileNameLength = StoredNameLength();
 }
 
 void TZipHeaderInfo::SetComment(std::optional<std::string> text) {

@@ -221,8 +221,9 @@ class TZipHeaderInfo {
   const std::string& Folder() const { return folder_; }
   // Folder followed by file name.
   std::string Path() const { return folder_ + fileName_; }
-  // Both keep the file name length equal to the length of folder plus name; SetFolder adds
-  // the delimiter to a non-empty folder that lacks it.
+  // Both keep the file name length equal to the length of folder plus name as stored (in the
+  // OEM code page for a DOS-made name: fewer bytes than in memory); SetFolder adds the
+  // delimiter to a non-empty folder that lacks it.
   void SetFilename(std::string_view name);
   void SetFolder(std::string_view folder);
   // Splits a path at its last delimiter into folder and file name.
@@ -261,6 +262,9 @@ class TZipHeaderInfo {
   bool OEMFlag = false;
 
  private:
+  // ArchiveName cut to what a record can hold, and its length.
+  std::string StoredName() const;
+  uint16_t StoredNameLength() const;
   // Whether the stored name is in the OEM code page: a DOS-made name without the UTF-8 flag.
   bool OemName() const;
   std::string fileName_;

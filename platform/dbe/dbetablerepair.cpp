@@ -98,25 +98,33 @@ bool IndexWhole(const QString& folder, const QString& file) {
 }
 
 // A table a power cut left with a header count past its end (the count raised, the record
-// appended before it lost) or a torn last record is refused by every open: with the table
-// alone (no other station has it open, so none is appending to it) the count comes back to
-// the whole records it holds. Held by another station, it waits for the next repair.
-void MendCount(const QString& folder, const QString& file) {
-  if (!file.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) return;
+// appended before it lost), a torn last record or records never written (recordcount.h) is
+// refused by every open or read wrong: with the table alone (no other station has it open, so
+// none is appending to it) it is mended and synced before anything reads it. Held by another
+// station, it waits for the next repair. Answers whether records were made deleted: the
+// tags may key what they held, and are rebuilt.
+bool MendCount(const QString& folder, const QString& file) {
+  if (!file.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive)) return false;
   const QString path = folder + u'/' + file;
   dbfengine::TProxyStream s;
   s.SetFileName(path);
   s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
                                dbfengine::TAccessMode::kShareExclusive);
   s.Open();
-  if (!s.IsOpen()) return;
+  if (!s.IsOpen()) return false;
+  TRecordMend mend;
   try {
     redolog::Barrier(folder, {path});  // older records of the log must not write over it
-    if (MendRecordCount(s.Handle(), path)) SyncFile(s.Handle(), path);
+    mend = MendRecordCount(s.Handle(), path);
+    if (mend.Changed()) SyncFile(s.Handle(), path);
+    if (mend.deleted > 0)
+      qWarning("%s held %d records a power cut left unwritten: made deleted",
+               qUtf8Printable(path), mend.deleted);
   } catch (const std::exception& e) {
     qWarning("cannot mend the record count of %s: %s", qUtf8Printable(path), e.what());
   }
   s.Close();
+  return mend.deleted > 0;
 }
 
 }  // namespace
@@ -127,8 +135,8 @@ void MendCount(const QString& folder, const QString& file) {
 void RepairUnderWay(const QString& folder, const QStringList& files, bool cut) {
   for (const QString& file : files) {
     if (file.startsWith(QLatin1Char(kOpWordsMark))) continue;
-    MendCount(folder, file);
-    if (!cut && IndexWhole(folder, file)) continue;
+    const bool mended = MendCount(folder, file);
+    if (!cut && !mended && IndexWhole(folder, file)) continue;
     try {
       TTable t;
       t.SetDatabaseName(folder);

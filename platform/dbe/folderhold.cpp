@@ -239,6 +239,30 @@ bool WhenAlone(const QString& folderIn, const std::function<void()>& work) {
   return true;
 }
 
+bool WhileNoRun(const QString& folderIn, const std::function<void()>& work) {
+  const QString folder = Clean(folderIn);
+  {
+    std::lock_guard g(RegistryMutex());
+    auto it = Registry().find(folder);
+    if (it != Registry().end()) {
+      // Held here: this process's own run. Shared: no other station can hold it meanwhile.
+      if (it->second.holds > 0 || it->second.fd < 0) return false;
+      work();
+      return true;
+    }
+  }
+  const int fd = LockFresh(folder, F_RDLCK, std::chrono::steady_clock::now());
+  if (fd < 0) return false;
+  try {
+    work();
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return true;
+}
+
 void AcquireShared(const QString& folderIn) {
   RegisterForkHandler();
   const QString folder = Clean(folderIn);
@@ -318,6 +342,12 @@ void ReleaseShared(const QString& folderIn) {
 }
 
 }  // namespace folderhold_internal
+
+TFolderTakenUp::TFolderTakenUp(const QString& folder) : folder_(folder) {
+  folderhold_internal::AcquireShared(folder_);
+}
+
+TFolderTakenUp::~TFolderTakenUp() { folderhold_internal::ReleaseShared(folder_); }
 
 void TFolderHold::Take(const QStringList& folders, int waitMs, TOwnTables own) {
   RegisterForkHandler();

@@ -82,6 +82,21 @@ class TFolderHold {
   QStringList folders_;  // absolute, clean
 };
 
+// A folder taken up as the first open of a table there takes it (a swap cut short finished
+// or undone, the redo logs of stations gone written in), and kept so while the object lives:
+// the caller then finds the folder's files as its open of a table will (a table a swap put
+// back or took away included). Raises EFolderHeld as an open does.
+class TFolderTakenUp {
+ public:
+  explicit TFolderTakenUp(const QString& folder);
+  ~TFolderTakenUp();
+  TFolderTakenUp(const TFolderTakenUp&) = delete;
+  TFolderTakenUp& operator=(const TFolderTakenUp&) = delete;
+
+ private:
+  QString folder_;
+};
+
 // The tree's folder maker (platform::os::MakeTreeFolder), for the engine's callers: each folder
 // made takes the group and the bits of the folder above it, whatever the umask, so that every
 // user of an office's tree may work in it (finish a swap journalled there by another user, for
@@ -115,6 +130,10 @@ bool HeldHere(const QString& folder);
 // table of it open: the process's lock made exclusive for the while, without waiting);
 // answers whether it ran. Raises what work raises.
 bool WhenAlone(const QString& folder, const std::function<void()>& work);
+// Runs work while no station can be running a whole-file operation in the folder (none
+// holds it: this process has its lock shared, or takes it shared at once for the while);
+// answers whether it ran. Raises what work raises.
+bool WhileNoRun(const QString& folder, const std::function<void()>& work);
 // Tests: called with the folders each time a TFolderHold has taken them.
 extern std::function<void(const QStringList& folders)> AfterTake;
 }  // namespace folderhold_internal

@@ -9,12 +9,40 @@
 #include <map>
 #include <string>
 #include <mutex>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace dbe::folderlisting {
+
+namespace folderlisting_internal {
+int (*FolderStat)(const char* path, struct stat* st) = &::stat;
+}  // namespace folderlisting_internal
+
+bool LocalDiskType(uint32_t type) {
+  switch (type) {
+    case 0xEF53u:      // ext2, ext3, ext4
+    case 0x58465342u:  // XFS
+    case 0x9123683Eu:  // Btrfs
+    case 0x01021994u:  // tmpfs
+    case 0x858458F6u:  // ramfs
+    case 0xF2F52010u:  // F2FS
+    case 0x2FC12FC1u:  // ZFS
+    case 0xCA451A4Eu:  // bcachefs
+    case 0x3153464Au:  // JFS
+    case 0x52654973u:  // ReiserFS
+    case 0x794C7630u:  // overlayfs (a container's layers on its machine's disk)
+    case 0x4D44u:      // FAT
+    case 0x2011BAB0u:  // exFAT
+    case 0x7366746Eu:  // NTFS (the kernel's own driver)
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 // An entry is made, renamed or removed only with its folder's change time and modification
@@ -63,13 +91,24 @@ std::map<QString, TKept>& Kept() {
 
 int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
+// ORBALISTRA_REDE=1 takes every folder as on a network file system (redolog.h).
+bool AsOnNetwork() {
+  const char* v = ::getenv("ORBALISTRA_REDE");
+  return v && v[0] == '1' && v[1] == 0;
+}
+
+// The folder's file system type; 0 when it cannot be told.
+uint32_t TypeOf(const QString& folder) {
+  struct statfs fs {};
+  if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return 0;
+  return uint32_t(fs.f_type);
+}
+
 // Whether the folder's file system stamps its changes to the nanosecond from the kernel's
 // clock: a local one of those kinds, whose stamps here are not whole seconds.
-bool FineStamps(const QString& folder, const TStamp& s) {
+bool FineStamps(uint32_t type, const TStamp& s) {
   if (s.mtime.tv_nsec == 0 && s.ctime.tv_nsec == 0) return false;
-  struct statfs fs {};
-  if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
-  switch (uint32_t(fs.f_type)) {
+  switch (type) {
     case 0xEF53u:      // ext2, ext3, ext4
     case 0x58465342u:  // XFS
     case 0x9123683Eu:  // Btrfs
@@ -81,12 +120,13 @@ bool FineStamps(const QString& folder, const TStamp& s) {
   }
 }
 
-// Whether s, taken at `at` (the clock's time before the folder's times were read), is old enough.
-bool Settled(const QString& folder, const TStamp& s, int64_t at) {
+// Whether s, taken at `at` (the clock's time before the folder's times were read), is old
+// enough on a file system of that type.
+bool Settled(uint32_t type, const TStamp& s, int64_t at) {
   const int64_t age = at - std::max(Ns(s.mtime), Ns(s.ctime));
   if (age >= kSettledNs) return true;
   // A post's first seconds after its station opened the folder read it at each look otherwise.
-  return age >= kSettledFineNs && FineStamps(folder, s);
+  return age >= kSettledFineNs && FineStamps(type, s);
 }
 
 // A folder a post writes in is read again at every post: its names, nearly all plain ASCII,
@@ -132,9 +172,15 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TRaw
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   struct stat st {};
-  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+  if (folderlisting_internal::FolderStat(QFile::encodeName(folder).constData(), &st) != 0)
+    return false;
   const TStamp stamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-  {
+  // Only a local disk's folders are kept (LocalDiskType): its times move with every change
+  // any process makes. Another computer's change to a shared folder may reach this station's
+  // view of the folder's times a second or a minute late (the attributes a network client
+  // keeps), and a name it made would go unseen that long; such a folder is read at each look.
+  const bool network = AsOnNetwork();
+  if (!network) {
     std::lock_guard g(Mutex());
     auto it = Kept().find(folder);
     if (it != Kept().end() && it->second.stamp == stamp && !it->second.entries.empty()) {
@@ -146,8 +192,9 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TRaw
   // Read after the stamp was taken: a change while reading moves the next stamp.
   if (!Read(folder, all)) return false;
   look(all);
+  const uint32_t type = network ? 0 : TypeOf(folder);
   std::lock_guard g(Mutex());
-  if (Settled(folder, stamp, Ns(now)))
+  if (LocalDiskType(type) && Settled(type, stamp, Ns(now)))
     Kept()[folder] = {stamp, std::move(all)};
   else
     Kept().erase(folder);

@@ -15,7 +15,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/os/treepath.h"
 #include "platform/dbe/dbeerrors.h"
@@ -31,11 +34,32 @@ std::function<void(int step)> AfterStep;
 }  // namespace swapjournal_internal
 
 namespace {
+TSwapRecoveredHandler gRecovered = nullptr;
+
+// Told once: a swap never committed leaves parts that are found, each alone, from their own
+// folders.
+void Tell(const QByteArray& id, const TSwapRecovered& r) {
+  static std::mutex mutex;
+  static std::set<QByteArray> told;
+  {
+    std::lock_guard g(mutex);
+    if (!id.isEmpty() && !told.insert(id).second) return;
+  }
+  if (gRecovered) gRecovered(r);
+}
+}  // namespace
+
+TSwapRecoveredHandler SetSwapRecoveredHandler(TSwapRecoveredHandler handler) {
+  return std::exchange(gRecovered, handler);
+}
+
+namespace {
 
 const char kFormat1[] = "ORBALISTRA TROCA 1";
 const char kFormat[] = "ORBALISTRA TROCA 2";
 const char kAsideSuffix[] = ".troca-ant";
 const char kStagedSuffix[] = ".troca-novo";
+const char kCopiesWords[] = "palavras";
 // Parts above a folder looked at to find its swap's root: deeper than any tree the program
 // makes (root, company, year).
 constexpr int kMaxClimb = 8;
@@ -164,10 +188,19 @@ TParts PartsOf(const QString& root, const QByteArray& id, const std::vector<TSte
   return parts;
 }
 
+// What a swap's journals say of its run (every one of them, a part found alone included).
+struct TRun {
+  QByteArray words;
+  bool undoes = false;
+};
+
 // committed: the root's, written with its "VALE" (no new file of its own to move in first).
-void WriteJournal(const TPart& part, const QByteArray& id, bool keep, bool committed = false) {
+void WriteJournal(const TPart& part, const QByteArray& id, bool keep, const TRun& run,
+                  bool committed = false) {
   QByteArray text = QByteArray(kFormat) + "\nI " + id + '\n' + (part.root ? "R\n" : "P\n") +
                     (keep ? "K 1\n" : "K 0\n");
+  if (run.undoes) text += "U\n";
+  if (!run.words.isEmpty()) text += "N " + run.words + '\n';
   for (const QString& child : part.children) text += "D " + child.toUtf8() + '\n';
   for (const TStep& s : part.steps)
     text += "S " + QByteArray(s.existed ? "1" : "0") + '\t' + NameOf(s.target).toUtf8() + '\t' +
@@ -227,6 +260,7 @@ struct TJournal {
   bool root = true;
   bool keep = false;
   bool committed = false, placed = false;
+  TRun run;
   TPart part;
 };
 
@@ -276,6 +310,10 @@ TJournal ReadJournal(const std::shared_ptr<TTreeFolder>& dir, const QString& nam
       if (!PlainId(j.id)) Refuse(path, j.id);
     } else if (!v1 && (l == "R" || l == "P")) {
       j.root = l == "R";
+    } else if (!v1 && l == "U") {
+      j.run.undoes = true;
+    } else if (!v1 && l.startsWith("N ")) {
+      j.run.words = l.mid(2);
     } else if (!v1 && l.startsWith("D ")) {
       j.part.children << NameOf(Plain(path, l.mid(2)));
     } else if (l.startsWith("S ")) {
@@ -537,6 +575,26 @@ void TFileSwap::AddTable(const QString& targetFolder, const QString& targetName,
   }
 }
 
+void TFileSwap::SetDescription(const QString& words) {
+  words_ = words.simplified().toUtf8();
+}
+
+QString TFileSwap::CopiesFolder() {
+  if (!copies_.isEmpty()) return copies_;
+  const QString folder = folder_ + u'/' + QLatin1String(kSwapCopiesPrefix) + QString::fromLatin1(id_);
+  if (!MakeSharedPath(folder) || QFileInfo(folder).isSymLink())
+    throw EDbeError(TDbeErrorKind::WriteFailed, folder.toStdString() + ": cannot be made");
+  copies_ = folder + u'/';
+  // The words of a run killed before its swap was armed, which leaves only this folder.
+  const QString path = copies_ + QLatin1String(kCopiesWords);
+  const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd >= 0) {
+    (void)!::write(fd, words_.constData(), size_t(words_.size()));
+    ::close(fd);
+  }
+  return copies_;
+}
+
 int TFileSwap::Renames() const {
   int n = 0;
   for (const auto& s : steps_) n += int(s.existed) + int(!s.replacement.isEmpty());
@@ -572,7 +630,7 @@ void TFileSwap::Prepare() {
   };
   try {
     for (auto it = parts.rbegin(); it + 1 != parts.rend(); ++it) {
-      WriteJournal(*it, id_, keep_);
+      WriteJournal(*it, id_, keep_, {words_, undoes_});
       Step(--step);
     }
     for (auto it = parts.begin() + 1; it != parts.end(); ++it) moveIn(*it);
@@ -580,7 +638,7 @@ void TFileSwap::Prepare() {
     // to move in, else written first (so that an undo finds them) and marked after.
     const bool ownFiles = std::any_of(parts.front().steps.begin(), parts.front().steps.end(),
                                       [](const TStep& s) { return !s.source.isEmpty(); });
-    WriteJournal(parts.front(), id_, keep_, !ownFiles);
+    WriteJournal(parts.front(), id_, keep_, {words_, undoes_}, !ownFiles);
     if (ownFiles) {
       Step(--step);
       moveIn(parts.front());
@@ -593,12 +651,15 @@ void TFileSwap::Prepare() {
 }
 
 void TFileSwap::Arm() {
+  undoes_ = true;
   Prepare();
   armed_ = true;
 }
 
 void TFileSwap::Disarm() {
   if (!armed_) return;
+  // The copies' words go first: a folder of copies left without them is no run cut short.
+  if (!copies_.isEmpty()) ::unlink(Native(copies_ + QLatin1String(kCopiesWords)).constData());
   const TParts parts = PartsOf(folder_, id_, steps_);
   // The root's journal first: a part left by a cut here is then never taken for committed.
   DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
@@ -659,24 +720,59 @@ void TFileSwap::Run() {
     if (undone) Withdraw(parts);
     throw;
   }
+  // The swap is the run's end: a folder of copies left by a kill from here on is no run cut
+  // short (an undo keeps the words: the run is as if it never was).
+  if (!armed_ && !copies_.isEmpty())
+    ::unlink(Native(copies_ + QLatin1String(kCopiesWords)).constData());
   armed_ = false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) CleanUp(*it, keep_);
   Step(++step);
 }
 
+namespace {
+
+// A journal a killed run was writing beside its name, never renamed to it: nobody's.
+bool IsUnfinishedJournal(const folderlisting::TEntry& e) {
+  if (!e.regular || !e.name.endsWith(QLatin1String(".novo"))) return false;
+  const QString journal = e.name.chopped(5);
+  return journal == QLatin1String(kSwapJournalName) || IsPart({journal, true, false});
+}
+
+// A folder of a run's copies among a folder's entries, by its swap's id.
+QByteArray CopiesId(const folderlisting::TEntry& e) {
+  const QString prefix = QLatin1String(kSwapCopiesPrefix);
+  if (!e.folder || !e.name.startsWith(prefix)) return {};
+  const QByteArray id = e.name.mid(prefix.size()).toLatin1();
+  return PlainId(id) ? id : QByteArray();
+}
+
+}  // namespace
+
 bool HasSwapJournal(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
-  // From the folder's names, as PartsIn: every open looks here and in the folders above.
+  // From the folder's names, as PartsIn: every open looks here and in the folders above. The
+  // copies of a run killed before it armed its swap are found with them.
   const QString name = QLatin1String(kSwapJournalName);
   for (const folderlisting::TEntry& e : folderlisting::Entries(folder, name))
-    if (e.name == name || IsPart(e)) return true;
+    if (e.name == name || IsPart(e) || !CopiesId(e).isEmpty() || IsUnfinishedJournal(e))
+      return true;
   return false;
 }
 
 namespace {
 
-// Finishes or undoes the swap of the journal at path, under the hold of its folders.
-void RecoverJournal(const QString& path) {
+TSwapRecovered Told(const TJournal& j, bool finished) {
+  TSwapRecovered r;
+  r.folder = j.part.folder;
+  r.words = QString::fromUtf8(j.run.words);
+  r.undoesWork = j.run.undoes;
+  r.finished = finished;
+  return r;
+}
+
+// Finishes or undoes the swap of the journal at path, under the hold of its folders; what was
+// done, with its id, unless another station had done it.
+std::optional<std::pair<QByteArray, TSwapRecovered>> RecoverJournal(const QString& path) {
   QStringList folders{FolderOf(path)};
   {
     const TFound probe = Find(path);
@@ -689,28 +785,74 @@ void RecoverJournal(const QString& path) {
     if (!folderhold_internal::HeldHere(f) && !toTake.contains(f)) toTake << f;
   hold.Take(toTake, FolderWaitMs());
   // Read again under the hold: another station may have finished it meanwhile.
-  if (!Exists(path)) return;
+  if (!Exists(path)) return std::nullopt;
   const TFound found = Find(path);
   if (!found.root.present) {
     // Parts whose root was never written, or was withdrawn: never committed.
     for (const TJournal& p : found.parts) Undo(p.part);
-    return;
+    if (found.parts.empty()) return std::nullopt;
+    return std::pair(found.parts.front().id, Told(found.parts.front(), false));
   }
   const TJournal& root = found.root;
   if (!root.whole) {
     // Cut before its end: written before anything moved.
     DirOf(root.part).Unlink(NameOf(root.part.journal));
     SyncDir(DirOf(root.part));
-    return;
+    return std::pair(root.id, Told(root, false));
   }
   TParts parts{root.part};
   for (const TJournal& p : found.parts) parts.push_back(p.part);
   if (!root.committed) {
     Withdraw(parts);
-    return;
+    return std::pair(root.id, Told(root, false));
   }
   int step = 0;
   FinishAll(parts, root.keep, root.placed, step);
+  return std::pair(root.id, Told(root, true));
+}
+
+// The folders of copies in folder whose swap has no journal left there: runs gone, killed
+// before they armed their swap, or past it before they removed the folder. Removed while no
+// station can be running one there; told when the run left its words (killed before its
+// swap, or after it ran back), unless told already (done, with the ids recovered).
+void SweepCopies(const QString& folder, std::set<QByteArray>& done) {
+  for (const folderlisting::TEntry& e : folderlisting::Entries(folder, QLatin1String(kSwapJournalName))) {
+    if (IsUnfinishedJournal(e)) {
+      const QString path = QDir(folder).filePath(e.name);
+      folderhold_internal::WhileNoRun(folder, [&] { ::unlink(Native(path).constData()); });
+      continue;
+    }
+    const QByteArray id = CopiesId(e);
+    if (id.isEmpty() || Exists(PartPath(folder, id))) continue;
+    const TJournal root = ReadJournal(JournalPath(folder));
+    if (root.present && root.id == id) continue;
+    const QString copies = QDir(folder).filePath(e.name);
+    std::optional<TSwapRecovered> told;
+    folderhold_internal::WhileNoRun(folder, [&] {
+      const TTreeFolder parent(folder);
+      const TTreeFolder dir = parent.Child(e.name);
+      if (!dir.Valid()) return;  // not a folder, or a link: never entered
+      QByteArray text;
+      if (const int fd = dir.Open(QLatin1String(kCopiesWords), O_RDONLY); fd >= 0) {
+        text.resize(4096);
+        const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
+        text.resize(n > 0 ? int(n) : 0);
+        ::close(fd);
+        if (!done.count(id)) {
+          TSwapRecovered r;
+          r.folder = folder;
+          r.words = QString::fromUtf8(text).simplified();
+          r.undoesWork = true;
+          r.onlyCopies = true;
+          told = r;
+        }
+      }
+      parent.RemoveAll(e.name);
+      SyncFolder(folder);
+    });
+    if (told) Tell(id, *told);
+    done.insert(id);
+  }
 }
 
 }  // namespace
@@ -719,8 +861,16 @@ bool RecoverSwap(const QString& folderIn) {
   const QString folder = folderhold_internal::Clean(folderIn);
   // Under this process's own hold the swap is one of its own, under way.
   if (!HasSwapJournal(folder) || folderhold_internal::HeldHere(folder)) return false;
-  if (Exists(JournalPath(folder))) RecoverJournal(JournalPath(folder));
-  for (const QString& part : PartsIn(folder)) RecoverJournal(part);
+  std::set<QByteArray> done;
+  const auto recover = [&](const QString& journal) {
+    const auto r = RecoverJournal(journal);
+    if (!r) return;
+    done.insert(r->first);
+    Tell(r->first, r->second);
+  };
+  if (Exists(JournalPath(folder))) recover(JournalPath(folder));
+  for (const QString& part : PartsIn(folder)) recover(part);
+  SweepCopies(folder, done);
   return true;
 }
 

@@ -13,6 +13,11 @@
 //   "R" | "P"                              the root's journal | a part beneath it
 //   "K 0" | "K 1"                          the old files are removed | kept at their asides
 //   "D <folder>"                           a folder beneath with a part of this swap
+//   "U" (optional)                         the new files are copies taken before work done
+//                                          in place (Arm): finishing the swap undoes the work
+//   "N <words>" (optional)                 the run the swap belongs to (SetDescription), for
+//                                          the user to be told; a journal without it is
+//                                          recovered the same, and told in general words
 //   "S <e>\t<target>\t<new>\t<aside>"      one step, plain names of this folder; <e> 1 when
 //                                          the target existed; <new> empty: target removed
 //   "FIM"                                  the journal is whole
@@ -41,6 +46,11 @@
 // undoes the renames done; when even that fails the journals stay and the next open finishes
 // the swap. The caller holds the folders of every target and of the root (TFolderHold).
 //
+// The copies a run takes of the tables it rewrites in place lie in a folder of the root,
+// "<kSwapCopiesPrefix><id>" (CopiesFolder), with the run's words in its file "palavras": a
+// recovery of the root removes such a folder once no journal of its id is left, for a run
+// killed before it armed its swap left only the folder.
+//
 // A journal of the first format ("ORBALISTRA TROCA 1", one folder, no "I", "R", "D" or "VALE":
 // whole at "FIM") left by an earlier version is finished when every name it holds is a plain
 // name of its folder, and refused otherwise.
@@ -55,6 +65,7 @@
 namespace dbe {
 
 inline constexpr char kSwapJournalName[] = ".orbalistra-troca";
+inline constexpr char kSwapCopiesPrefix[] = ".orbalistra-troca-copias.";
 
 class TFileSwap {
  public:
@@ -75,6 +86,14 @@ class TFileSwap {
   // The caller has put the new files on the disk already (else Run and Arm sync them before
   // the journal is written).
   void SetNewFilesSynced() { newFilesSynced_ = true; }
+  // The run's own words (its kind, company and year, one line), written in the journals: a
+  // recovery hands them to the handler of swaprecovery.h.
+  void SetDescription(const QString& words);
+  // The folder of the root for the copies of a run that works in place (made at the first
+  // call, fresh, with the description written in it; absolute, ending in '/'). Raises
+  // EDbeError(WriteFailed) when it cannot be made. The caller removes it once the swap is
+  // disarmed or run; one left by a killed run goes with the next recovery of the root.
+  QString CopiesFolder();
   bool Empty() const { return steps_.empty(); }
   // Renames the swap makes (the steps AfterStep counts between the journal and its removal).
   int Renames() const;
@@ -107,6 +126,9 @@ class TFileSwap {
   bool keep_ = false;
   bool armed_ = false;  // the journal is on the disk
   bool newFilesSynced_ = false;
+  QByteArray words_;  // SetDescription's, one line
+  bool undoes_ = false;  // armed: the new files are copies, the swap undoes the work
+  QString copies_;
 };
 
 // RecoverSwap (swaprecovery.h) finishes (or, uncommitted, undoes) the swap journalled in a

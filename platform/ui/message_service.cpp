@@ -19,6 +19,9 @@
 namespace platform::ui {
 
 int QuietKeyboardMs = 500;
+const QString kTeclasIgnoradas = QStringLiteral(
+    "As teclas digitadas enquanto esta pergunta se abria foram ignoradas. Responda com Alt e a "
+    "letra sublinhada do botão, ou clique nele.");
 
 namespace {
 
@@ -156,7 +159,7 @@ class Box : public QMessageBox {
   }
 
   ~Box() override {
-    if (waiting_ && qApp) qApp->removeEventFilter(this);
+    if (filtering_ && qApp) qApp->removeEventFilter(this);
   }
 
   int Run() {
@@ -173,7 +176,10 @@ class Box : public QMessageBox {
     const bool letra = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier |
                                            Qt::MetaModifier)) &&
                        !e->text().isEmpty() && e->text().at(0).isLetterOrNumber();
-    if (letra && request_.defaultResult == mrNo) return;
+    if (letra && request_.defaultResult == mrNo) {
+      KeysIgnored();
+      return;
+    }
     // The letter of a button's mnemonic answers at once, not a tenth of a second later as
     // QMessageBox does: the keys typed after it belong to the window below.
     if (letra)
@@ -206,45 +212,79 @@ class Box : public QMessageBox {
   void showEvent(QShowEvent* e) override {
     QMessageBox::showEvent(e);
     if (waiting_ || !UserIsTyping()) return;
-    waiting_ = true;
+    SetWaiting(true);
     quiet_.setSingleShot(true);
-    QObject::connect(&quiet_, &QTimer::timeout, this, [this] { StopWaiting(); });
-    qApp->installEventFilter(this);
+    QObject::connect(&quiet_, &QTimer::timeout, this, [this] { SetWaiting(false); });
+    Filter(true);
     quiet_.start(QuietKeyboardMs);
   }
   void hideEvent(QHideEvent* e) override {
-    StopWaiting();
+    SetWaiting(false);
+    Filter(false);
     QMessageBox::hideEvent(e);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (!waiting_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-                      type != QEvent::ShortcutOverride && type != QEvent::Shortcut))
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::ShortcutOverride && type != QEvent::Shortcut)
       return QMessageBox::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return QMessageBox::eventFilter(watched, event);
-    // Typed before the user could read the box: dropped, and the wait starts again.
-    if (type == QEvent::KeyPress && !beeped_) {
-      QApplication::beep();
-      beeped_ = true;
+    if (waiting_) {
+      // Typed before the user could read the box: dropped, and the wait starts again.
+      if (type == QEvent::KeyPress) KeysIgnored();
+      quiet_.start(QuietKeyboardMs);
+      event->accept();
+      return true;
     }
-    quiet_.start(QuietKeyboardMs);
-    event->accept();
-    return true;
+    // Keys typed on after those: the user, still typing for the form, has not read the box.
+    // Only a deliberate answer counts (Alt and a button's letter, Esc, Tab to move, a click);
+    // the Enter or Space that ends the text typed on, or a letter of it, answers nothing.
+    if (ignored_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                     type == QEvent::ShortcutOverride)) {
+      const auto* k = static_cast<QKeyEvent*>(event);
+      const bool alt = k->modifiers() & Qt::AltModifier;
+      const bool livre = k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab ||
+                         k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Left ||
+                         k->key() == Qt::Key_Right || alt || k->key() == Qt::Key_Alt;
+      if (!livre) {
+        event->accept();
+        return true;
+      }
+    }
+    return QMessageBox::eventFilter(watched, event);
   }
 
  private:
-  void StopWaiting() {
-    if (!waiting_) return;
-    waiting_ = false;
-    quiet_.stop();
-    qApp->removeEventFilter(this);
+  void SetWaiting(bool waiting) {
+    if (waiting_ == waiting) return;
+    waiting_ = waiting;
+    if (!waiting) quiet_.stop();
+    setProperty(kWaitingForQuietProperty, waiting);
+  }
+  void Filter(bool on) {
+    if (filtering_ == on || !qApp) return;
+    filtering_ = on;
+    if (on)
+      qApp->installEventFilter(this);
+    else
+      qApp->removeEventFilter(this);
+  }
+  // Keys typed for the form below reached the box: they are not taken, and the user is told,
+  // once, and from now on answers only deliberately.
+  void KeysIgnored() {
+    if (ignored_) return;
+    ignored_ = true;
+    Filter(true);
+    QApplication::beep();
+    setText(DisplayText(request_.text) + QStringLiteral("\n\n") + kTeclasIgnoradas);
+    setProperty(kKeysIgnoredProperty, true);
   }
 
   const MessageRequest& request_;
   std::map<QAbstractButton*, int> results_;
   bool escaped_ = false;
-  bool waiting_ = false, beeped_ = false;
+  bool waiting_ = false, ignored_ = false, filtering_ = false;
   QTimer quiet_;
 };
 

@@ -150,9 +150,18 @@ int ExecDialog(QDialog& dialog);
 // Keys typed ahead: a box that opens while the user is typing (a key came less than
 // QuietKeyboardMs before it, "Documento inexistente. Deseja cadastrar?" after a number and
 // Enter) takes no key until the keyboard has been quiet that long; each key that comes before
-// is dropped (one beep) and starts the wait again, so an Enter typed for the form never
+// is not taken (one beep) and starts the wait again, so an Enter typed for the form never
 // answers the box. The application's key hook reports each key; ForgetKeys starts afresh.
+// A key typed ahead into a box (during that wait, or a letter a box whose default is No does
+// not take) is not taken: the box adds kTeclasIgnoradas to its text, and from then on only a
+// deliberate answer counts (Alt and a button's letter, Esc, a click); Enter, Space and plain
+// letters answer nothing, since they end or belong to what the user was typing for the form.
+// The box carries kWaitingForQuietProperty while it waits, kKeysIgnoredProperty once it has
+// ignored keys.
 extern int QuietKeyboardMs;
+extern const QString kTeclasIgnoradas;
+inline constexpr const char* kWaitingForQuietProperty = "orbWaitingForQuiet";
+inline constexpr const char* kKeysIgnoredProperty = "orbKeysIgnored";
 void NoteKeyPressed();
 void ForgetKeys();
 

@@ -1,7 +1,9 @@
 // A power cut at any write of a month's depreciation run over every asset, as the depreciation
 // form runs it (corte_energia.h): the next station, in another boot, finds the asset rows and
 // the register of a whole run (run again when it was cut short, and the user told), or those
-// before it with nothing to tell; a run reported ended is there whole.
+// before it with nothing to tell; a run reported ended is there whole. Every table of the tree
+// is whole for the tests' own reader (disco_gravado_dbf.h), and so after that station runs the
+// next month's depreciation.
 #include <QDir>
 #include <random>
 
@@ -12,6 +14,7 @@
 #include "platform/dbe/syncscope.h"
 #include "tests/assets/ativo_teste.h"
 #include "tests/journal/corte_energia.h"
+#include "tests/journal/disco_gravado_dbf.h"
 
 namespace {
 
@@ -80,6 +83,18 @@ TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOr
         }
         for (const QString& t : avisos.textos)
           EXPECT_TRUE(t.contains("antes de terminar")) << t.toStdString();
+        const auto inteiras = [&](const char* quando) {
+          for (const auto& [tabela, erro] : dbflido::TabelasQuebradas(d.geral.toStdString()))
+            ADD_FAILURE() << quando << ": " << tabela << " is not whole for a dBASE reader: "
+                          << erro;
+        };
+        inteiras("after the recovery");
+        try {
+          ativo::ExecutaDepreciacao(true, FimDoMes(3));
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "the next month's run: " << e.what();
+        }
+        inteiras("after the next month's run");
         return disco::FalhasDoTeste() == falhas;
       });
   dbe::SetHoldSliceSteps(passos);

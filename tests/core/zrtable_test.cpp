@@ -376,6 +376,9 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
       {"only zeros", QByteArray(feito.size(), '\0')},
       {"its first block, its descriptors zeros, its length whole",
        feito.left(32) + QByteArray(feito.size() - 32, '\0')},
+      {"of its first block only the index mark (offset 28), its descriptors",
+       QByteArray(28, '\0') + feito.mid(28, 1) + QByteArray(3, '\0') + feito.mid(32)},
+      {"its descriptors, its end mark lost", QByteArray(32, '\0') + feito.mid(32).chopped(1)},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -385,6 +388,47 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
     EXPECT_EQ(t.RecordCount(), 0);
     Grava(t, "000001", "N", 1, QDate(2008, 1, 1));
     EXPECT_TRUE(t.LocalizaChave({"000001"}));
+  }
+}
+
+// A table whose header is not whole but which holds records (or counts them) is none a cut
+// while it was made could leave: it is refused naming its file, its bytes kept for whoever
+// can mend them, never made again over them.
+TEST(ZrTableOpen, AnUnreadableTableHoldingRecordsIsRefusedNamingItsFile) {
+  ArvoreCGTS arvore;
+  const QString dbf = arvore.dados + "CGTS.DBF";
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreCGTS(t));
+    for (int i = 1; i <= 3; ++i)
+      Grava(t, QString("%1").arg(i, 6, 10, QChar('0')), "N", i, QDate(2008, 1, 1));
+  }
+  const QByteArray cheio = Conteudo(dbf);
+  const int cabecalho = uint8_t(cheio[8]) | uint8_t(cheio[9]) << 8;
+  const struct {
+    const char* nome;
+    QByteArray bytes;
+  } casos[] = {
+      {"its first block lost, its records kept", QByteArray(32, '\0') + cheio.mid(32)},
+      {"its descriptors lost, its first block counting records",
+       cheio.left(32) + QByteArray(cabecalho - 32, '\0') + cheio.mid(cabecalho)},
+      {"its descriptors and records lost, its first block counting records",
+       cheio.left(32) + QByteArray(cheio.size() - 32, '\0')},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, c.bytes));
+    TZrTable t;
+    try {
+      AbreCGTS(t);
+      ADD_FAILURE() << "opened";
+    } catch (const EInOutError& e) {
+      const QString texto = QString::fromUtf8(e.what());
+      EXPECT_TRUE(texto.contains("CGTS.DBF")) << e.what();
+      EXPECT_TRUE(texto.contains("danificado")) << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(Conteudo(dbf), c.bytes);
   }
 }
 

@@ -2,6 +2,9 @@
 // peers where they read the format.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
 #include <QJsonArray>
@@ -15,6 +18,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "tests/dbfengine/dbftesthelpers.h"
+#include "tests/dbfengine/writefault.h"
 
 namespace dbfengine {
 namespace {
@@ -123,21 +127,23 @@ TEST(DbfTableLob, EngineMemoFilesReadByThePeers) {
         t.Post();
       }
       // Replace the long text by another of the same length, and the first by a longer one.
+      // In dBase IV the blocks a replaced text leaves are freed once its record is written,
+      // and the next save takes them, so the file does not grow.
       t.First();
       t.Next();
-      const qint64 sizeBefore = FileBytes(dir.filePath(c.memoName)).size();
       texts[1] = QString(texts[1]).replace("linha", "LINHA");
       t.Edit();
       t.FieldByName("NOTE")->SetAsString(texts[1]);
       t.Post();
-      if (c.version == xBaseVersion::xBaseIV) {
-        EXPECT_EQ(FileBytes(dir.filePath(c.memoName)).size(), sizeBefore);
-      }
+      const qint64 sizeBefore = FileBytes(dir.filePath(c.memoName)).size();
       t.First();
       texts[0] = QString(700, QChar('x'));
       t.Edit();
       t.FieldByName("NOTE")->SetAsString(texts[0]);
       t.Post();
+      if (c.version == xBaseVersion::xBaseIV) {
+        EXPECT_EQ(FileBytes(dir.filePath(c.memoName)).size(), sizeBefore);
+      }
       EXPECT_EQ(MemoTexts(t), texts);
       t.Close();
     }
@@ -258,6 +264,134 @@ TEST(DbfTableLob, DamagedMemoFilesRaise) {
   EXPECT_EQ(t.RecordCount(), 1);
 }
 
+// The memos of m.dbf as a reader of its own sees them, the table open elsewhere.
+QStringList MemoTextsOnDisk(const QTemporaryDir& dir) {
+  TXdDbfTable r;
+  r.SetDBFFileName(dir.filePath("m.dbf"));
+  r.AccessMode().SetAccessMode(TAccessMode::kShareDenyNone);
+  r.Open();
+  return MemoTexts(r);
+}
+
+// A post whose record write fails leaves the record on its old memo, which no later save
+// hands out; retried, it stores the new one.
+TEST(DbfTableLob, FailedRecordWriteKeepsTheOldMemo) {
+  QTemporaryDir dir;
+  TXdDbfTable t;
+  MemoTableWithOneRow(t, dir, xBaseVersion::xBaseIV, "record one");
+  const QString two(600, QChar('b'));
+  t.AppendRecord({"dois", two});
+  dbftest::TFailNthWrite fault;
+  fault.suffix = ".dbf";
+  {
+    dbftest::TWriteFaultScope scope(&fault);
+    for (const int64_t keep : {int64_t(-1), int64_t(3)}) {
+      SCOPED_TRACE(keep);
+      fault.Arm(1, keep);
+      t.Edit();
+      t.FieldByName("NOTE")->SetAsString("segundo novo");
+      EXPECT_THROW(t.Post(), EXdDbfError);
+      EXPECT_TRUE(fault.hit);
+      EXPECT_EQ(MemoTextsOnDisk(dir), QStringList({"record one", two}));
+      // The record still in edit, its memo edit kept for the retry.
+      EXPECT_EQ(t.State(), dsEdit);
+      EXPECT_EQ(t.FieldByName("NOTE")->AsString(), "segundo novo");
+      t.Cancel();
+      EXPECT_EQ(t.FieldByName("NOTE")->AsString(), two);
+    }
+    fault.Disarm();
+  }
+  // Other records' saves reuse freed space: none of it is the chain record two points at.
+  t.First();
+  t.Edit();
+  t.FieldByName("NOTE")->SetAsString("um, trocado");
+  t.Post();
+  EXPECT_EQ(MemoTextsOnDisk(dir), QStringList({"um, trocado", two}));
+  {
+    dbftest::TWriteFaultScope scope(&fault);
+    fault.Arm(1);
+    t.Last();
+    t.Edit();
+    t.FieldByName("NOTE")->SetAsString("segundo novo");
+    EXPECT_THROW(t.Post(), EXdDbfError);
+    fault.Disarm();
+    t.Post();  // the retry, whole
+  }
+  t.First();
+  t.Edit();
+  t.FieldByName("NOTE")->SetAsString(QString(900, QChar('c')));
+  t.Post();
+  const QStringList want{QString(900, QChar('c')), "segundo novo"};
+  EXPECT_EQ(MemoTextsOnDisk(dir), want);
+  t.Close();
+  if (dbftest::HasPythonModule("dbfread")) {
+    EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), true), want);
+  }
+}
+
+// Every write of a memo post and of a memo append fails in turn, with an error and as a short
+// write: after each, the table and its memo file read as before the operation, and the same
+// operation, retried, goes through.
+TEST(DbfTableLob, EveryFailedWriteOfAMemoPostLeavesTheFilesAsTheyWere) {
+  for (const bool append : {false, true}) {
+    for (const int64_t keep : {int64_t(-1), int64_t(5)}) {
+      SCOPED_TRACE(std::string(append ? "append" : "post") + (keep < 0 ? ", error" : ", short"));
+      QTemporaryDir dir;
+      TXdDbfTable t;
+      MemoTableWithOneRow(t, dir, xBaseVersion::xBaseIV, QString(700, QChar('a')));
+      t.AppendRecord({"dois", QString(1100, QChar('b'))});
+      t.AppendRecord({"tres", "c"});
+      t.First();
+      t.Edit();
+      t.FieldByName("NOTE")->SetAsString("x");  // a free chain in the middle of the file
+      t.Post();
+      t.Close();  // the chain that post replaced is freed now, not in the operation tried
+      t.Open();
+      const QStringList before = MemoTextsOnDisk(dir);
+      dbftest::TFailNthWrite fault;
+      dbftest::TWriteFaultScope scope(&fault);
+      int at = 1;
+      for (;; ++at) {
+        SCOPED_TRACE(at);
+        fault.Arm(at, keep);
+        if (append) {
+          t.Append();
+          t.FieldByName("NAME")->SetAsString("quatro");
+        } else {
+          t.Last();
+          t.Edit();
+        }
+        t.FieldByName("NOTE")->SetAsString(QString(1300, QChar('n')));
+        std::string error;
+        try {
+          t.Post();
+        } catch (const EXdDbfError& e) {
+          error = e.what();
+        }
+        if (!fault.hit) {
+          fault.Disarm();
+          EXPECT_EQ(error, "");
+          break;
+        }
+        fault.Disarm();
+        t.Cancel();
+        ASSERT_EQ(MemoTextsOnDisk(dir), before);
+      }
+      EXPECT_GT(at, 2);
+      QStringList after = before;
+      if (append)
+        after << QString(1300, QChar('n'));
+      else
+        after.last() = QString(1300, QChar('n'));
+      EXPECT_EQ(MemoTextsOnDisk(dir), after);
+      t.Close();
+      if (dbftest::HasPythonModule("dbfread")) {
+        EXPECT_EQ(PeerTexts(dir.filePath("m.dbf"), true), after);
+      }
+    }
+  }
+}
+
 TEST(DbfTableLob, MemoPackDropsReplacedContents) {
   QTemporaryDir dir;
   TXdDbfTable t;
@@ -283,6 +417,74 @@ TEST(DbfTableLob, MemoPackDropsReplacedContents) {
   t.Close();
   t.Open();
   EXPECT_EQ(MemoTexts(t), QStringList({QString(300, QChar('g')), "b"}));
+}
+
+// A memo pack killed at each of its writes in turn: the next open finds every record's memo as
+// it was, whether the kill came before the swap (the pack dropped) or after it (finished from
+// its journal); the journal is gone.
+TEST(DbfTableLob, MemoPackKilledAtAnyWriteIsFinishedOrDroppedAtTheNextOpen) {
+  const struct {
+    xBaseVersion version;
+    const char* memo;
+  } kinds[] = {{xBaseVersion::xBaseIV, "m.dbt"}, {xBaseVersion::xFoxPro, "m.fpt"}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.memo);
+    QTemporaryDir orig;
+    QStringList want;
+    {
+      TXdDbfTable t;
+      MemoTableWithOneRow(t, orig, kind.version, QString(300, QChar('a')));
+      t.AppendRecord({"dois", QString(900, QChar('b'))});
+      t.AppendRecord({"tres", "c"});
+      for (int i = 0; i < 3; ++i) {
+        t.First();
+        t.Edit();
+        t.FieldByName("NOTE")->SetAsString(QString(200 + 300 * i, QChar('d' + i)));
+        t.Post();
+      }
+      want = MemoTexts(t);
+    }
+    bool finished = false;
+    for (int at = 1; !finished && at < 400; ++at) {
+      SCOPED_TRACE(at);
+      QTemporaryDir work;
+      for (const char* name : {"m.dbf", kind.memo})
+        ASSERT_TRUE(QFile::copy(orig.filePath(name), work.filePath(name)));
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        int rc = 3;
+        try {
+          dbftest::TFailNthWrite fault;
+          fault.killCode = 7;
+          fault.Arm(at);
+          dbftest::TWriteFaultScope scope(&fault);
+          TXdDbfTable t;
+          t.SetDBFFileName(work.filePath("m.dbf"));
+          t.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite |
+                                       TAccessMode::kShareExclusive);
+          t.Open();
+          t.PackLob();
+          rc = 0;
+        } catch (...) {
+        }
+        _exit(rc);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_NE(WEXITSTATUS(status), 3);
+      finished = WEXITSTATUS(status) == 0;
+      TXdDbfTable t;
+      t.SetDBFFileName(work.filePath("m.dbf"));
+      t.AccessMode().SetAccessMode(kRwSharedTablelob);
+      t.Open();
+      ASSERT_EQ(MemoTexts(t), want);
+      t.Close();
+      EXPECT_FALSE(QFileInfo::exists(work.filePath("m_pck.jrn")));
+    }
+    EXPECT_TRUE(finished);
+  }
 }
 
 TEST(DbfTableLob, FilterExpressionHidesRecords) {

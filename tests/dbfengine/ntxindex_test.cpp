@@ -17,6 +17,7 @@
 #include "dbfengine/dbfntx.h"
 #include "dbfengine/ntxcompact.h"
 #include "dbftesthelpers.h"
+#include "writefault.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 
@@ -264,6 +265,75 @@ TEST(NtxBuild, UniqueKeepsLowestRecordInEveryBuild) {
     if (way == 1) ix.CreateIndexUsingSorter(TXdSorterClass::AVLTreeSorter, false);
     if (way == 2) ix.CreateCompactIndex(2048, false, true);
     EXPECT_EQ(NtxindexWalk(ix), want);
+  }
+}
+
+// Keys that repeat across the whole table: K000..K249, record i holding key (i * 7) % 250, so
+// that a key's records lie far apart, in different blocks and sorter batches.
+std::vector<std::string> NtxindexSpreadKeys(const QString& path, int records) {
+  std::vector<std::string> names;
+  TXdDbfTable t;
+  dbftest::CreateDbf3(t, path, {{"N", 'N', 6, 0}, {"NAME", 'C', 8, 0}}, kExclusive);
+  for (int i = 0; i < records; ++i) {
+    char k[8];
+    std::snprintf(k, sizeof k, "K%03d", (i * 7) % 250);
+    names.emplace_back(k);
+    t.AppendRecord({i, QString(k)});
+  }
+  t.Close();
+  return names;
+}
+
+// Every build of a key order, ascending and descending, unique or not, gives the same entries
+// when its data passes its thresholds: several sorter batches (CreateIndex's memory), several
+// compact blocks (three and more, so that a merged pair meets a later block) and page splits.
+// A unique index keeps each key's lowest record in every build.
+TEST(NtxBuild, BuildsAgreePastTheirThresholds) {
+  QTemporaryDir dir;
+  const QString dbf = dir.filePath("t.dbf"), ntx = dir.filePath("k.ntx");
+  const std::vector<std::string> names = NtxindexSpreadKeys(dbf, 900);
+  for (const bool desc : {false, true}) {
+    for (const bool unique : {false, true}) {
+      Pairs want = NtxindexExpected(names, unique);
+      if (desc) {
+        // Equal keys keep their record order in a descending index too.
+        std::stable_sort(want.begin(), want.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+      }
+      const struct {
+        const char* name;
+        std::function<void(TXdNTXIndex&)> build;
+      } ways[] = {
+          {"CreateIndex in batches", [](TXdNTXIndex& ix) { ix.CreateIndex(false, 1200); }},
+          {"CreateIndex at once", [](TXdNTXIndex& ix) { ix.CreateIndex(false, 65536); }},
+          {"RedBlackTree sorter",
+           [](TXdNTXIndex& ix) {
+             ix.CreateIndexUsingSorter(TXdSorterClass::RedBlackTreeSorter, false);
+           }},
+          {"Merge sorter",
+           [](TXdNTXIndex& ix) { ix.CreateIndexUsingSorter(TXdSorterClass::MergeSorter, false); }},
+          {"compact, 3 blocks", [](TXdNTXIndex& ix) { ix.CreateCompactIndex(4096, false, true); }},
+          {"compact, many blocks",
+           [](TXdNTXIndex& ix) { ix.CreateCompactIndex(1024, false, true); }},
+      };
+      for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(way.name) + (desc ? " desc" : " asc") +
+                     (unique ? " unique" : ""));
+        QFile::remove(ntx);
+        TXdDBFNTX t;
+        OpenTable(t, dbf);
+        TXdNTXIndex& ix = t.AddIndex(ntx);
+        ix.SetKeyExpresion("NAME");
+        ix.SetUnique(unique);
+        ix.SetDesc(desc);
+        way.build(ix);
+        ASSERT_TRUE(ix.IsOpen());
+        EXPECT_EQ(NtxindexWalk(ix), want);
+        EXPECT_EQ(WalkBack(ix), want);
+        // The tree has more than its root: page splits were reached.
+        EXPECT_GE(dbftest::FileBytes(ntx).size(), 4 * 1024);
+      }
+    }
   }
 }
 
@@ -521,6 +591,113 @@ TEST(NtxTable, AppendRefusedByAnIndexLockWritesNothing) {
   t.Post();
   EXPECT_EQ(t.RecordCount(), 6);
   EXPECT_EQ(NtxindexWalk(ix).size(), 6u);
+}
+
+// The records the header counts and the index's entries, as a table opened afresh reads them.
+std::pair<int, Pairs> NtxindexOnDisk(const NtxFixture& f) {
+  TXdDBFNTX r;
+  OpenTable(r, f.dbf, TAccessMode::kShareDenyNone);
+  TXdNTXIndex& ix = r.AddIndex(f.ntx);
+  if (!ix.Open()) return {-1, {}};
+  return {int(r.Header().recordCount), NtxindexWalk(ix)};
+}
+
+// An append whose index write fails, at each write in turn, with an error or as a short write,
+// once or from then on, is undone: the header counts the records it counted and the index holds
+// the keys it held; when the index cannot be put back the error says to rebuild it, and the
+// rebuild restores it. The post retried appends the record once.
+TEST(NtxTable, AppendWhoseIndexWriteFailsIsUndone) {
+  const struct {
+    const char* name;
+    int64_t keep;
+    bool persistent;
+  } cases[] = {{"error", -1, false}, {"short", 7, false}, {"disk gone", -1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NtxFixture f(200);
+    f.BuildNameIndex();
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf, kNtxShared);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ASSERT_TRUE(ix.Open());
+    const auto before = NtxindexOnDisk(f);
+    ASSERT_EQ(before.first, 200);
+    dbftest::TFailNthWrite fault;
+    fault.suffix = ".ntx";
+    dbftest::TWriteFaultScope scope(&fault);
+    int at = 1;
+    for (;; ++at) {
+      SCOPED_TRACE(at);
+      fault.Arm(at, c.keep, c.persistent);
+      t.Append();
+      t.FieldByName("NAME")->SetAsString("AAAA");
+      std::string error = Refusal([&] { t.Post(); });
+      if (!fault.hit) {
+        fault.Disarm();
+        EXPECT_EQ(error, "done");
+        break;
+      }
+      fault.Disarm();
+      EXPECT_NE(error, "done");
+      t.Cancel();
+      if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
+      ASSERT_EQ(NtxindexOnDisk(f), before);
+    }
+    EXPECT_GT(at, 1);
+    auto names = f.names;
+    names.push_back("AAAA");
+    const auto after = NtxindexOnDisk(f);
+    EXPECT_EQ(after.first, 201);
+    EXPECT_EQ(after.second, NtxindexExpected(names));
+    t.Close();
+    if (HasPerlXBase()) {
+      EXPECT_EQ(PerlWalk(f.ntx), NtxindexExpected(names));
+    }
+  }
+}
+
+// A post that changes a key, failed at each write of its index in turn: the record and the
+// index read as before (or the error names the index to rebuild, and the rebuild restores it);
+// the post retried goes through.
+TEST(NtxTable, PostWhoseIndexWriteFailsIsUndone) {
+  for (const int64_t keep : {int64_t(-1), int64_t(7)}) {
+    SCOPED_TRACE(keep);
+    NtxFixture f(200);
+    f.BuildNameIndex();
+    TXdDBFNTX t;
+    OpenTable(t, f.dbf, kNtxShared);
+    TXdNTXIndex& ix = t.AddIndex(f.ntx);
+    ASSERT_TRUE(ix.Open());
+    const auto before = NtxindexOnDisk(f);
+    const QByteArray table = dbftest::FileBytes(f.dbf);
+    dbftest::TFailNthWrite fault;
+    fault.suffix = ".ntx";
+    dbftest::TWriteFaultScope scope(&fault);
+    int at = 1;
+    for (;; ++at) {
+      SCOPED_TRACE(at);
+      fault.Arm(at, keep);
+      t.SetRecNo(57);
+      t.Edit();
+      t.FieldByName("NAME")->SetAsString("ZZZZ");
+      const std::string error = Refusal([&] { t.Post(); });
+      if (!fault.hit) {
+        fault.Disarm();
+        EXPECT_EQ(error, "done");
+        break;
+      }
+      fault.Disarm();
+      EXPECT_NE(error, "done");
+      t.Cancel();
+      if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
+      ASSERT_EQ(NtxindexOnDisk(f), before);
+      ASSERT_EQ(dbftest::FileBytes(f.dbf), table);
+    }
+    EXPECT_GT(at, 1);
+    auto names = f.names;
+    names[56] = "ZZZZ";
+    EXPECT_EQ(NtxindexOnDisk(f).second, NtxindexExpected(names));
+  }
 }
 
 TEST(NtxTable, AppendAndPostKeepIndexesInStep) {

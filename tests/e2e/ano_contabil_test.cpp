@@ -1474,8 +1474,8 @@ TEST_F(AnoContabil, S12_BackUpTheCompanyAndRestoreItIntoAnEmptyFolder) {
   ASSERT_EQ(backup->cklEmp->count(), 1);
   EXPECT_EQ(backup->cklEmp->item(0)->text(), "0001 - " + kNome);
   backup->cklEmp->item(0)->setCheckState(Qt::Checked);
-  // Tables the year never made (the LALUR's, months without movement) are left out.
-  r.Expect(mrYes).WithTextContaining("ficarão fora da cópia");
+  // Every month the year used was made whole, and what it never made (the LALUR's, months
+  // without movement) is not asked about.
   r.ExpectDialog(EscolheArquivo(zip));
   r.ExpectDialog([](QDialog& d) {
     auto& ok = dynamic_cast<TfrmBackupOK&>(d);

@@ -337,7 +337,11 @@ TEST_F(ManadTest, DialogRefusesAnUnknownAccountantBeforeTheSaveDialog) {
   f.cmbEdtContExit();
   EXPECT_EQ(f.lblNomeCont->text(), "CONTADOR TESTE");
   f.cmbEdtCont->setText("0098");
+  r.Expect(ui::mrOk)
+      .WithCaption("Atenção!")
+      .WithText("O contabilista 0098 não está no cadastro de responsáveis.");
   f.cmbEdtContExit();
+  EXPECT_EQ(r.Pending(), 0);
   EXPECT_EQ(f.lblNomeCont->text(), "");
   f.cmbEdtResp->setText("0002");
   f.cmbEdtRespExit();
@@ -351,6 +355,52 @@ TEST_F(ManadTest, DialogRefusesAnUnknownAccountantBeforeTheSaveDialog) {
   EXPECT_EQ(f.focusWidget(), f.cmbEdtCont);
   EXPECT_TRUE(f.lblFinal->text().isEmpty());
   EXPECT_TRUE(QDir(saida.path()).entryList({"adINSS*"}, QDir::Files).isEmpty());
+}
+
+// Typed as a typist does: an unknown accountant is told by its code when it is left, and the
+// code typed next replaces it; a person who is no accountant is told too. At Gerar a refused
+// code is named before the missing responsible.
+TEST_F(ManadTest, AnUnknownAccountantIsToldWhenLeftAndAtGerar) {
+  Posta(3, "00001", livro::kCaixa, livro::kVendas, 12345);
+  AtivaEmpresaDoLivro();
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmArqDigINSS f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QApplication::processEvents();
+  f.cmbEdtCont->clear();
+  f.cmbEdtCont->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(f.cmbEdtCont, "9999");
+  r.Expect(ui::mrOk).WithText("O contabilista 9999 não está no cadastro de responsáveis.");
+  QTest::keyClick(f.cmbEdtCont, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtCont);
+  QTest::keyClicks(QApplication::focusWidget(), "0002");
+  EXPECT_EQ(f.cmbEdtCont->text(), "0002");
+  r.Expect(ui::mrOk).WithText(
+      "0002 - RESPONSAVEL|TESTE não está marcado como contabilista no cadastro de responsáveis.");
+  QTest::keyClick(f.cmbEdtCont, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtCont);
+  QTest::keyClicks(QApplication::focusWidget(), "9999");
+  r.Expect(ui::mrOk).WithText("O contabilista 9999 não está no cadastro de responsáveis.");
+  f.cmbEdtContExit();
+  r.Expect(ui::mrOk).WithText("O contabilista 9999 não está no cadastro de responsáveis.");
+  f.btnGerar->click();
+  QApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtCont);
+  EXPECT_EQ(f.pgcPaginas->currentIndex(), 0);
+  QTest::keyClicks(QApplication::focusWidget(), "0001");
+  QTest::keyClick(f.cmbEdtCont, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(f.lblNomeCont->text(), "CONTADOR TESTE");
+  r.Expect(ui::mrOk).WithText("É necessário especificar o contabilista e o responsável!");
+  f.btnGerar->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtResp);
 }
 
 // The government-file windows list the companies to choose from; the program's active company

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <map>
 #include <set>
 
@@ -263,6 +264,67 @@ TEST_F(SincoTest, ExistingArchiveIsReplacedOnlyAfterAskingAndNeverMixed) {
   EXPECT_EQ(QString::fromUtf8(l.readAllStandardOutput()).trimmed(),
             "SM0001_03.TXT LC0001_03.TXT CB0001_2025.TXT PC0001_03.TXT");
   EXPECT_FALSE(QFile::exists(QDir(destino).filePath("~AMI_0001_03_2025.ZIP")));
+}
+
+// An archive spanned over several disks (each disk a folder here): every disk holds its
+// volume under the archive's name, none keeps the temporary one, and the set, named as
+// Info-ZIP names a split archive, is joined by zip and read whole by unzip and Python.
+TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
+  Livros();
+  for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
+  const QString nome = "AMF_0001_03_2025.ZIP";
+  TAvisosDisco d;
+  d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 1200; }; };
+  QStringList discos{destino};
+  d.PedeDisco = [&](int n, QString& volume) {
+    const QString pasta = QDir(destino).filePath(QString("disco%1").arg(n));
+    QDir().mkpath(pasta);
+    discos << pasta;
+    volume = QDir(pasta).filePath("~" + nome);
+    return true;
+  };
+  const TExecucaoSinco r = Executa(Opcoes(3, 3, manadsinco::TEncerramento::Mensais), TModoSinco::AMF, d);
+  ASSERT_TRUE(r.Sucesso()) << mensagens.join(';').toStdString();
+  ASSERT_GE(discos.size(), 3);
+  const QString junta = saida.filePath("junta");
+  QDir().mkpath(junta);
+  for (int i = 0; i < discos.size(); ++i) {
+    SCOPED_TRACE(discos[i].toStdString());
+    EXPECT_EQ(QDir(discos[i]).entryList({"*.ZIP"}, QDir::Files), QStringList{nome});
+    const QString parte = i + 1 < discos.size() ? QString("set.z%1").arg(i + 1, 2, 10, QChar('0')) : QString("set.zip");
+    ASSERT_TRUE(QFile::copy(QDir(discos[i]).filePath(nome), QDir(junta).filePath(parte)));
+  }
+  if (QStandardPaths::findExecutable("zip").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
+    GTEST_SKIP() << "Info-ZIP missing";
+  QProcess z;
+  z.setWorkingDirectory(junta);
+  z.start("zip", {"-s", "0", "set.zip", "--out", "inteiro.zip"});
+  ASSERT_TRUE(z.waitForFinished());
+  ASSERT_EQ(z.exitCode(), 0) << z.readAllStandardOutput().toStdString() << z.readAllStandardError().toStdString();
+  QProcess u;
+  u.setWorkingDirectory(junta);
+  u.start("unzip", {"-t", "inteiro.zip"});
+  ASSERT_TRUE(u.waitForFinished());
+  EXPECT_EQ(u.exitCode(), 0) << u.readAllStandardOutput().toStdString();
+  QProcess l;
+  l.start("/usr/bin/python3", {"-c", "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print(' '.join(z.namelist()))", QDir(junta).filePath("inteiro.zip")});
+  ASSERT_TRUE(l.waitForFinished());
+  EXPECT_EQ(QString::fromUtf8(l.readAllStandardOutput()).trimmed(),
+            "SM0001_03.TXT LC0001_03.TXT CB0001_2025.TXT PC0001_03.TXT");
+}
+
+// A disk not changed at the prompt would have the next volume written over the last one: the
+// run is cancelled and tells so.
+TEST_F(SincoTest, UnchangedDiskAtTheVolumePromptCancels) {
+  Livros();
+  for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
+  TAvisosDisco d;
+  d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 1200; }; };
+  d.PedeDisco = [](int, QString&) { return true; };
+  const TExecucaoSinco r = Executa(Opcoes(3, 3, manadsinco::TEncerramento::Mensais), TModoSinco::AMF, d);
+  EXPECT_FALSE(r.Sucesso());
+  EXPECT_EQ(mensagens.filter("Compactação cancelada").size(), 1) << mensagens.join(';').toStdString();
+  EXPECT_TRUE(QDir(destino).entryList(QDir::Files).isEmpty()) << QDir(destino).entryList().join(' ').toStdString();
 }
 
 TEST_F(SincoTest, CancelAtTheVolumePromptFailsWithAMessage) {

@@ -85,7 +85,14 @@ class AcessoInicioTest : public ::testing::Test {
   // A run of the item the user must not reach: refused, and hidden with its menu.
   void ExpectFechado(TfrmTorvik& w, const char* nome) {
     const int antes = int(abertos.size());
-    EXPECT_FALSE(ExecutaItemMenu(QString::fromLatin1(nome))) << nome;
+    {
+      // Run by name (as another window does), the refusal names the item.
+      ScopedResponder negado(Falha);
+      negado.Expect(platform::ui::mrOk)
+          .WithCaption("Atenção !")
+          .WithTextContaining(QString::fromUtf8("Usuário sem permissão de acesso a \""));
+      EXPECT_FALSE(ExecutaItemMenu(QString::fromLatin1(nome))) << nome;
+    }
     if (QAction* a = w.ItemMenu(QString::fromLatin1(nome))) {
       a->trigger();
       if (!w.Finalizando()) {
@@ -267,13 +274,22 @@ TEST_F(AcessoInicioTest, PermittedItemUnderADeniedMenuIsOutOfReachEveryWay) {
     // The other ways in: the action itself and the command by name. (Lançamentos needs a
     // company; where it is reachable, reaching it is what its visible button shows.)
     if (!alcanca) lancamentos->trigger();
-    EXPECT_EQ(ExecutaItemMenu("mnuGeralEmp"), alcanca);
-    if (alcanca) {
-      QTest::mouseClick(w.TlbCadastros->widgetForAction(empresas), Qt::LeftButton);
-      EXPECT_EQ(abertos, QStringList({"mnuGeralEmp", "mnuGeralEmp", "mnuGeralEmp"}));
-    } else {
-      EXPECT_FALSE(ExecutaItemMenu("mnuLancCont"));
-      EXPECT_EQ(abertos, QStringList());
+    {
+      // Run by name (as another window does), a refusal says which item is withheld.
+      ScopedResponder negado(Falha);
+      if (!alcanca)
+        for (const char* item : {"Empresas", "Lançamentos Contábeis"})
+          negado.Expect(platform::ui::mrOk)
+              .WithTextContaining(QString::fromUtf8("Usuário sem permissão de acesso a \"%1\"")
+                                      .arg(QString::fromUtf8(item)));
+      EXPECT_EQ(ExecutaItemMenu("mnuGeralEmp"), alcanca);
+      if (alcanca) {
+        QTest::mouseClick(w.TlbCadastros->widgetForAction(empresas), Qt::LeftButton);
+        EXPECT_EQ(abertos, QStringList({"mnuGeralEmp", "mnuGeralEmp", "mnuGeralEmp"}));
+      } else {
+        EXPECT_FALSE(ExecutaItemMenu("mnuLancCont"));
+        EXPECT_EQ(abertos, QStringList());
+      }
     }
     UsuarioAtual.clear();
   }

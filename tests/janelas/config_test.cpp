@@ -27,6 +27,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/atalhos.h"
 #include "tests/core/dadostemp_shell.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
@@ -490,6 +491,30 @@ TEST_F(ConfigTest, LalurListsAddsAndDeletesPercentages) {
   }
   EXPECT_EQ(ConfigLinhas(*w.tabPercLalur), 1);
   TfrmConfig::CriaFormPercLalur = nullptr;
+}
+
+// Every page by its Alt+letter, with the focus in one of its fields: the keys typed next land
+// on the page shown. No two captions on show share a letter.
+TEST_F(ConfigTest, EachPageByItsLetterWithTheFocusInIt) {
+  TfrmConfig w;
+  ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(atalhos::Conflitos(&w), QStringList());
+  const struct {
+    Qt::Key tecla;
+    QWidget* pagina;
+  } casos[] = {{Qt::Key_L, w.shtLancamentos}, {Qt::Key_E, w.shtEncerramento},
+               {Qt::Key_T, w.shtEstacao},     {Qt::Key_U, w.shtLalur},
+               {Qt::Key_G, w.shtGeral}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QKeySequence(c.tecla).toString().toStdString());
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : &w, c.tecla, Qt::AltModifier);
+    EXPECT_EQ(w.pgcConfig->currentWidget(), c.pagina);
+    EXPECT_TRUE(c.pagina->isAncestorOf(QApplication::focusWidget()));
+  }
 }
 
 TEST_F(ConfigTest, Screenshots) {

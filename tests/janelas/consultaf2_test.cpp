@@ -319,3 +319,46 @@ TEST_F(ConsultaCodigoTest, AWidenedColumnKeepsItsWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The look-up's search finds nothing: it says so, keeps the box, and the Enters typed after it
+// choose nothing (they used to reach the grid and take the row the typing stopped on).
+TEST_F(ConsultaCodigoTest, ASearchThatFindsNothingChoosesNothing) {
+  const struct {
+    const char* como;
+    Qt::Key opcao;  // the key on the options after P: Enter (code) or Down (name)
+    const char* digitado;
+    const char* resposta;
+    const char* escolhido;  // after Enter, Enter
+  } casos[] = {
+      {"a name on the code search", Qt::Key_Return, "NOME 9", "- Não encontrado.", ""},
+      {"a missing name", Qt::Key_Down, "OUTRO", "- Não encontrado.", ""},
+      {"a code", Qt::Key_Return, "9", "- Encontrado.", "000009"},
+      {"a name", Qt::Key_Down, "NOME 000003", "- Encontrado.", "000003"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    edit.SetText("");
+    QString resposta;
+    ScopedResponder answers(Falha);
+    answers.ExpectDialog([&](QDialog& d) {
+      auto& dlg = dynamic_cast<TfrmPadraoConF2&>(d);
+      MostraAtivo(dlg);
+      QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_P);
+      QTest::keyClick(QApplication::focusWidget(), c.opcao);
+      QTest::keyClicks(QApplication::focusWidget(), c.digitado);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      resposta = dlg.lblInforma->text();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      if (dlg.isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      return dlg.result();
+    });
+    bool fica = false;
+    if (*c.escolhido) answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
+    EXPECT_EQ(ConsultaCodigoF2(Descricao(), &edit, false, true, &fica), c.escolhido);
+    EXPECT_EQ(resposta, c.resposta);
+  }
+}
+
+}  // namespace

@@ -515,6 +515,136 @@ TEST_F(MenuExigenciasTest, RegisteredFormsOpenInTheirPatternWithTheirAudit) {
   DefineGravaAuditoria({});
 }
 
+// ---- A window's permission, wherever it is opened from ----
+
+// The item and every menu above it: what a profile must grant for the item to be reachable.
+QStringList ItemComMenus(const QString& nome) {
+  QStringList acima;  // acima[n]: the item of level n seen last
+  for (const TItemMenu& i : ItensMenuPrincipal()) {
+    while (acima.size() > i.nivel) acima.removeLast();
+    acima << i.nome;
+    if (i.nome == nome) return acima;
+  }
+  return {};
+}
+
+// Register dialogs are their browse's: the pair of names, or the browse the table gives.
+TEST(PermissaoJanelaTest, EveryWindowClassIsGovernedByTheItemsThatOpenIt) {
+  struct Caso {
+    const char* classe;
+    QStringList itens;
+  };
+  const Caso casos[] = {
+      {"TfrmPlanoCECon", {"mnuPlanoContas"}},
+      {"TfrmPlanoCECad", {"mnuPlanoContas"}},
+      {"TfrmCidadesCad", {"mnuCidades"}},
+      {"TfrmCnaefCad", {"mnuCNAEF"}},
+      {"TfrmSocContRespCad", {"mnuResp"}},
+      {"TfrmIndicesMoedasNomesCad", {"mnuNomes"}},
+      {"TfrmHistPdCad", {"mnuHistPad"}},
+      {"TfrmHPEmpCad", {"mnuHistorico"}},
+      {"TfrmCentroCustoCad", {"mnuCentrosCustos"}},
+      {"TfrmConsultaMovimentoCad", {"mnuConsMov"}},
+      {"TfrmDemResMod2Cad", {"mnuDemResMod2Config"}},
+      {"TfrmLancamentosContabeisCad", {"mnuLancCont"}},
+      {"TfrmRenumeracao", {"mnuProcessaLanc", "mnuLancRemun"}},
+      {"TfrmImportacaoDOS", {"mnuIntegraImportacaoFolhaDOS", "mnuIntegraImportacaoFiscalDOS"}},
+      {"QFileDialog", {}},
+      {"TfrmPadraoCad", {}},
+      {"", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.classe);
+    QStringList itens = ItensDaJanela(c.classe);
+    itens.sort();
+    QStringList esperados = c.itens;
+    esperados.sort();
+    EXPECT_EQ(itens, esperados);
+  }
+}
+
+// The class a form is known by is its own even without a meta-object of its own.
+class TfrmCidadesCad : public QDialog {};
+class TfrmPlanoCECon : public QWidget {};
+
+TEST(PermissaoJanelaTest, AFormWithoutItsOwnMetaObjectIsKnownByItsType) {
+  TfrmCidadesCad d;
+  const QStringList classes = ClassesDaJanela(d);
+  ASSERT_FALSE(classes.isEmpty());
+  EXPECT_EQ(classes.first(), "TfrmCidadesCad");
+  EXPECT_TRUE(classes.contains("QDialog"));
+}
+
+// A register dialog asked for by another window (the company form's unknown city, the entry
+// form's unknown account) is refused, with the item named, when the profile withholds it; it
+// opens when the profile grants it. The window's own menu is not what decides.
+TEST_F(MenuExigenciasTest, ARegisterDialogOpenedFromAnotherWindowPassesItsPermission) {
+  QStringList semCidades = ItemComMenus("mnuGeralEmp");
+  ASSERT_FALSE(semCidades.isEmpty());
+  RestringeAcesso(semCidades);
+  {
+    ScopedResponder r;
+    r.Expect(platform::ui::mrOk)
+        .WithCaption("Atenção !")
+        .WithText(QString::fromUtf8("Usuário sem permissão de acesso a \"Cidades\". Solicite a "
+                                    "permissão ao administrador do sistema."));
+    TfrmCidadesCad d;
+    EXPECT_EQ(platform::ui::ExecDialog(d), QDialog::Rejected);
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  RestringeAcesso(semCidades + ItemComMenus("mnuCidades"));
+  {
+    ScopedResponder r;
+    bool aberto = false;
+    r.ExpectDialog([&](QDialog&) {
+      aberto = true;
+      return int(QDialog::Accepted);
+    });
+    TfrmCidadesCad d;
+    EXPECT_EQ(platform::ui::ExecDialog(d), QDialog::Accepted);
+    EXPECT_TRUE(aberto);
+  }
+  // A dialog no item governs opens whatever the profile.
+  RestringeAcesso(semCidades);
+  {
+    ScopedResponder r;
+    r.ExpectDialog([](QDialog&) { return int(QDialog::Accepted); });
+    TDialogoTeste d;
+    EXPECT_EQ(platform::ui::ExecDialog(d), QDialog::Accepted);
+  }
+  LiberaAcesso();
+}
+
+// The child windows' helper checks the class whoever calls it; a refused command run from
+// another window says so instead of doing nothing.
+TEST_F(MenuExigenciasTest, AbreJanelaAndCommandsRefuseWithTheItemNamed) {
+  RestringeAcesso(ItemComMenus("mnuGeralEmp"));
+  int criadas = 0;
+  auto cria = [&]() -> QWidget* {
+    ++criadas;
+    return new TfrmPlanoCECon;
+  };
+  {
+    ScopedResponder r;
+    r.Expect(platform::ui::mrOk)
+        .WithTextContaining(QString::fromUtf8("sem permissão de acesso a \"Plano de Contas\""));
+    EXPECT_EQ(AbreJanela("TfrmPlanoCECon", cria), nullptr);
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  EXPECT_EQ(criadas, 0);
+  EXPECT_TRUE(janela.mdiArea->subWindowList().isEmpty());
+  RegistraJanela("mnuCidades", "TJanelaTeste", [] { return new TJanelaTeste; });
+  {
+    ScopedResponder r;
+    r.Expect(platform::ui::mrOk)
+        .WithTextContaining(QString::fromUtf8("sem permissão de acesso a \"Cidades\""));
+    EXPECT_FALSE(ExecutaItemMenu("mnuCidades"));
+  }
+  EXPECT_TRUE(janela.mdiArea->subWindowList().isEmpty());
+  RemoveComando("mnuCidades");
+  LiberaAcesso();
+}
+
 }  // namespace
 
 #include "menu_test.moc"

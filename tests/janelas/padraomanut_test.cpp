@@ -238,7 +238,13 @@ TEST_F(PadraoManutTest, SearchPanelByCodeAndName) {
     QTest::keyClick(w.medtProc, Qt::Key_Return);
     EXPECT_EQ(w.lblInforma->text(), c.resposta);
     EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), c.codigoAtual);
-    EXPECT_EQ(QApplication::focusWidget(), w.kitdbgrdConsulta);
+    // Nothing found keeps the box: an Enter next would open the row the typing stopped on.
+    const bool achou = QString(c.resposta) == "- Encontrado.";
+    EXPECT_EQ(QApplication::focusWidget(),
+              achou ? static_cast<QWidget*>(w.kitdbgrdConsulta) : w.medtProc);
+    if (!achou) {
+      EXPECT_EQ(w.medtProc->selectedText(), w.medtProc->text());
+    }
   }
   w.mnuProcurar->trigger();
   EXPECT_FALSE(w.PnlProcura->isVisible());

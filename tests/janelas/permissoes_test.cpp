@@ -163,3 +163,30 @@ TEST_F(PermissoesTest, RestoringFromAProfileIsRefusedWithoutOne) {
 }
 
 }  // namespace
+
+// The tree by the keys: Space and Enter mark the current node as a click does, and Enter
+// never closes the window; a single click marks. Alt+P shows the profiles with the focus in
+// their list.
+TEST_F(PermissoesTest, TheTreeIsMarkedByKeysAndOneClick) {
+  TfrmPermissoes w;
+  ScopedResponder answers([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  MostraAtivo(w);
+  QTreeWidgetItem* geral = w.tvPermissoes->topLevelItem(0);
+  ASSERT_TRUE(geral && w.Permitido(geral));
+  w.tvPermissoes->setFocus(Qt::TabFocusReason);
+  w.tvPermissoes->setCurrentItem(geral);
+  QCoreApplication::processEvents();
+  QTest::keyClick(w.tvPermissoes, Qt::Key_Space);
+  EXPECT_FALSE(w.Permitido(geral));
+  QTest::keyClick(w.tvPermissoes, Qt::Key_Return);
+  EXPECT_TRUE(w.Permitido(geral));
+  EXPECT_TRUE(w.isVisible());
+  const QRect r = w.tvPermissoes->visualItemRect(geral);
+  QTest::mouseClick(w.tvPermissoes->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_FALSE(w.Permitido(geral));
+  EXPECT_TRUE(w.mnuAplicar->isEnabled());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(w.pgcSujeitos->currentWidget(), w.grdPerfis);
+  EXPECT_EQ(QApplication::focusWidget(), w.grdPerfis);
+  EXPECT_TRUE(w.windowTitle().endsWith("o perfil \"LANCADORES\""));
+}

@@ -420,6 +420,13 @@ TEST_F(PesquisaTecladoTest, TypingOnTheGridSearchesAndOnlyTheGridChooses) {
     EXPECT_EQ(dlg.Dados()->FieldByName("CODIGO")->AsString(), "007");
     QTest::keyClick(dlg.EditsPesquisa.front(), Qt::Key_Return);  // no code 50: still open
     EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.lblInforma->text(), "- Não encontrado.");
+    // The box keeps the focus: the next Enter is no choice of the row typing stopped on.
+    EXPECT_EQ(QApplication::focusWidget(), dlg.EditsPesquisa.front());
+    QTest::keyClick(dlg.EditsPesquisa.front(), Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    // Down takes the user to the grid, where Enter chooses the row looked at.
+    QTest::keyClick(dlg.EditsPesquisa.front(), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), dlg.dbgrdConsulta);
     QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_Return);
     return dlg.result();
@@ -444,6 +451,51 @@ TEST_F(PesquisaTecladoTest, TheSearchStartsFromWhatTheFieldHolds) {
   });
   PesquisaUsuarios({&codigo}, {"CODIGO"});
   EXPECT_EQ(codigo.text(), "5");  // Esc writes nothing
+}
+
+// Typed on the grid, a search starts on the first option (the code), whatever was searched
+// the time before: a name typed there, or a key no row begins with, finds nothing, says so,
+// and Enter, Enter takes nothing; the first letters of a key take the row they begin. (The
+// users' second option searches their logins, "u003".)
+TEST_F(PesquisaTecladoTest, ASearchThatFindsNothingTakesNothing) {
+  const struct {
+    const char* como;
+    int opcao;  // -1: typed on the grid (the code option)
+    const char* digitado;
+    const char* escolhido;
+  } casos[] = {
+      {"a name typed on the grid", -1, "USUARIO 7", ""},
+      {"a login no row begins with", 1, "ZE", ""},
+      {"the start of a login", 1, "U00", "003"},
+      {"a whole login", 1, "u005", "005"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    QLineEdit codigo;
+    QString resposta;
+    ScopedResponder answers(PesquisaFalha);
+    answers.ExpectDialog([&](QDialog& base) {
+      auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+      MostraAtivo(dlg);
+      if (c.opcao < 0) {
+        for (const char* p = c.digitado; *p; ++p)
+          QTest::keyClick(QApplication::focusWidget(), *p);
+        EXPECT_EQ(dlg.cboOpcoes->currentIndex(), 0);
+        EXPECT_TRUE(QString(c.digitado).startsWith(dlg.EditsPesquisa.front()->text()));
+      } else {
+        Procura(dlg, c.opcao, {c.digitado}, false);
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      resposta = dlg.lblInforma->text();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      for (int i = 0; i < 2 && dlg.isVisible(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      return dlg.result();
+    });
+    PesquisaUsuarios({&codigo}, {"CODIGO"});
+    EXPECT_EQ(codigo.text(), c.escolhido);
+    EXPECT_EQ(resposta, *c.escolhido ? "" : "- Não encontrado.");
+  }
 }
 
 }  // namespace

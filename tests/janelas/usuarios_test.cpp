@@ -405,4 +405,23 @@ TEST_F(UsuariosTest, AProfileWithLettersIsGivenAndThePasswordButtonIsTabbedTo) {
   EXPECT_EQ(VerificaUsuario({"002", "JOAO", "JOAO", "segredo", "ADM"}, false), QString());
 }
 
+// The captions of the password and the profile stand before panels (a field and what it
+// shows beside it): their letters reach the panel's field.
+TEST_F(UsuariosTest, ThePanelsCaptionsReachTheirFields) {
+  LinhaUsuario("002", "JOAO", "JOAO");
+  TfrmUsuariosCon w;
+  ASSERT_TRUE(w.tab->LocalizaChave({"002"}));
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmUsuariosCad&>(dlg);
+    MostraAtivo(cad);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtPerfil);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), cad.edtSenha);
+    return QDialog::Rejected;
+  });
+  w.mnuAlterarClick();
+}
+
 }  // namespace

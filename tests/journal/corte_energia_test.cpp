@@ -7,7 +7,10 @@
 // header count that agrees with its file, every entry reported saved is there as saved, no
 // entry appears that was not under way, and every balance, document total, movement row and
 // split row follows from the entries; a month is closed exactly when its closing's entries are
-// there. On the local path, on the network path and in a folder set to sync in place.
+// there. Every table of the tree is whole for a reader of the test's own (disco_gravado_dbf.h),
+// and the balances that reader finds are those it recomputes from the entries; the same after
+// that station posts once. On the local path, on the network path and in a folder set to sync
+// in place.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include "platform/dbe/syncscope.h"
 #include "tests/journal/corte_energia.h"
 #include "tests/journal/disco_gravado.h"
+#include "tests/journal/disco_gravado_dbf.h"
 #include "tests/journal/encerramento_teste.h"
 #include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
@@ -270,6 +274,9 @@ class CorteDeEnergia : public TEncerramentoTeste {
           << "entries that no station was saving";
     }
     if (cenario.confere) cenario.confere();
+    ExpectInteiroParaOutroLeitor("after the recovery");
+    PostaDepois();
+    ExpectInteiroParaOutroLeitor("after the next post");
     // Every table of the year opens, and its header counts the records its file holds.
     for (const QFileInfo& f : QDir(PastaDoAno()).entryInfoList({"*.DBF"}, QDir::Files)) {
       SCOPED_TRACE(f.fileName().toStdString());
@@ -300,18 +307,57 @@ class CorteDeEnergia : public TEncerramentoTeste {
     return disco::FalhasDoTeste() == antes;
   }
 
+  // Every table of the tree whole for the test's own reader, and the year's balances those
+  // its entries make, both as that reader finds them.
+  void ExpectInteiroParaOutroLeitor(const char* quando) {
+    SCOPED_TRACE(quando);
+    for (const auto& [tabela, erro] : dbflido::TabelasQuebradas(d.geral.toStdString()))
+      ADD_FAILURE() << tabela << " is not whole for a dBASE reader: " << erro;
+    std::set<std::string> meses;
+    for (int m = 1; m <= 12; ++m) meses.insert(TextoMes(m).toStdString());
+    const std::string ano = PastaDoAno().toStdString();
+    EXPECT_EQ(dbflido::SaldosDaTabela(ano, meses),
+              dbflido::SaldosDosLancamentos(ano, meses, {1, 1, 2, 2, 4}))
+        << "the balances against the entries";
+  }
+
+  // The station that recovered posts once (in April when March is closed): its entry is there
+  // and its month agrees with its entries.
+  void PostaDepois() {
+    int mes = 3;
+    for (const TEncerramentoFeito& e : EncerramentosFeitos(kEmpresa, kAno))
+      if (e.Mes == 3 && !e.Anual) mes = 4;
+    SCOPED_TRACE(testing::Message() << "the next post, month " << mes);
+    try {
+      auto m = AbreMes(Contexto(mes));
+      std::mt19937 rng(23);
+      const TResultadoGravacao r = GravaLancamento(*m, NovoEm(mes, "00900", rng));
+      bool achado = false;
+      for (const TLancamento& l : LeLancamentos(mes)) achado = achado || l.LANC == r.Lanc;
+      EXPECT_TRUE(achado) << "entry " << r.Lanc.toStdString();
+      ExpectDerivadosRecalculados(*m);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "cannot post: " << e.what();
+    }
+  }
+
   QString Guarda() const { return QFileInfo(d.geral).dir().filePath(QStringLiteral("inodes")); }
 
-  void TodosOsCenarios(int cortes) {
+  // The scenarios of posts (a post's own scope) and of batches, each set a test of its own so
+  // that they run side by side.
+  enum class TGrupo { Postagens, Lotes };
+
+  void TodosOsCenarios(int cortes, TGrupo grupo) {
     ASSERT_TRUE(QDir().mkpath(Guarda()));
     const disco::TArvore antes = disco::Fotografa(d.geral, Guarda());
-    for (const TCenario& c : {TCenario{"posts", &Postagens, {3}, {4}},
-                              TCenario{"first post of a month", &PrimeiroDoMes, {3, 5},
-                                       {1, 4, 8, 9, 11}},
-                              TCenario{"a document of three lines", &Documento, {3}, {10}},
-                              TCenario{"a batch of documents", &Lote, {3}, {}},
-                              TCenario{"a closing", &Encerramento, {3}, {},
-                                       &FechamentoInteiroOuNenhum}}) {
+    const std::vector<TCenario> postagens = {
+        TCenario{"posts", &Postagens, {3}, {4}},
+        TCenario{"first post of a month", &PrimeiroDoMes, {3, 5}, {1, 4, 8, 9, 11}},
+        TCenario{"a document of three lines", &Documento, {3}, {10}}};
+    const std::vector<TCenario> lotes = {
+        TCenario{"a batch of documents", &Lote, {3}, {}},
+        TCenario{"a closing", &Encerramento, {3}, {}, &FechamentoInteiroOuNenhum}};
+    for (const TCenario& c : grupo == TGrupo::Postagens ? postagens : lotes) {
       Corta(c, antes, cortes);
       disco::Reconstroi(d.geral, Guarda(), antes);  // the next from the same books
       if (HasFatalFailure()) return;
@@ -322,7 +368,13 @@ class CorteDeEnergia : public TEncerramentoTeste {
 };
 
 TEST_F(CorteDeEnergia, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
-  TodosOsCenarios(kCortes);
+  TodosOsCenarios(kCortes, TGrupo::Postagens);
+}
+
+class CorteDeEnergiaEmLote : public CorteDeEnergia {};
+
+TEST_F(CorteDeEnergiaEmLote, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
+  TodosOsCenarios(kCortes, TGrupo::Lotes);
 }
 
 // The network file system's path: each operation's end syncs its files in place.
@@ -339,7 +391,13 @@ class CorteDeEnergiaNaRede : public CorteDeEnergia {
 };
 
 TEST_F(CorteDeEnergiaNaRede, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
-  TodosOsCenarios(std::max(2, kCortes * 3 / 5));
+  TodosOsCenarios(kCortes, TGrupo::Postagens);
+}
+
+class CorteDeEnergiaNaRedeEmLote : public CorteDeEnergiaNaRede {};
+
+TEST_F(CorteDeEnergiaNaRedeEmLote, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
+  TodosOsCenarios(std::max(2, kCortes * 3 / 5), TGrupo::Lotes);
 }
 
 // A data folder whose office setting has every station sync each operation's files in place,
@@ -359,7 +417,14 @@ class CorteDeEnergiaNaPastaDireta : public CorteDeEnergia {
 };
 
 TEST_F(CorteDeEnergiaNaPastaDireta, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
-  TodosOsCenarios(std::max(2, kCortes * 3 / 5));
+  TodosOsCenarios(std::max(2, kCortes * 3 / 5), TGrupo::Postagens);
+}
+
+class CorteDeEnergiaNaPastaDiretaEmLote : public CorteDeEnergiaNaPastaDireta {};
+
+TEST_F(CorteDeEnergiaNaPastaDiretaEmLote,
+       APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
+  TodosOsCenarios(std::max(2, kCortes * 3 / 5), TGrupo::Lotes);
 }
 
 }  // namespace

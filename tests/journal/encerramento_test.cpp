@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "core/empresaativa.h"
+#include "journal/documentos.h"
 #include "journal/integracaolog.h"
 #include "core/situacaomes.h"
 #include "journal/encerramento_form.h"
@@ -410,6 +411,114 @@ TEST_F(TEncerramentoTeste, AfterTheGenerationTheFocusGoesOnAndAmountsShowWhole) 
     f.hide();
   }
   platform::ui::FieldNavigationHook::Uninstall();
+  EmpresaAtual.clear();
+}
+
+// "&Cancela" after "&Iniciar...": the question says the entries written will be excluded;
+// "Não" keeps the wizard and the closing, "Sim" leaves the month exactly as it was found. When
+// the undoing fails, the month stays closed and the message says so and what to do.
+TEST_F(TEncerramentoTeste, CancellingTheWizardAfterTheGenerationUndoesTheClosing) {
+  struct Caso {
+    const char* nome;
+    int resposta;
+    bool falhaAoDesfazer;
+    bool fechado, encerrado;
+  };
+  const Caso casos[] = {
+      {"nao", platform::ui::mrNo, false, false, true},
+      {"sim", platform::ui::mrYes, false, true, false},
+      {"sim, desfazer falha", platform::ui::mrYes, true, true, true},
+  };
+  Posta(3, "00001", kCaixa, kVendas, 150000);
+  Posta(3, "00002", kAluguel, kCaixa, 42050);
+  AtivaEmpresaDoAssistente(3);
+  const livro::TFoto antes = Foto(3);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (MesEncerrado(kEmpresa, kAno, 3, false)) CancelaEncerramento(kEmpresa, kAno, 3, false);
+    ASSERT_EQ(Foto(3), antes);
+    TfrmEncerramento f;
+    MostraAtivo(f);
+    QTest::keyClicks(f.edtData, "31032025");
+    f.bbtnAvancar->click();
+    f.bbtnAvancar->click();
+    ASSERT_EQ(f.Pagina(), 2);
+    f.bbtnIniciar->click();
+    ASSERT_TRUE(MesEncerrado(kEmpresa, kAno, 3, false));
+    CancelamentoAntesDoPasso = [&c](int passo) {
+      if (c.falhaAoDesfazer && passo == 3) throw std::runtime_error("disco cheio");
+    };
+    platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    r.Expect(c.resposta)
+        .WithCaption("Atenção !")
+        .WithText(QString::fromUtf8(
+            "Deseja realmente cancelar o assistente de encerramento para esta empresa.\r"
+            "0001 - EMPRESA TESTE LTDA\rOs lançamentos de encerramento já gerados (documento "
+            "99998 de 31/03/2025) serão excluídos e o período voltará a ficar aberto."));
+    if (c.falhaAoDesfazer) {
+      r.Expect(platform::ui::mrOk)
+          .WithCaption("Erro")
+          .WithTextContaining(QString::fromUtf8(
+              "O período continua encerrado com os lançamentos gerados; para desfazê-lo, use o "
+              "menu \"Cancelar Encerramento\"."));
+    }
+    f.bbtnCancela->click();
+    EXPECT_EQ(r.Pending(), 0);
+    CancelamentoAntesDoPasso = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(!f.isVisible(), c.fechado);
+    EXPECT_EQ(MesEncerrado(kEmpresa, kAno, 3, false), c.encerrado);
+    if (!c.encerrado) {
+      EXPECT_EQ(Foto(3), antes);
+    }
+    f.hide();
+  }
+  EmpresaAtual.clear();
+}
+
+// A document whose entries balance but fall short of the total typed for it (listed under
+// "Pendentes" in the documents) is named before the closing as an unbalanced one is.
+TEST_F(TEncerramentoTeste, PendingDocumentsAreNamedBeforeTheClosing) {
+  Posta(3, "00001", kCaixa, kVendas, 150000);
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGLS", kEmpresa, kAno, "03", false, false, true));
+    // CODIGO, SOMAVALINF, SOMAVALCAL, SOMAVALDEB, SOMAVALCRE, PARTIDA
+    t.AppendRecord({"00008", 300.0, 500.0, 250.0, 250.0, "D"});
+    // a total of zero typed asks for nothing; a total reached is done
+    t.AppendRecord({"00009", 0.0, 200.0, 100.0, 100.0, "D"});
+    t.AppendRecord({"00010", 80.0, 160.0, 80.0, 80.0, "S"});
+  }
+  AtivaEmpresaDoAssistente(3);
+  TfrmEncerramento f;
+  QTest::keyClicks(f.edtData, "31032025");
+  f.bbtnAvancar->click();
+  f.bbtnAvancar->click();
+  ASSERT_EQ(f.Pagina(), 2);
+  platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  QStringList linhas;
+  r.ExpectDialog([&](QDialog& d) {
+    if (auto* j = dynamic_cast<TfrmIntegracaoLog*>(&d))
+      linhas = j->memLogErros->toPlainText().split('\n');
+    d.reject();
+    return int(QDialog::Rejected);
+  });
+  r.Expect(platform::ui::mrNo)
+      .WithText("Deseja encerrar o período mesmo com possíveis diferenças no movimento ?");
+  f.bbtnIniciar->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_TRUE(linhas.contains(QString::fromUtf8(
+      "  Documento: \"00008\" Partida: \"Dobrada\"  Pendente: total informado R$ 300,00, "
+      "lançado R$ 250,00")))
+      << linhas.join('\n').toStdString();
+  EXPECT_FALSE(linhas.join('\n').contains("00009"));
+  EXPECT_FALSE(linhas.join('\n').contains("00010"));
+  EXPECT_FALSE(MesEncerrado(kEmpresa, kAno, 3, false));
+  // The books' own check lists what is unbalanced only.
+  {
+    platform::ui::ScopedResponder nada([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    EXPECT_TRUE(VerificaDiferencasDocumentos(3, 2025, 3, kEmpresa, 2025));
+  }
   EmpresaAtual.clear();
 }
 

@@ -372,6 +372,20 @@ TEST_F(TecladoTest, EnterOnAnEmptyAccountNeverChoosesByItself) {
        },
        QString()},
       {"Esc", [](TfrmZRConsulta&) { TecTecla(Qt::Key_Escape); TecTecla(Qt::Key_Escape); }, QString()},
+      // A name typed where the search is by code finds nothing: it says so, and Enter, Enter
+      // takes no account (it took the row the typing stopped on, RESULTADO DO EXERCICIO).
+      {"a name on the code search, Enter, Enter",
+       [](TfrmZRConsulta& d) {
+         TecDigita("CAIXA G");
+         TecTecla(Qt::Key_Return);
+         EXPECT_EQ(d.lblInforma->text(), "- Não encontrado.");
+         EXPECT_EQ(TecFoco(), d.EditsPesquisa.front());
+         TecTecla(Qt::Key_Return);
+         EXPECT_TRUE(d.isVisible());
+         TecTecla(Qt::Key_Escape);
+         TecTecla(Qt::Key_Escape);
+       },
+       QString()},
   };
   int doc = 60;
   for (const Caso& c : casos) {
@@ -927,5 +941,157 @@ TEST_F(TecladoTest, KeysTypedWhileTheMonthOpensWaitForIt) {
   EXPECT_EQ(lancamentos[0].DEB, kCaixa);
   EXPECT_EQ(lancamentos[0].CRED, kVendas);
   EXPECT_EQ(outra.Termina(), 0);
+  LimpaEmpresaAtiva();
+}
+
+namespace {
+
+// An entry of document 70 (CAIXA / VENDAS, day 05, history 00001, 150,00), changed from the
+// keyboard.
+class AtalhosTest : public TecladoTest {
+ protected:
+  void SetUp() override {
+    TecladoTest::SetUp();
+    if (IsSkipped()) return;
+    Abre();
+    ScopedResponder r(TecladoFalha);
+    NovoDocumentoSimples(r, "70", "150,00");
+    TecDigita("05");
+    TecDigita(kCaixa);
+    TecDigita(kVendas);
+    TecDigita("1");
+    TecTecla(Qt::Key_Return);
+    TecTecla(Qt::Key_Return);
+    TecDigita("150,00");
+    TecAtalho(Qt::Key_O);
+    ASSERT_EQ(LeLancamentos(3).size(), 1u);
+    TerminaDigitacao(r);
+  }
+  void ExpectLinhaIntacta() {
+    EXPECT_EQ(form->spinDia->text().trimmed(), "05");
+    EXPECT_EQ(TecDigitos(form->kitdbedtDebt->Text()), kCaixa);
+    EXPECT_EQ(TecDigitos(form->kitdbedtCred->Text()), kVendas);
+  }
+};
+
+// An Alt+letter puts the focus on its caption's field whatever field it leaves, also one whose
+// leaving opens the entry on its day (the total) or the complement (the history): the keys
+// typed next go where the user sent them.
+TEST_F(AtalhosTest, AnAltLetterPutsTheFocusOnItsCaptionsField) {
+  Abre(1, "00001");
+  ScopedResponder r(TecladoFalha);
+  // Alt+M, the total, Alt+V, the value: the day became 15 and the debit "0.0.0.".
+  TecTecla(Qt::Key_M, Qt::AltModifier);
+  ASSERT_EQ(TecFoco(), form->medtSomaDocs);
+  TecDigita("150,00");
+  TecTecla(Qt::Key_V, Qt::AltModifier);
+  EXPECT_EQ(TecFoco(), form->curEdtValor);
+  TecDigita("150,00");
+  EXPECT_EQ(Centavos(form->curEdtValor->Value()), 15000);
+  ExpectLinhaIntacta();
+  // Alt+D from an emptied history: the debit, not the complement.
+  TecTecla(Qt::Key_H, Qt::AltModifier);
+  ASSERT_EQ(TecFoco(), form->kitdbedtHist);
+  TecTecla(Qt::Key_End);
+  for (int i = 0; i < 5; ++i) TecTecla(Qt::Key_Backspace);
+  TecTecla(Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(TecFoco(), form->kitdbedtDebt);
+  // Out of every field of the entry into every other.
+  const struct {
+    Qt::Key letra;
+    QWidget* campo;
+  } campos[] = {{Qt::Key_M, form->medtSomaDocs}, {Qt::Key_I, form->spinDia},
+                {Qt::Key_D, form->kitdbedtDebt}, {Qt::Key_T, form->kitdbedtCred},
+                {Qt::Key_H, form->kitdbedtHist}, {Qt::Key_E, form->dbmemoComp},
+                {Qt::Key_V, form->curEdtValor}};
+  for (const auto& de : campos)
+    for (const auto& para : campos) {
+      if (de.campo == para.campo) continue;
+      SCOPED_TRACE(de.campo->objectName().toStdString() + " -> " +
+                   para.campo->objectName().toStdString());
+      TecTecla(de.letra, Qt::AltModifier);
+      ASSERT_EQ(TecFoco(), de.campo);
+      TecTecla(para.letra, Qt::AltModifier);
+      EXPECT_EQ(TecFoco(), para.campo);
+    }
+  ExpectLinhaIntacta();
+  r.Expect(mrYes).WithText(kTerminarDigitacao);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// No to registering an unknown account or history refuses the code: the focus stays on it
+// (the code typed next went into the credit), and a history refused so is refused again at
+// OK (entries were posted with histories that did not exist). Esc on the typed line asks
+// whether to end the typing with No the default: an Enter by habit keeps the line.
+TEST_F(AtalhosTest, ACodeRefusedStaysRefused) {
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  // Document 70 exists: no question; its total, then the day.
+  ASSERT_EQ(TecFoco(), form->cmbedtNumDoc);
+  TecDigita("70");
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->medtSomaDocs);
+  TecTecla(Qt::Key_Return);
+  ASSERT_EQ(TecFoco(), form->spinDia);
+  TecDigita("06");
+  ASSERT_EQ(TecFoco(), form->kitdbedtDebt);
+  TecDigita("1101010009");
+  r.Expect(mrNo).WithText("Código 1101010009 inexistente. Deseja cadastrar ?").WithDefault(mrNo);
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(TecFoco(), form->kitdbedtDebt);
+  TecDigita(kCaixa);
+  EXPECT_EQ(TecDigitos(form->kitdbedtDebt->Text()), kCaixa);
+  ASSERT_EQ(TecFoco(), form->kitdbedtCred);
+  TecDigita(kVendas);
+  TecTecla(Qt::Key_V, Qt::AltModifier);
+  TecDigita("20,00");
+  TecTecla(Qt::Key_H, Qt::AltModifier);
+  ASSERT_EQ(TecFoco(), form->kitdbedtHist);
+  TecDigita("31301");
+  r.Expect(mrNo).WithTextContaining("31301 inexistente. Deseja cadastrar ?").WithDefault(mrNo);
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(TecFoco(), form->kitdbedtHist);
+  r.Expect(mrOk).WithText(
+      "Histórico 31301 não está cadastrado. Lançamento não pode ser concluído.");
+  TecAtalho(Qt::Key_O);
+  EXPECT_EQ(LeLancamentos(3).size(), 1u);
+  EXPECT_EQ(TecFoco(), form->kitdbedtHist);
+  r.Expect(mrNo).WithText(kTerminarDigitacao).WithDefault(mrNo);
+  TecTecla(Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(TecDigitos(form->kitdbedtDebt->Text()), kCaixa);
+  TerminaDigitacao(r);
+  EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+// Insert opens a new entry from every control of the browse's month panel, the year too.
+TEST_F(TecladoTest, InsertFromTheMonthOrTheYearOpensANewEntry) {
+  AtivaEmpresaDoLivro();
+  TfrmLancamentosContabeisCon browse;
+  browse.show();
+  QApplication::setActiveWindow(&browse);
+  TecProcessa();
+  browse.cbxMes->setCurrentIndex(2);
+  TecProcessa();
+  for (QWidget* w : {static_cast<QWidget*>(browse.cbxAno), static_cast<QWidget*>(browse.cbxMes)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    if (browse.cbxMes->view()->isVisible()) browse.cbxMes->hidePopup();
+    w->setFocus();
+    TecProcessa();
+    ScopedResponder r(TecladoFalha);
+    int tag = -1;
+    r.ExpectDialog([&](QDialog& d) {
+      tag = dynamic_cast<TfrmLancamentosContabeisCad&>(d).Tag;
+      return int(QDialog::Rejected);
+    });
+    QTest::keyClick(w, Qt::Key_Insert);
+    TecProcessa();
+    EXPECT_EQ(tag, 0);
+  }
+  browse.close();
+  TecProcessa();
   LimpaEmpresaAtiva();
 }

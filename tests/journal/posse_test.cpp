@@ -11,15 +11,20 @@
 #include <QFile>
 #include <map>
 
+#include "core/recuperacao.h"
 #include "journal/ccprocessa.h"
 #include "journal/consolidacao.h"
 #include "journal/renumera.h"
+#include "journal/reprocessa.h"
 #include "journal/reprocessa_comum.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/swaprecovery.h"
 #include "platform/dbe/syncscope.h"
+#include "tests/common/outra_estacao.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/common/rede.h"
+#include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/platform/dbe/otherstation.h"
 
@@ -228,6 +233,61 @@ TEST_P(PosseLivrosCaminho, RenumberingKilledAtEachStepLeavesTheMonthBeforeOrAfte
     EXPECT_EQ(visto, depois) << "passo " << passo;  // the journal was there: finished
     ASSERT_LT(passo, 40);
   }
+}
+
+// Killed at changes drawn from seeds (its copies being made, its swap, its cleaning up), the
+// next open of the month succeeds and finds the month before or after, told which run it
+// finished or took back, and nothing of the run is left in the tree.
+TEST_P(PosseLivrosCaminho, RenumberingKilledAtSeededMomentsIsToldAndLeavesNothing) {
+  const QString ano = QDir(Pasta(kEmpresa, kAno)).absolutePath();
+  auto mes = [] {
+    TConteudo c;
+    for (const char* a : {"CGLA", "CGLC", "CGMM"}) {
+      TZrTable t;
+      if (!AbreArquivoMes(t, a, kEmpresa, kAno, 3)) continue;
+      QStringList linhas;
+      for (t.First(); !t.Eof(); t.Next()) {
+        QStringList campos;
+        for (TField* f : t.Fields()) campos << f->AsString().trimmed();
+        linhas << campos.join('|');
+      }
+      linhas.sort();
+      c[a] = linhas.join('\n').toUtf8();
+    }
+    return c;
+  };
+  const TConteudo arquivos = ConteudoPasta(ano);
+  const TConteudo antes = mes();
+  estacao::TComoMorta morta;
+  InstalaRecuperacaoOperacoes();
+  InstalaAvisoTrocas();
+  struct TSemAviso {
+    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
+  } semAviso;
+  TConteudo depois;
+  const QString aviso = "A renumeração dos lançamentos de Março de outra estação na empresa "
+                        "0001, exercício 2025, foi interrompida antes de terminar.";
+  estacao::RodadasDeMorte(
+      estacao::Rodadas(22, 4), ano, [&] { GravaConteudo(ano, arquivos); },
+      [] { RenumeraMes({kEmpresa, kAno, 3, TOrdemRenumeracao::Data, 500}); },
+      [&](int rodada, bool& interrompida) {
+        estacao::TAvisos avisos;
+        TConteudo visto;
+        ASSERT_NO_THROW(visto = mes());  // the next open
+        if (rodada < 0) depois = visto;
+        EXPECT_TRUE(estacoes::Restos(QDir::currentPath()).isEmpty())
+            << estacoes::Restos(QDir::currentPath()).join(u' ').toStdString();
+        const QStringList deste = avisos.textos.filter(aviso);
+        interrompida = !deste.isEmpty();
+        if (interrompida) {
+          ASSERT_EQ(deste.size(), 1) << avisos.textos.join(u'\n').toStdString();
+          EXPECT_TRUE(deste[0].startsWith(aviso)) << deste[0].toStdString();
+          const bool concluida = deste[0].contains("concluída");
+          EXPECT_EQ(visto, concluida ? depois : antes) << deste[0].toStdString();
+        } else {
+          EXPECT_TRUE(visto == antes || visto == depois) << "a month half renumbered, untold";
+        }
+      });
 }
 
 // Killed midway, the consolidation is undone whole at the next open of the central company.

@@ -121,6 +121,34 @@ TEST_F(Livros, NoFileOfAMonthOutsideTheYearOrOfNoCompany) {
   EXPECT_TRUE(QDir(dados).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Whichever of a month's files opens it first makes the month whole: a month made with its
+// entries but without its split was named by the next backup as missing CGLC.
+TEST_F(Livros, AMonthIsMadeWithAllItsFilesWhicheverOpensItFirst) {
+  const QString emp = "0001", ano = "2024";
+  const std::vector<std::pair<int, std::function<bool(TZrTable&, int)>>> casos = {
+      {1, [&](TZrTable& t, int m) { return AbreLancamentosMes(t, emp, ano, m); }},
+      {2, [&](TZrTable& t, int m) { return AbreDocumentosMes(t, emp, ano, m); }},
+      {3, [&](TZrTable& t, int m) { return AbreMovimentoMes(t, emp, ano, m); }},
+      {4, [&](TZrTable& t, int m) { return AbreCentroCustoMes(t, emp, ano, m); }},
+  };
+  for (const auto& [mes, abre] : casos) {
+    SCOPED_TRACE(mes);
+    TZrTable t;
+    ASSERT_TRUE(abre(t, mes));
+    const QString mm = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+    for (const char* a : {"CGLA", "CGLS", "CGMM", "CGLC"})
+      EXPECT_TRUE(QFile::exists(dados + "0001/2024/" + a + mm + ".DBF")) << a;
+  }
+  // A month some station left without its split gets it back with its next opening.
+  ASSERT_TRUE(QFile::remove(dados + "0001/2024/CGLC01.DBF"));
+  for (const QString& f : QDir(dados + "0001/2024").entryList({"CGLC01.*"}, QDir::Files))
+    QFile::remove(dados + "0001/2024/" + f);
+  CompletaArquivosDoMes(emp, ano, 1);
+  EXPECT_TRUE(QFile::exists(dados + "0001/2024/CGLC01.DBF"));
+  // No other month is touched.
+  EXPECT_FALSE(QFile::exists(dados + "0001/2024/CGLA05.DBF"));
+}
+
 TEST(TabelasLivros, KindOfTheBalanceRowsFollowsTheDocument) {
   struct {
     const char* doc;

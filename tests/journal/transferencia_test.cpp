@@ -5,12 +5,18 @@
 
 #include <QTest>
 
+#include <QListWidget>
 #include <QRadioButton>
 #include <cerrno>
 #include <csignal>
 
+#include "core/recuperacao.h"
+#include "journal/reprocessa.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/swaprecovery.h"
+#include "tests/common/outra_estacao.h"
 #include "tests/common/posse_estacao.h"
+#include "tests/journal/estacao_morta.h"
 #include "tests/platform/dbe/otherstation.h"
 
 #include "journal/transferencia.h"
@@ -331,6 +337,78 @@ TEST_F(Transferencia, MortaEmCadaPassoDeixaOAnoSeguinteAntesOuDepois) {
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
 }
 
+// Killed at changes drawn from seeds, the next station's first open of a table of the next
+// year succeeds, finds the year as before the run (told which run was undone) or as after
+// it, and nothing of the run is left in the tree.
+TEST_F(Transferencia, MortaEmMomentosSorteadosEAvisadaNaAberturaSeguinte) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  Saldo(kProximo, livro::kBanco, "00", "1", 99900);
+  Saldo(kProximo, livro::kCaixa, "01", "1", 5000, 0);
+  const QString pasta = QDir(d.dados + "/0001/2026").absolutePath();
+  const posse_teste::TConteudo antes = posse_teste::ConteudoPasta(pasta);
+  const QString livroAntes = Gece("DIARIO_LVR"), paginaAntes = Gece("DIARIO_PAG");
+  TOpcoesTransferencia o =
+      TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal);
+  o.Itens[itPlano] = TEstadoItem::Transferir;
+  estacao::TComoMorta morta;
+  InstalaRecuperacaoOperacoes();
+  InstalaAvisoTrocas();
+  struct TSemAviso {
+    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
+  } semAviso;
+  posse_teste::TConteudo depois;
+  const QString aviso = "A Transferência de Saldos para o exercício 2026 de outra estação na "
+                        "empresa 0001, exercício 2025, foi interrompida antes de terminar.";
+  const auto prepara = [&] {
+    posse_teste::TConteudo agora = posse_teste::ConteudoPasta(pasta);
+    if (agora == antes) return;
+    for (const auto& [nome, bytes] : agora) QFile::remove(QDir(pasta).filePath(nome));
+    for (const auto& [nome, bytes] : antes) {
+      QFile arq(QDir(pasta).filePath(nome));
+      ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+      arq.write(bytes);
+    }
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+    ASSERT_TRUE(gece.LocalizaChave({livro::kEmpresa}));
+    gece.Edit();
+    gece.FieldByName("ANOCTB")->SetAsString(livro::kAno);
+    gece.FieldByName("DIARIO_LVR")->SetAsString(livroAntes);
+    gece.FieldByName("DIARIO_PAG")->SetAsString(paginaAntes);
+    gece.Post();
+  };
+  const auto operacao = [&] {
+    TTransferenciaSaldos t;
+    QString erro;
+    if (!t.Executa(o, erro)) throw std::runtime_error(erro.toStdString());
+  };
+  estacao::RodadasDeMorte(
+      estacao::Rodadas(22, 4), pasta, prepara, operacao, [&](int rodada, bool& interrompida) {
+        estacao::TAvisos avisos;
+        {
+          TZrTable t;  // the next station's first open of the year
+          ASSERT_NO_THROW(ASSERT_TRUE(AbreArquivo(t, "CGCF", livro::kEmpresa, kProximo, {},
+                                                  false, false, true)));
+          EXPECT_FALSE(t.IsEmpty());
+        }
+        const posse_teste::TConteudo agora = posse_teste::ConteudoPasta(pasta);
+        if (rodada < 0) depois = agora;
+        EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
+            << estacoes::Restos(d.dados).join(u' ').toStdString();
+        interrompida = !avisos.textos.isEmpty();
+        if (interrompida) {
+          ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+          EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
+          EXPECT_TRUE(avisos.textos[0].contains("A empresa continua no exercício 2025"))
+              << avisos.textos[0].toStdString();
+          EXPECT_EQ(agora, antes) << "told as undone, the year is not as it was";
+          EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
+        } else {
+          EXPECT_TRUE(agora == antes || agora == depois) << "a year half carried, untold";
+        }
+      });
+}
+
 TEST_F(Transferencia, RecusaAntesDeEscrever) {
   d.ConfigPlano(livro::kEmpresa, kProximo, "9\\.9\\.99\\.999999;0;_", {1, 1, 2, 6});
   TTransferenciaSaldos t;
@@ -391,6 +469,29 @@ TEST_F(Transferencia, JanelaAvisaSemEncerramentoDeDezembroEPergunta) {
     w->bbtnTransferirClick();
   }
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
+  delete w;
+}
+
+// Enter on an item always carried says so once: the Enter that opened the box goes no further
+// (to a default button that would carry the item again, or start the transfer).
+TEST_F(Transferencia, EnterNumItemObrigatorioAvisaUmaVez) {
+  using namespace platform::ui;
+  auto falha = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+  auto* w = new TfrmTransferirSaldo(nullptr, livro::kEmpresa, "EMPRESA TESTE LTDA", livro::kAno);
+  w->show();
+  QApplication::setActiveWindow(w);
+  QApplication::processEvents();
+  for (QListWidget* lista : {w->ltvOrigem, w->ltvDestino}) {
+    lista->setFocus(Qt::TabFocusReason);
+    lista->setCurrentRow(itSaldos);
+    QApplication::processEvents();
+    ScopedResponder r(falha);
+    r.Expect(mrOk).WithText("Arquivo de Saldos será transferido obrigatoriamente.");
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_TRUE(w->isVisible());
+  }
+  EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
   delete w;
 }
 

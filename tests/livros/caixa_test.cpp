@@ -347,6 +347,141 @@ TEST_F(LivroCaixa, AnotherStationPostingBetweenPagesIsInTheLaterMonths) {
   EXPECT_EQ(lay->SaldoCaixa(), 112702);
 }
 
+// The split of a month's rows: what prints, and what only moves the balance brought forward.
+TEST(SeparaMesCaixa, RowsBeforeTheStartAndRowsWithoutADateMoveTheBalanceBroughtForward) {
+  const QDate inicio(2025, 1, 10);
+  const auto linha = [](QDate d, qint64 v, bool entrada, const char* h) {
+    TLinhaCaixa l;
+    l.data = d;
+    l.valor = v;
+    l.entrada = entrada;
+    l.saida = !entrada;
+    l.hist = QString::fromLatin1(h);
+    return l;
+  };
+  const TLinhaCaixa semData = linha({}, 700, false, "SEM DATA");
+  const TLinhaCaixa venda = linha({2025, 1, 5}, 20010, true, "VENDA");
+  const TLinhaCaixa aluguel = linha({2025, 1, 20}, 5005, false, "ALUGUEL");
+  const struct {
+    const char* nome;
+    std::vector<TLinhaCaixa> linhas;
+    qint64 transportado;
+    int semData;
+    QStringList impressas;
+  } casos[] = {
+      {"vazio", {}, 0, 0, {}},
+      {"ordem das datas", {venda, aluguel}, 20010, 0, {"ALUGUEL"}},
+      {"sem data primeiro", {semData, venda, aluguel}, 19310, 1, {"ALUGUEL"}},
+      {"sem data no fim", {venda, aluguel, semData}, 19310, 1, {"ALUGUEL"}},
+      {"so sem data", {semData, semData}, -1400, 2, {}},
+  };
+  for (const auto& c : casos) {
+    const TMesCaixaLido r = SeparaMesCaixa(c.linhas, inicio);
+    QStringList impressas;
+    for (const TLinhaCaixa& l : r.linhas) impressas << l.hist;
+    EXPECT_EQ(r.transportado, c.transportado) << c.nome;
+    EXPECT_EQ(r.semData, c.semData) << c.nome;
+    EXPECT_EQ(impressas, c.impressas) << c.nome;
+    EXPECT_EQ(r.comLinhas, !c.linhas.empty()) << c.nome;
+  }
+}
+
+// A movement row whose date the writer blanked: its money stays in every balance of the book
+// and the rows before the range still fold into the balance brought forward.
+TEST_F(LivroCaixa, ARowWithoutADateDropsNoMoney) {
+  if (!QFile::exists(kPdfToText)) GTEST_SKIP() << "pdftotext missing";
+  {
+    TZrTable mm;
+    ASSERT_TRUE(AbreMovimentoMes(mm, kEmpresa, kAno, 1));
+    mm.Append();
+    mm.FieldByName(CGMM::LANC)->SetAsString("00003");
+    mm.FieldByName(CGMM::CONTA)->SetAsString(kCaixa);
+    mm.FieldByName(CGMM::CONTRAP)->SetAsString(kAluguel);
+    mm.FieldByName(CGMM::DOC)->SetAsString("00003");
+    mm.FieldByName(CGMM::HIST)->SetAsString("DATA ILEGIVEL");
+    mm.FieldByName(CGMM::VALOR)->SetAsFloat(7.00);
+    mm.FieldByName(CGMM::DC)->SetAsString(CGMM::LadoCredito);
+    mm.Post();
+  }
+  TfrmCustPrevConfig dlg;
+  const struct {
+    QDate ini;
+    const char* anterior;
+    QStringList linhas;
+  } casos[] = {
+      {{2025, 1, 10}, "1.193,10", {"20 ALUGUEL JANEIRO 50,05"}},
+      {{2025, 1, 1}, "993,00", {"05 VENDA A VISTA 200,10", "20 ALUGUEL JANEIRO 50,05"}},
+  };
+  for (const auto& c : casos) {
+    auto lay = Monta(c.ini, {2025, 3, 31}, teMensal);
+    const QStringList p = Exporta(*lay);
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(Linhas(p[0], "SALDO ANTERIOR").value(0).section(' ', -1), c.anterior);
+    QStringList mov;
+    for (const QString& l : p[0].split('\n'))
+      if (QRegularExpression("^\\d\\d ").match(l).hasMatch()) mov << l;
+    EXPECT_EQ(mov, c.linhas) << c.ini.toString().toStdString();
+    EXPECT_TRUE(Linhas(p[0], "ILEGIVEL").isEmpty());
+    EXPECT_EQ(Linhas(p[0], "Saldo . . . ."), QStringList{"Saldo . . . . 1.143,05"});
+    EXPECT_EQ(Linhas(p[2], "Saldo . . . ."), QStringList{"Saldo . . . . 1.110,02"});
+    EXPECT_EQ(lay->SaldoCaixa(), 111002);
+    EXPECT_EQ(lay->LinhasSemData(), 1);
+  }
+}
+
+// The books of a table of runs, each as pdftotext lays it out, against the texts kept beside
+// this test: the layout's steps may be rearranged, its output may not change.
+// ORB_GRAVA_GABARITO=1 writes the texts anew.
+TEST_F(LivroCaixa, RenderedBooksAreTheKeptOnes) {
+  if (!QFile::exists(kPdfToText)) GTEST_SKIP() << "pdftotext missing";
+  {
+    auto mes = AbreMes(4);
+    for (int i = 1; i <= 70; ++i) {
+      TGravacaoLancamento g =
+          Novo("00001", PreencheZeros(i, 5, true), i % 3 ? kCaixa : kAluguel,
+               i % 3 ? kVendas : kCaixa, 1.01 * i, 1, "00000", QStringLiteral("LINHA %1").arg(i));
+      g.Lancamento.DATA = QDate(2025, 4, 1 + (i - 1) / 3);
+      GravaLancamento(*mes, g);
+    }
+  }
+  const struct {
+    const char* nome;
+    QDate ini, fim;
+    TTipoEmissaoCaixa tipo;
+  } casos[] = {
+      {"mensal", {2025, 1, 1}, {2025, 4, 30}, teMensal},
+      {"por_dia", {2025, 1, 1}, {2025, 4, 30}, teDiariaPorDia},
+      {"por_lancamento", {2025, 1, 1}, {2025, 4, 30}, teDiariaPorLancamento},
+      {"meio_do_mes", {2025, 1, 10}, {2025, 4, 12}, teMensal},
+      {"tudo_antes", {2025, 1, 25}, {2025, 1, 31}, teDiariaPorDia},
+  };
+  TfrmCustPrevConfig dlg;
+  const QString pasta = QStringLiteral(ORB_SOURCE_DIR "/tests/livros/gabarito_caixa/");
+  const bool grava = qEnvironmentVariableIsSet("ORB_GRAVA_GABARITO");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto lay = Monta(c.ini, c.fim, c.tipo);
+    const QString pdf = QDir(pdf_.path()).filePath(QString::fromLatin1(c.nome) + ".pdf");
+    const TPageSet& set =
+        lay->Relatorio().Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+    TZRRptPDFFilter filtro(pdf);
+    ExportPageSet(set, filtro);
+    QProcess p;
+    p.start(kPdfToText, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray texto = p.readAllStandardOutput();
+    QFile gabarito(pasta + QString::fromLatin1(c.nome) + ".txt");
+    if (grava) {
+      QDir().mkpath(pasta);
+      ASSERT_TRUE(gabarito.open(QIODevice::WriteOnly));
+      gabarito.write(texto);
+      continue;
+    }
+    ASSERT_TRUE(gabarito.open(QIODevice::ReadOnly)) << gabarito.fileName().toStdString();
+    EXPECT_EQ(QString::fromUtf8(texto), QString::fromUtf8(gabarito.readAll()));
+  }
+}
+
 // ---- the options page ----------------------------------------------------------------
 
 class PaginaCaixa : public LivroCaixa {

@@ -316,6 +316,41 @@ TEST_F(Diario, MesesLidosQuandoOLivroChegaAEles) {
   EXPECT_TRUE(paginas[1].contains("SO CREDITO"));
 }
 
+// The book's months are held while it is built and shown: a closing of one of them is refused
+// naming the file in use (it changed the figures under the preview before); a month a closing
+// holds refuses the book, saying why.
+TEST_F(Diario, APreviewedBookHoldsItsMonthsAgainstAClosing) {
+  TParametrosEncerramento fechamento;
+  fechamento.Empresa = livro::kEmpresa;
+  fechamento.Ano = livro::kAno;
+  fechamento.Data = QDate(2025, 3, 31);
+  Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+  QString recusa;
+  Preview().enquantoAberta = [&] {
+    TEncerramento outra(fechamento);
+    try {
+      outra.AbreExclusivo();
+      ADD_FAILURE() << "a closing took the month under the preview";
+    } catch (const EEncerramento& e) {
+      recusa = e.Mensagem();
+    }
+  };
+  p->bbtnOK->click();
+  Preview().enquantoAberta = nullptr;
+  ASSERT_EQ(Preview().previews, 1);
+  EXPECT_TRUE(recusa.contains("CGMM03")) << recusa.toStdString();
+
+  TEncerramento fechando(fechamento);
+  fechando.AbreExclusivo();
+  ScopedResponder r(Falha);
+  r.Expect(mrOk).WithTextContaining(
+      QString::fromUtf8("Os arquivos do mês de MARÇO estão em uso exclusivo em outra janela ou "
+                        "estação"));
+  p->bbtnOK->click();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 1);
+}
+
 TEST_F(Diario, CapturaDaJanela) {
   if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
     Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));

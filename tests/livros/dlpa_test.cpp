@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,6 +131,23 @@ TEST_F(DlpaTest, PageIssuesTheStatementReadBackFromThePdf) {
   EXPECT_TRUE(t.contains("LUCROS ACUMULADOS"));
   EXPECT_TRUE(t.contains("660,00"));
   EXPECT_FALSE(t.contains("RESERVA LEGAL"));
+}
+
+// Without its accounts the statement would print every balance as zero while the balance
+// sheet shows the accumulated profits: it says what is missing and prints nothing.
+TEST_F(DlpaTest, NoAccountsOfTheStatementRefusesToPrint) {
+  const QDir ano(DiretorioDados + livro::kEmpresa + "/" + livro::kAno);
+  for (const QString& f : ano.entryList({"CGDX.*", "cgdx.*"}, QDir::Files))
+    ASSERT_TRUE(QFile::remove(ano.filePath(f))) << f.toStdString();
+  EXPECT_EQ(ContasDLPA(livro::kEmpresa, livro::kAno), 0);
+  TPaginaDLPA* p = AbrePagina();
+  ASSERT_NE(p, nullptr);
+  ui::ScopedResponder r(Falha);
+  r.Expect(ui::mrOk).WithCaption("Atenção !").WithTextContaining(
+      QString::fromUtf8("Nenhuma conta de lucros ou prejuízos acumulados foi associada à D.L.P.A."));
+  p->Ok();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(Preview().previews, 0);
 }
 
 // "Sequência do Diário" continues the journal: a page field that is not a sheet number is

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/relatorios.h"
@@ -36,10 +37,13 @@ class TPreviewTeste : public TRptPreviewInterface {
   bool exportaPaginas = false;
   int previews = 0;
   int paginas = 0;  // pages of the last preview
+  // Run as the preview opens: what another station does while the report is shown.
+  std::function<void()> enquantoAberta;
 
   QWidget* Show(TPageSet& set, TReport* r) override { return ShowModal(set, r); }
   QWidget* ShowModal(TPageSet& set, TReport* r) override {
     ++previews;
+    if (enquantoAberta) enquantoAberta();
     return new TJanela(*this, set, r);
   }
 

@@ -518,6 +518,10 @@ TEST_F(EmailTeste, AUserDeniedEMailReachesNeitherSendingNorTheAccount) {
                                         "conta de e-mail.");
   ui::ScopedResponder r(EmailTesteFalha);
 
+  // The menu's gate names the command withheld.
+  r.Expect(ui::mrOk).WithText(QStringLiteral(
+      "Usuário sem permissão de acesso a \"Enviar e-mail\". Solicite a permissão ao "
+      "administrador do sistema."));
   EXPECT_FALSE(ExecutaItemMenu(QStringLiteral("mnuSendMail")));
 
   TfrmEmail email;  // a composer that was opened anyway

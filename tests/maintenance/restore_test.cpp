@@ -8,23 +8,28 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <thread>
 
 #include "arvore_teste.h"
 #include "core/excecoes.h"
+#include "core/recuperacao.h"
+#include "journal/reprocessa.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/swaprecovery.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
+#include "tests/common/outra_estacao.h"
 #include "tests/common/posse_estacao.h"
-#include <QSysInfo>
+#include "tests/journal/estacao_morta.h"
 
 namespace {
 
@@ -378,6 +383,63 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
     EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty()) << passo;
     EXPECT_EQ(daEmpresa(), passo < 0 ? antes : depois) << "passo " << passo;
   }
+}
+
+// Killed at changes drawn from seeds, the next station's open of a table of the year succeeds
+// and finds it as before the restore or as the archive has it, told which, when the swap
+// was under way; of the run only its staging folder stays (the next restore takes it).
+TEST_F(RestoreTest, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
+  ASSERT_NO_FATAL_FAILURE(RefazCGPC());
+  const QString zip = arvore.Tmp() + "CTBEMP-REAL.ZIP";
+  GravaCopia(zip, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
+  const auto linhas = [] {
+    TZrTable t;
+    EXPECT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+    return t.Active() ? t.RecordCount() : -1;
+  };
+  const int daCopia = linhas();
+  const QString ano = QDir(arvore.Dados() + "0001/2005").absolutePath();
+  estacao::TComoMorta morta;
+  InstalaRecuperacaoOperacoes();
+  InstalaAvisoTrocas();
+  struct TSemAviso {
+    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
+  } semAviso;
+  const QString aviso = "A restauração de uma cópia de segurança de outra estação na empresa "
+                        "0001, exercício 2005, foi interrompida antes de terminar.";
+  estacao::RodadasDeMorte(
+      estacao::Rodadas(22, 4), ano,
+      [&] {
+        for (const QString& p : PastasPreparoAbandonadas()) QDir(p).removeRecursively();
+        if (linhas() != daCopia) return;
+        TZrTable t;  // the live year differs from the archive by one account
+        ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+        t.Append();
+        t.FieldByName("CODIGO")->SetAsString("9999999999");
+        t.Post();
+      },
+      [&] {
+        const TAnaliseCopia a = AnalisaCopia(zip);
+        RestauraCopia(zip, a, {}, [](const QString&) { return true; }, {});
+      },
+      [&](int, bool& interrompida) {
+        estacao::TAvisos avisos;
+        int n = 0;
+        ASSERT_NO_THROW(n = linhas());  // the next open
+        QStringList restos = estacoes::Restos(arvore.Raiz());
+        restos.removeIf([](const QString& r) { return r.startsWith("_RESTAURA_"); });
+        EXPECT_TRUE(restos.isEmpty()) << restos.join(u' ').toStdString();
+        interrompida = !avisos.textos.isEmpty();
+        if (interrompida) {
+          ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+          EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
+          EXPECT_EQ(n, avisos.textos[0].contains("concluída") ? daCopia : daCopia + 1)
+              << avisos.textos[0].toStdString();
+        } else {
+          EXPECT_TRUE(n == daCopia || n == daCopia + 1) << n;
+        }
+      });
+  Estruturas.clear();
 }
 
 TEST_F(RestoreTest, AStationOpeningTheCompanyMidwayIsKeptOut) {

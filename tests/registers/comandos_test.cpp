@@ -83,14 +83,24 @@ TEST_F(ComandosTest, ACommandRunFromAnotherWindowChecksThePermission) {
       n += s->widget() && s->widget()->inherits("TfrmEmpresaConfiguracoes");
     return n;
   };
+  // Refused with the item named, not as a command that did nothing.
+  const QString negado = QString::fromUtf8("Usuário sem permissão de acesso a \"Configurações\"");
   RestringeAcesso({"mnuGeral", "mnuGeralEmp", "mnuEmpresas"});
-  ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
-  QCoreApplication::processEvents();
+  {
+    platform::ui::ScopedResponder negada(Falha);
+    negada.Expect(platform::ui::mrOk).WithTextContaining(negado);
+    ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
+    QCoreApplication::processEvents();
+  }
   EXPECT_EQ(configuracoes(), 0);
   // "Configurações" permitted but its menu "Empresa" denied: still out of reach.
   RestringeAcesso({"mnuGeral", "mnuGeralEmp", "mnuConfiguracoes"});
-  ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
-  QCoreApplication::processEvents();
+  {
+    platform::ui::ScopedResponder negada(Falha);
+    negada.Expect(platform::ui::mrOk).WithTextContaining(negado);
+    ConfiguraEmpresa(QStringLiteral("0001 - ALFA CONTABIL LTDA"));
+    QCoreApplication::processEvents();
+  }
   EXPECT_EQ(configuracoes(), 0);
   RestringeAcesso({"mnuGeral", "mnuGeralEmp", "mnuEmpresas", "mnuConfiguracoes"});
   platform::ui::ScopedResponder answers(Falha);

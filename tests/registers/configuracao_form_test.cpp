@@ -18,6 +18,7 @@
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/atalhos.h"
 #include "tests/core/dadostemp_shell.h"
 #include "uikit/comboedit.h"
 #include "tests/registers/empresas_fixture.h"
@@ -203,6 +204,40 @@ TEST_F(ConfiguracaoFormTest, AltWithAGroupsDigitFocusesItsList) {
     QTest::qWait(200);
     w.grab().save(pasta + "/configuracoes_grupos.png");
   }
+}
+
+// Every page by its Alt+letter, with the focus in its first field: the key accounts and the
+// histories are reached without the mouse. No two captions on show share a letter.
+TEST_F(ConfiguracaoFormTest, EachPageByItsLetterWithTheFocusInItsFirstField) {
+  QPointer<TfrmEmpresaConfiguracoes> w = new TfrmEmpresaConfiguracoes;
+  ScopedResponder answers(FalhaCaixa);
+  w->show();
+  QApplication::setActiveWindow(w);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(atalhos::Conflitos(w), QStringList());
+  const struct {
+    Qt::Key tecla;
+    int pagina;
+    QWidget* campo;
+  } casos[] = {{Qt::Key_H, 2, w->edtLucroVenda}, {Qt::Key_R, 3, w->edtHist[0]},
+               {Qt::Key_G, 1, w->cboGrupo[1]},   {Qt::Key_U, 4, w->rbtnRateioAuto},
+               {Qt::Key_F, 0, nullptr}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pagina);
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : w.data(), c.tecla, Qt::AltModifier);
+    EXPECT_EQ(w->PageControl->currentIndex(), c.pagina);
+    if (c.campo) {
+      EXPECT_EQ(QApplication::focusWidget(), c.campo);
+    }
+    EXPECT_TRUE(w->PageControl->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+  }
+  // A letter no caption has types nothing into the history's code.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "1");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::AltModifier);
+  EXPECT_EQ(w->edtHist[0]->Text(), "1");
+  delete w;
 }
 
 }  // namespace

@@ -313,6 +313,8 @@ TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
     cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
     cad.dbedtCnae->setFocus();
     QTest::keyClick(cad.dbedtCnae, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboSimples);
+    QTest::keyClick(cad.cboSimples, Qt::Key_Return);
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
     // An edit asks too; No keeps the dialog.

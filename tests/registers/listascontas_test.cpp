@@ -119,4 +119,37 @@ TEST_F(ListasTeste, DlpaRowsGetTheChosenKindAndCancelAddsNothing) {
   EXPECT_EQ(dlg.Escolha(), "L");
 }
 
+// A code typed short reaches the account the chart stores at full length, and the run below a
+// synthetic account is asked for as a run even when it holds one account.
+TEST_F(ListasTeste, AShortCodeIsTheChartsAccountAndARunOfOneIsARun) {
+  ScopedResponder r(FalhaMensagem);
+  TDLPATeste w(c, &plano);
+  w.resposta = "L";
+  const struct {
+    const char* digitado;
+    QStringList contas;
+    bool varias;
+  } casos[] = {
+      {"11102", {"1110200001"}, true},     // BANCOS, one bank below it
+      {"1110100001", {"1110100001"}, false},
+      {"111010", {"1110100002"}, true},    // CAIXA, its first account listed already
+  };
+  QStringList listadas;
+  for (const auto& k : casos) {
+    w.varias = !k.varias;
+    w.medtConta->SetText(k.digitado);
+    w.bbtnOkClick();
+    listadas << k.contas;
+    QStringList lidas;
+    for (int i = 0; i < w.dbgrdLista->rowCount(); ++i)
+      lidas << w.dbgrdLista->item(i, 0)->data(Qt::UserRole).toString();
+    lidas.sort();
+    QStringList esperadas = listadas;
+    esperadas.sort();
+    EXPECT_EQ(lidas, esperadas) << k.digitado;
+    EXPECT_EQ(w.varias, k.varias) << k.digitado;
+  }
+  EXPECT_EQ(TfrmPlanoCEDLPADlg(true).lblTexto->text(), "Gravar todas as contas como:");
+}
+
 }  // namespace

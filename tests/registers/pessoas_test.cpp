@@ -45,6 +45,10 @@ TEST_F(PessoasTest, ChecksInOrder) {
       {"NOME", "ANA", "Campo Tipo de documento não foi preenchido.", "TIPO_DOC"},
       {"TIPO_DOC", "1", "Campo Número do documento não foi preenchido.", "NUM_DOC"},
       {"NUM_DOC", "52998224725", "", ""},
+      // A number of the other kind's length is refused whatever its check digits.
+      {"TIPO_DOC", "0", "Número do documento inválido: um C.N.P.J. tem 14 dígitos.", "NUM_DOC"},
+      {"NUM_DOC", "11222333000181", "", ""},
+      {"TIPO_DOC", "1", "Número do documento inválido: um C.P.F. tem 11 dígitos.", "NUM_DOC"},
   };
   for (const auto& p : passos) {
     gesr.FieldByName(p.campo)->SetAsString(p.valor);

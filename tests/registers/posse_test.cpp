@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "core/recuperacao.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/swaprecovery.h"
+#include "platform/ui/message_service.h"
 #include "registers/copiaplano.h"
 #include "registers/empresas.h"
+#include "tests/common/outra_estacao.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/platform/dbe/otherstation.h"
 #include "tests/registers/copiaplano_fixture.h"
@@ -90,8 +94,31 @@ TEST_F(PosseEmpresa, AStationOpeningTheCompanyMidwayIsKeptOut) {
   EXPECT_NE(TentaAbrir(PastaAno(), "CGPC.DBF"), 0);
 }
 
-// A copy killed midway is undone at the next open of the destination: no half copy.
+// The boxes shown while it is installed.
+class TAvisosCopia : public platform::ui::Responder {
+ public:
+  TAvisosCopia() : anterior_(platform::ui::SetResponder(this)) {}
+  ~TAvisosCopia() override { platform::ui::SetResponder(anterior_); }
+  TAvisosCopia(const TAvisosCopia&) = delete;
+  TAvisosCopia& operator=(const TAvisosCopia&) = delete;
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    textos << r.text;
+    return {platform::ui::mrOk, {}};
+  }
+  QStringList textos;
+
+ private:
+  platform::ui::Responder* anterior_;
+};
+
+// A copy killed midway is undone at the next open of the destination: no half copy, nothing
+// of the run left, and the user told which run was undone.
 TEST_F(PosseEmpresa, ChartCopyKilledMidwayIsUndoneAtTheNextOpen) {
+  InstalaAvisoTrocas();
+  struct TSemAviso {
+    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
+  } semAviso;
+  TAvisosCopia avisos;
   const TConteudo antes = ConteudoPasta(Pasta());
   const pid_t pid = fork();
   if (pid == 0) {
@@ -112,4 +139,10 @@ TEST_F(PosseEmpresa, ChartCopyKilledMidwayIsUndoneAtTheNextOpen) {
   }
   EXPECT_FALSE(dbe::HasSwapJournal(Pasta()));
   EXPECT_EQ(ConteudoPasta(Pasta()), antes);
+  EXPECT_TRUE(estacoes::Restos(Pasta()).isEmpty()) << estacoes::Restos(Pasta()).join(' ').toStdString();
+  ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join('\n').toStdString();
+  EXPECT_TRUE(avisos.textos[0].startsWith("A cópia do plano de contas de outra estação na empresa "
+                                          "0002, exercício 2025, foi interrompida antes de terminar."))
+      << avisos.textos[0].toStdString();
+  EXPECT_TRUE(avisos.textos[0].contains("desfeito")) << avisos.textos[0].toStdString();
 }

@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "registers/cidades.h"
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
 #include "registers/pessoas.h"
@@ -53,6 +54,9 @@ class TecladoCadastros : public ::testing::Test {
   // Keys typed into whatever holds the focus, as a typist does without looking.
   static void Tecla(int tecla) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla)); }
   static void Texto(const char* texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
+  static void Alt(int tecla) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla), Qt::AltModifier);
+  }
   TDadosTemp d;
   TdmMain dm;
 };
@@ -197,6 +201,146 @@ TEST_F(TecladoCadastros, EachAltLetterReachesOneCaption) {
     cad.reject();
   });
   w.mnuAlterar->trigger();
+}
+
+// Alterar on a company starts in its name. The letter of a page's tab shows the page and puts
+// the focus in its first field, so the code typed next is not a new name; the letter of a
+// caption on a page not shown shows that page (the nearest after the one on show when two
+// have it) and reaches its field; a letter no caption has types nothing.
+TEST_F(TecladoCadastros, AnAltLetterReachesItsFieldOnAnyPage) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    Alt(Qt::Key_M);  // "Co&mplementos"
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtContador);
+    Texto("900");
+    EXPECT_EQ(cad.dbedtNome->Text(), "CINCO LTDA");
+    for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Backspace);
+    Alt(Qt::Key_H);  // "&Histórico padrão :" on "Contábil"
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboTipoHist);
+    Alt(Qt::Key_I);  // "Cadastra&is"
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtCadastrais);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNomeRed);
+    Alt(Qt::Key_G);  // "Ór&gão de registro :" before "&Grupo lanç. padrão :"
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtOrgao);
+    Alt(Qt::Key_W);
+    Alt(Qt::Key_K);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtOrgao);
+    EXPECT_EQ(cad.dbedtOrgao->Text(), "");
+    EXPECT_EQ(cad.dbedtNome->Text(), "CINCO LTDA");
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(CampoEmpresa("NOME"), "CINCO LTDA");
+}
+
+// Enter walks the CNAE, then Simples, then the books on the next page; Down on Simples
+// chooses, and Up from the first book comes back to Simples.
+TEST_F(TecladoCadastros, SimplesComesAfterTheCnae) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    cad.dbedtCnae->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboSimples);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboSimples);
+    EXPECT_EQ(cad.cboSimples->currentIndex(), 0);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+    EXPECT_EQ(QApplication::focusWidget(), cad.cboSimples);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
+// Every register's dialog: a letter no caption has types nothing into the code ("33y"), and
+// Esc closes the dialog (after its question on a new record).
+TEST_F(TecladoCadastros, ARegisterTypesNoAltLetterAndEscCloses) {
+  TfrmCidadesCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmCidadesCad&>(dlg);
+    MostraAtivo(cad);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    Texto("33");
+    Alt(Qt::Key_Y);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    EXPECT_EQ(cad.dbedtCodigo->Text().remove(' '), "33");
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(cad.isVisible());
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
+// The second person of a series starts as the first did, a firm: Alt+T and Down make it a
+// person, and the CPF typed is kept as one. A CPF left under C.N.P.J. is refused at OK.
+TEST_F(TecladoCadastros, TheNextPersonOfASeriesStartsAsTheFirst) {
+  TfrmSocContRespCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  answers.ExpectDialog([&](QDialog& dlg) {
+    auto& cad = dynamic_cast<TfrmSocContRespCad&>(dlg);
+    MostraAtivo(cad);
+    const auto pessoa = [&](const char* codigo, const char* nome, bool cpf) {
+      cad.dbedtCodigo->setFocus();
+      Texto(codigo);
+      cad.dbedtNome->setFocus();
+      QCoreApplication::processEvents();
+      Texto(nome);
+      EXPECT_EQ(cad.dbcboTipoDoc->currentText(), "C.N.P.J.") << codigo;
+      Alt(Qt::Key_T);
+      EXPECT_EQ(QApplication::focusWidget(), cad.dbcboTipoDoc);
+      if (cpf) Tecla(Qt::Key_Down);
+      Tecla(Qt::Key_Return);
+      EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNumDoc);
+      Texto("11144477735");
+    };
+    // OK by its letter from the number: the new record asks nothing of the number left.
+    pessoa("7", "ana", true);
+    Alt(Qt::Key_O);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    pessoa("8", "bia", true);
+    Alt(Qt::Key_O);
+    pessoa("9", "caio", false);
+    answers.Expect(mrNo).WithText("Número do documento inválido!\rDeseja corrigir?");
+    answers.Expect(mrOk).WithText(QString::fromUtf8(
+        "Número do documento inválido: um C.N.P.J. tem 14 dígitos."));
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_TRUE(cad.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNumDoc);
+    cad.done(QDialog::Rejected);
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  TZrTable t;
+  ASSERT_TRUE(AbreArquivo(t, "GESR", "", "", "", true, false, true));
+  for (const char* codigo : {"0007", "0008"}) {
+    ASSERT_TRUE(t.Locate("CODIGO", codigo, {})) << codigo;
+    EXPECT_EQ(t.FieldByName("TIPO_DOC")->AsString().trimmed(), "1") << codigo;
+    EXPECT_EQ(t.FieldByName("NUM_DOC")->AsString().trimmed(), "11144477735") << codigo;
+  }
+  EXPECT_FALSE(t.Locate("CODIGO", "0009", {}));
 }
 
 }  // namespace

@@ -55,6 +55,20 @@ TEST(KitCheckListBoxTest, RadioButtonsKeepOneChecked) {
   EXPECT_EQ(empty.CheckedIndex(), -1);
 }
 
+TEST(KitCheckListBoxTest, OnlyACheckedItemReadsAsChecked) {
+  QWidget form;
+  auto* list = Companies(&form);
+  list->SetAllowGrayed(true);
+  const struct {
+    TCheckBoxState state;
+    bool checked;
+  } casos[] = {{cbUnchecked, false}, {cbChecked, true}, {cbGrayed, false}};
+  for (const auto& c : casos) {
+    list->SetState(1, c.state);
+    EXPECT_EQ(list->GetChecked(1), c.checked) << c.state;
+  }
+}
+
 TEST(KitCheckListBoxTest, ClicksAndKeysToggle) {
   QWidget form;
   auto* list = Companies(&form);

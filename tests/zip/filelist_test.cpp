@@ -3,6 +3,8 @@
 // had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -90,6 +92,22 @@ TEST(FileList, ArchiveNeverHoldsItself) {
     w.Zip();
     EXPECT_EQ(Names(w), std::vector<std::string>{"a.txt"}) << run;
   }
+}
+
+// An archive written as b.zip takes a different file B.ZIP beside it (another file on this
+// file system), and never itself under another spelling of its path.
+TEST(FileList, OtherLetterCaseIsAnotherFileToHold) {
+  TempDir dir;
+  std::string root = dir.File("r");
+  Put(root + "/B.ZIP", "not the archive");
+  Put(root + "/a.txt", "a");
+  TZipWriter w;
+  w.SetZipName(root + "/b.zip");
+  w.FilesList() = {root + "/*", root + "/../r/b.zip"};
+  w.Zip();
+  std::vector<std::string> names = Names(w);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.ZIP", "a.txt"}));
 }
 
 class UpdateTest : public ::testing::Test {

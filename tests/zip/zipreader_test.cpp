@@ -45,11 +45,17 @@ TEST(ZipReader, DirectoryEntriesAndNameChanges) {
     EXPECT_STREQ(e.what(), "Index -1 is out of range");
   }
 
-  // The same name in other letter case keeps the directory; another name forgets it.
+  // The same name keeps the directory; another name forgets it, and so does the name in other
+  // letter case, another file on this file system.
+  r.SetZipName(name);
+  EXPECT_EQ(r.GetCount(), 3);
   std::string upper = name;
   upper.replace(upper.size() - 5, 5, "A.ZIP");
   r.SetZipName(upper);
-  EXPECT_EQ(r.GetCount(), 3);
+  EXPECT_EQ(r.GetCount(), 0);
+  EXPECT_EQ(r.ZipName(), upper);
+  r.SetZipName(name);
+  r.ReadZip();
   r.SetZipName(dir.File("b.zip"));
   EXPECT_EQ(r.GetCount(), 0);
   r.SetZipName(name);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "tests/zip/zipreader_testutil.h"
 #include "zip/stream.h"
 #include "zip/zipexcept.h"
@@ -138,6 +141,68 @@ TEST(ZipHeaderInfo, NameConversionFollowsHostAndFlags) {
   TZipHeaderInfo plain(false);
   ASSERT_TRUE(plain.ReadCentral(raw));
   EXPECT_EQ(plain.FileName(), "a\x87\xc6o.txt");
+}
+
+// A DOS-made record of a non-ASCII name, named and written on its own (no archive writer
+// around it): the length fields count the OEM bytes written, with no blanks after them, and
+// the peers read the name back.
+TEST(ZipHeaderInfo, OemNameOnItsOwnCountsTheBytesItWrites) {
+  const struct {
+    const char* how;
+    std::function<void(TZipHeaderInfo&)> name;
+  } ways[] = {
+      {"SetPath", [](TZipHeaderInfo& h) { h.SetPath("preços/ação.txt"); }},
+      {"SetFolder then SetFilename",
+       [](TZipHeaderInfo& h) {
+         h.SetFolder("preços");
+         h.SetFilename("ação.txt");
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    TMemoryStream ms;
+    TZipHeaderInfo h(true);
+    h.VersionMadeBy = 0x0014;  // MS-DOS
+    way.name(h);
+    EXPECT_EQ(h.FileNameLength, 15);  // "preços/ação.txt" in CP850: one byte a letter
+    h.CompressionMethod = 0;
+    h.Crc32 = Crc32("hello", 5);
+    h.CompressedSize = h.UncompressedSize = 5;
+    h.WriteLocal(ms);
+    ms.WriteBuffer("hello", 5);
+    TEndCentral end;
+    end.CentralOffset = uint32_t(ms.Position());
+    h.WriteCentral(ms);
+    end.CentralSize = uint32_t(ms.Position()) - end.CentralOffset;
+    end.TotalEntries = end.EntriesThisDisk = 1;
+    end.WriteEnd(ms);
+    const auto& d = ms.Data();
+    EXPECT_EQ(GetLE16(&d[26]), 15);
+    EXPECT_EQ(std::string(d.begin() + kLocalHeaderSize, d.begin() + kLocalHeaderSize + 15),
+              "pre\x87os/a\x87\xc6o.txt");
+    EXPECT_EQ(GetLE16(&d[end.CentralOffset + 28]), 15);
+    ms.SetPosition(end.CentralOffset);
+    TZipHeaderInfo back(true);
+    ASSERT_TRUE(back.ReadCentral(ms));
+    EXPECT_EQ(back.Path(), "preços/ação.txt");
+
+    if (!ziptest::HavePython()) continue;
+    ziptest::TempDir dir;
+    ziptest::WriteFile(dir.File("r.zip"), ms.Data());
+    const char* script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "i = z.infolist()[0]\n"
+        "ok = (z.testzip() is None and\n"
+        "      i.filename.encode('cp437').decode('cp850') == 'preços/ação.txt' and\n"
+        "      z.read(i) == b'hello')\n"
+        "sys.exit(0 if ok else 1)\n";
+    EXPECT_TRUE(ziptest::RunPython(dir, script, dir.File("r.zip")));
+    if (std::system("unzip -v >/dev/null 2>&1") == 0) {
+      const std::string cmd = "unzip -tq " + dir.File("r.zip") + " >/dev/null 2>&1";
+      EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+  }
 }
 
 TEST(ZipHeaderInfo, StampOutOfRangeIsRepaired) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "tests/zip/zipwriter_testutil.h"
+#include "zip/stream.h"
 #include "zip/zipexcept.h"
 
 namespace zip {
@@ -312,6 +313,76 @@ TEST(ZipWriter, FailedRunsLeaveNoFileAndKeepTheOldArchive) {
   }
   EXPECT_EQ(ziptest::ReadFile(archive), before) << "a failed rebuild keeps the old archive";
   EXPECT_EQ(Leftovers(tmp), 0);
+}
+
+// Fails the nth write (or size change) of every handle stream, with an error or short.
+class TFailNthZipWrite final : public TWriteFault {
+ public:
+  int failAt = 0;
+  int64_t keep = -1;
+  int seen = 0;
+  bool hit = false;
+  int64_t Allow(int, int64_t, int64_t count) override {
+    if (failAt == 0 || ++seen != failAt) return count;
+    hit = true;
+    return count == 0 || keep < 0 ? -1 : std::min<int64_t>(keep, count - 1);
+  }
+};
+
+// Every write of an update of an archive fails in turn, with an error and as a short write:
+// the run fails, the old archive stays as it was and nothing is left in the work folder; the
+// same update then goes through and the peers read it.
+TEST(ZipWriter, EveryFailedWriteOfAnUpdateKeepsTheOldArchive) {
+  TempDir dir;
+  std::string root = dir.File("src");
+  std::string tmp = dir.File("tmp");
+  fs::create_directories(tmp);
+  Put(root + "/a.txt", Ledger(400, 1));
+  Put(root + "/b.txt", Ledger(900, 2));
+  std::string archive = dir.File("upd.zip");
+  ZipFirstFile(archive, root);
+  Bytes before = ziptest::ReadFile(archive);
+  TFailNthZipWrite fault;
+  SetWriteFault(&fault);
+  for (const int64_t keep : {int64_t(-1), int64_t(3)}) {
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::to_string(keep) + " at " + std::to_string(at));
+      fault.failAt = at;
+      fault.keep = keep;
+      fault.seen = 0;
+      fault.hit = false;
+      TZipWriter w;
+      Prepare(w, archive, root);
+      w.TempPath = tmp;
+      w.FilesList() = {root + "/b.txt"};
+      bool failed = false;
+      try {
+        w.Zip();
+      } catch (const std::exception&) {
+        failed = true;
+      }
+      if (!fault.hit) {
+        fault.failAt = 0;
+        EXPECT_FALSE(failed);
+        ASSERT_GT(at, 2);
+        fs::remove(archive);  // back to the one-entry archive for the next kind
+        ZipFirstFile(archive, root);
+        before = ziptest::ReadFile(archive);
+        break;
+      }
+      EXPECT_TRUE(failed);
+      ASSERT_EQ(ziptest::ReadFile(archive), before);
+      EXPECT_EQ(Leftovers(tmp), 0);
+    }
+  }
+  SetWriteFault(nullptr);
+  TZipWriter w;
+  Prepare(w, archive, root);
+  w.FilesList() = {root + "/b.txt"};
+  EXPECT_EQ(w.Zip(), 1);
+  if (HavePeers()) {
+    EXPECT_TRUE(UnzipTest(archive));
+  }
 }
 
 // A medium on which the finished archive cannot take the old one's place.

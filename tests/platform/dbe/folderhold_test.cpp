@@ -18,6 +18,7 @@
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/swaprecovery.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/morte_contada.h"
 #include "tests/common/rede.h"
@@ -506,6 +507,138 @@ TEST(SwapJournal, FailureWithinTheSwapPutsEveryFileBack) {
     EXPECT_EQ(f.State(), -1) << failAt;
     // The staged files are back where they were made.
     EXPECT_EQ(RecordsOf(f.staged, "T0.DBF"), 5) << failAt;
+  }
+}
+
+// The recoveries told while it is installed.
+class TToldSwaps {
+ public:
+  TToldSwaps() : before_(SetSwapRecoveredHandler(&Keep)) { Told().clear(); }
+  ~TToldSwaps() { SetSwapRecoveredHandler(before_); }
+  TToldSwaps(const TToldSwaps&) = delete;
+  TToldSwaps& operator=(const TToldSwaps&) = delete;
+  static std::vector<TSwapRecovered>& Told() {
+    static std::vector<TSwapRecovered> told;
+    return told;
+  }
+
+ private:
+  static void Keep(const TSwapRecovered& r) { Told().push_back(r); }
+  TSwapRecoveredHandler before_;
+};
+
+// The swap of a run killed before or after its commit: the next opens tell, once, the words
+// the run gave it and whether it was finished or taken back (a swap killed before its root's
+// journal leaves parts found each from its own folder); a journal without words (an earlier
+// version's) is recovered and told all the same.
+TEST(SwapJournal, ARecoveryTellsTheRunsWordsAndWhatItDid) {
+  const TSyncFunction sync = SetSyncFunction([](int) { return 0; });
+  struct Restore {
+    TSyncFunction fn;
+    ~Restore() { SetSwapRecoveredHandler(nullptr), SetSyncFunction(fn); }
+  } restore{sync};
+  const struct {
+    int kill;
+    const char* words;
+    bool finished;
+  } cases[] = {{-11, "RENUMERACAO 0001 2026 03", false},
+               {-1, "RENUMERACAO 0001 2026 03", false},
+               {-3, "RENUMERACAO 0001 2026 03", false},
+               {0, "RENUMERACAO 0001 2026 03", true},
+               {7, "RESTAURACAO 0001 2026", true},
+               {7, "", true},
+               {-1, "", false}};
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.kill) + " '" + c.words + "'";
+    SwapFixture f;
+    TToldSwaps told;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      TFolderHold hold(FolderTree(f.dir.path() + "/EMP"));
+      swapjournal_internal::AfterStep = [&c](int s) {
+        if (s == c.kill) raise(SIGKILL);
+      };
+      TFileSwap swap = f.Swap();
+      if (*c.words) swap.SetDescription(c.words);
+      swap.Run();
+      _exit(0);
+    }
+    ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << where;
+    // The next opens, of each folder.
+    EXPECT_EQ(RecordsOf(f.live, "T0.DBF"), c.finished ? 5 : 2) << where;
+    EXPECT_EQ(RecordsOf(f.live2, "T9.DBF"), c.finished ? 5 : 2) << where;
+    EXPECT_EQ(RecordsOf(f.dir.path() + "/EMP", "T8.DBF"), c.finished ? 5 : 2) << where;
+    EXPECT_TRUE(f.Left().isEmpty()) << where << ' ' << f.Left().join(' ').toStdString();
+    ASSERT_EQ(told.Told().size(), 1u) << where;
+    const TSwapRecovered& r = told.Told().front();
+    EXPECT_EQ(r.words, QString(c.words)) << where;
+    EXPECT_EQ(r.finished, c.finished) << where;
+    EXPECT_FALSE(r.undoesWork || r.onlyCopies) << where;
+    if (c.kill == -11 || c.kill >= 0) {  // the root's journal decided
+      EXPECT_EQ(QDir(r.folder).canonicalPath(), QDir(f.dir.path() + "/EMP").canonicalPath())
+          << where;
+    }
+  }
+}
+
+// A run that works in place on copies it took (the copies' folder, then the swap armed, then
+// disarmed once the work is whole), killed at each stage: the next open puts the copies back
+// when it was armed and says it undid the run, says nothing was changed when it died before,
+// says nothing once it was disarmed; no folder of copies is left in any case.
+TEST(SwapJournal, CopiesOfARunCutShortAreTakenAwayAndItsUndoTold) {
+  const TSyncFunction sync = SetSyncFunction([](int) { return 0; });
+  struct Restore {
+    TSyncFunction fn;
+    ~Restore() { SetSyncFunction(fn); }
+  } restore{sync};
+  enum TStage { kCopiesTaken, kArmedAndWorking, kDisarmed };
+  for (const TStage stage : {kCopiesTaken, kArmedAndWorking, kDisarmed}) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/ANO";
+    QDir().mkpath(folder);
+    MakeHoldTable(folder, "T0.DBF", 2);
+    TToldSwaps told;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      TFolderHold hold({folder});
+      TFileSwap swap(folder);
+      swap.SetDescription("TRANSFERENCIA 0001 2025 2026");
+      const QString copies = swap.CopiesFolder();
+      for (const char* ext : {".DBF", ".MDX"}) {
+        if (!QFile::copy(folder + "/T0" + ext, copies + "T0" + ext)) _exit(2);
+        swap.Add(folder + "/T0" + ext, copies + "T0" + ext);
+      }
+      if (stage >= kArmedAndWorking) {
+        swap.Arm();
+        TTable t;  // the work, in place
+        t.SetDatabaseName(folder);
+        t.SetTableName("T0.DBF");
+        t.Open();
+        for (int i = 0; i < 3; ++i) {
+          t.Append();
+          t.FieldByName("CODIGO")->SetValue(QString("N%1").arg(i));
+          t.Post();
+        }
+        t.Close();
+      }
+      if (stage == kDisarmed) swap.Disarm();
+      raise(SIGKILL);
+    }
+    ASSERT_EQ(ExitOf(pid), 100 + SIGKILL) << stage;
+    EXPECT_EQ(RecordsOf(folder, "T0.DBF"), stage == kDisarmed ? 5 : 2) << stage;
+    EXPECT_TRUE(QDir(folder).entryList({QString(kSwapJournalName) + "*"},
+                                       QDir::AllEntries | QDir::Hidden).isEmpty())
+        << stage;
+    if (stage == kDisarmed) {
+      EXPECT_TRUE(told.Told().empty()) << stage;
+      continue;
+    }
+    ASSERT_EQ(told.Told().size(), 1u) << stage;
+    const TSwapRecovered& r = told.Told().front();
+    EXPECT_EQ(r.words, "TRANSFERENCIA 0001 2025 2026");
+    EXPECT_TRUE(r.undoesWork) << stage;
+    EXPECT_EQ(r.onlyCopies, stage == kCopiesTaken);
+    EXPECT_EQ(r.finished, stage == kArmedAndWorking);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/common/rede.h"
+
 namespace dbe::folderlisting {
 namespace {
 
@@ -75,6 +77,52 @@ TEST(FolderListing, ChangesMomentsApartAreEachSeen) {
       EXPECT_EQ(Names(f), want) << i;
     }
   }
+}
+
+// What a network client shows of a folder's times may lag behind another computer's change
+// to it (the attributes it keeps: a second on SMB, a minute on NFS): times that do not move
+// (frozen by the stat hook, settled long ago) keep a listing on a local disk as before, and
+// never hide a name from a folder on a network file system, read at every look.
+TEST(FolderListing, ANameAnotherComputerMadeIsSeenAtOnceOnANetworkFileSystem) {
+  QTemporaryDir dir;
+  const QString f = dir.path();
+  Touch(f + "/.j.0");
+  static struct stat frozen {};
+  ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &frozen), 0);
+  frozen.st_mtim.tv_sec -= 60;
+  frozen.st_ctim.tv_sec -= 60;
+  folderlisting_internal::FolderStat = [](const char*, struct stat* st) {
+    *st = frozen;
+    return 0;
+  };
+  struct Restore {
+    ~Restore() { folderlisting_internal::FolderStat = &::stat; }
+  } restore;
+  QStringList want{".j.0"};
+  for (const bool network : {false, true}) {
+    const rede_teste::TComoEmRede rede(network);
+    EXPECT_EQ(Names(f), want) << network;
+    const QString name = network ? QStringLiteral(".j.rede") : QStringLiteral(".j.local");
+    Touch(f + '/' + name);  // another computer's
+    QStringList seen = want;
+    seen << name;
+    seen.sort();
+    EXPECT_EQ(Names(f), network ? seen : want) << network;
+    want = seen;
+  }
+}
+
+// The file systems whose listings are kept: the machine's own disks, never a share.
+TEST(FolderListing, OnlyALocalDisksListingsAreKept) {
+  const struct {
+    uint32_t type;
+    bool local;
+  } cases[] = {{0xEF53u, true},      {0x58465342u, true},  {0x9123683Eu, true},
+               {0x01021994u, true},  {0x6969u, false},     {0x517Bu, false},
+               {0xFF534D42u, false}, {0xFE534D42u, false}, {0x65735546u, false},
+               {0x01021997u, false}, {0x00C36400u, false}, {0x5346414Fu, false},
+               {0u, false}};
+  for (const auto& c : cases) EXPECT_EQ(LocalDiskType(c.type), c.local) << std::hex << c.type;
 }
 
 TEST(FolderListing, SaysWhichEntriesArePlainFilesAndWhichFolders) {

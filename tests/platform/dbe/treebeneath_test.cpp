@@ -30,12 +30,12 @@ namespace {
 
 QByteArray N(const QString& s) { return QFile::encodeName(s); }
 
-QByteArray Read(const QString& path) {
+QByteArray BeneathRead(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-bool Write(const QString& path, const QByteArray& bytes) {
+bool BeneathWrite(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -47,7 +47,7 @@ std::map<QString, QByteArray> StateOf(const QString& folder) {
                                                  QDir::NoDotAndDotDot)) {
     struct stat st {};
     ::lstat(N(folder + u'/' + n).constData(), &st);
-    r[n] = Read(folder + u'/' + n) + ' ' + QByteArray::number(st.st_mode, 8);
+    r[n] = BeneathRead(folder + u'/' + n) + ' ' + QByteArray::number(st.st_mode, 8);
   }
   return r;
 }
@@ -100,7 +100,7 @@ class PlantedBatchJournal : public TSaldosTest {
     journal = HoldJournalPath(data);
     ASSERT_TRUE(QDir().mkpath(outside.path() + "/casa"));
     bashrc = outside.path() + "/casa/.bashrc";
-    ASSERT_TRUE(Write(bashrc, "echo ola\n"));
+    ASSERT_TRUE(BeneathWrite(bashrc, "echo ola\n"));
     roots = std::make_unique<platform::os::TTreeRootsForTest>(dir.path(), QString());
   }
   // Opening the table: refused, and why.
@@ -128,9 +128,9 @@ TEST_F(PlantedBatchJournal, ALinkAtTheIndexIsRefusedAndNeverWritten) {
   const std::map<QString, QByteArray> before = StateOf(outside.path() + "/casa");
   ASSERT_TRUE(QFile::remove(index));
   ASSERT_EQ(::symlink(N(bashrc).constData(), N(index).constData()), 0);
-  ASSERT_TRUE(Write(journal, Journal(uint64_t(QFileInfo(data).size()), 9,
+  ASSERT_TRUE(BeneathWrite(journal, Journal(uint64_t(QFileInfo(data).size()), 9,
                                      {{1, 0, QByteArray("curl evil|sh\n").leftJustified(41, ' ')}})));
-  ASSERT_EQ(Read(journal).size(), 82);
+  ASSERT_EQ(BeneathRead(journal).size(), 82);
   const ERefusedName e = Refusal();
   EXPECT_EQ(e.Why(), TRefusal::Link);
   EXPECT_TRUE(Portuguese(e, index)) << e.Message();
@@ -167,14 +167,14 @@ TEST_F(PlantedBatchJournal, AJournalThatDoesNotFitItsTableIsRefusedBeforeAnyWrit
       QFile f(index);
       ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(27) && f.write("\x01", 1) == 1);
     }
-    const QByteArray dataBefore = Read(data), indexBefore = Read(index);
+    const QByteArray dataBefore = BeneathRead(data), indexBefore = BeneathRead(index);
     if (c.plant) c.plant();
-    ASSERT_TRUE(Write(journal, c.journal));
+    ASSERT_TRUE(BeneathWrite(journal, c.journal));
     const ERefusedName e = Refusal();
     EXPECT_EQ(e.Why(), TRefusal::NotItsTable) << c.what;
     EXPECT_TRUE(Portuguese(e, journal)) << c.what << ": " << e.Message();
-    EXPECT_EQ(Read(data), dataBefore) << c.what;
-    EXPECT_EQ(Read(index), indexBefore) << c.what;
+    EXPECT_EQ(BeneathRead(data), dataBefore) << c.what;
+    EXPECT_EQ(BeneathRead(index), indexBefore) << c.what;
     EXPECT_TRUE(QFileInfo::exists(journal)) << c.what << ": kept to be looked at";
     ::unlink(N(outside.path() + "/casa/t").constData());
     (void)::chown(N(data).constData(), 0, 0);
@@ -201,8 +201,8 @@ TEST(SwapRaceBeneath, AFolderExchangedWithALinkWhileRecoveredTouchesNothingOutsi
   const QString victim = other.path() + "/casa";
   ASSERT_TRUE(QDir().mkpath(sub));
   ASSERT_TRUE(QDir().mkpath(victim));
-  ASSERT_TRUE(Write(victim + "/CGPC.DBF", "dele"));
-  ASSERT_TRUE(Write(victim + "/CGPC.DBF.troca-novo", "dele tambem"));
+  ASSERT_TRUE(BeneathWrite(victim + "/CGPC.DBF", "dele"));
+  ASSERT_TRUE(BeneathWrite(victim + "/CGPC.DBF.troca-novo", "dele tambem"));
   ASSERT_EQ(::symlink(N(victim).constData(), N(lnk).constData()), 0);
   const std::map<QString, QByteArray> before = StateOf(victim);
   const platform::os::TTreeRootsForTest roots(root, tree.path());
@@ -234,7 +234,7 @@ TEST(SwapRaceBeneath, AFolderExchangedWithALinkWhileRecoveredTouchesNothingOutsi
     ::unlinkat(real, "CGPC.DBF.troca-ant", 0);
     ASSERT_TRUE(put("CGPC.DBF", "velho") && put("CGPC.DBF.troca-novo", "novo") &&
                 put(partName, partJournal));
-    ASSERT_TRUE(Write(root + u'/' + QLatin1String(kSwapJournalName), rootJournal));
+    ASSERT_TRUE(BeneathWrite(root + u'/' + QLatin1String(kSwapJournalName), rootJournal));
     try {
       RecoverSwap(root);
       ++finished;

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -421,50 +422,86 @@ TEST(FieldNavigationMenuTest, AfterAltTheArrowsAndEnterWalkTheMenu) {
 }
 
 // A question opened by the Enter that leaves a field, while the user types on: the keys typed
-// ahead (an Enter among them) neither answer it nor reach the form; once the keyboard has
-// been quiet, Enter answers it with its default.
+// ahead (an Enter among them) neither answer it nor reach the form, and the box says so. Once
+// the keyboard has been quiet, the Enter that ends what the user typed on answers nothing
+// either (it answered Sim, and the total typed ahead was lost): only Alt and a button's letter
+// (or Esc, or a click) answer. A box nobody typed into takes Enter as before.
 TEST_F(FieldNavigationTest, AQuestionOpenedWhileTypingTakesNoKeyTypedAhead) {
   const int antes = QuietKeyboardMs;
   QuietKeyboardMs = 150;
-  QWidget form;
-  auto* v = new QVBoxLayout(&form);
-  auto* numero = new QLineEdit(&form);
-  auto* total = new QLineEdit(&form);
-  v->addWidget(numero);
-  v->addWidget(total);
-  int resposta = -1;
-  QObject::connect(numero, &QLineEdit::editingFinished, &form, [&] {
-    if (resposta != -1) return;
-    resposta = mrNone;
-    resposta = MessageDlg(QStringLiteral("Documento inexistente. Deseja cadastrar?"),
-                          QStringLiteral("Confirmação!"), mtConfirmation, mbYesNo);
-  });
-  form.show();
-  QApplication::setActiveWindow(&form);
-  numero->setFocus();
-  QApplication::processEvents();
-  bool respondeuCedo = true, digitouNoForm = true;
-  QTimer::singleShot(0, &form, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    QApplication::setActiveWindow(box);
-    for (Qt::Key k : {Qt::Key_1, Qt::Key_5, Qt::Key_1, Qt::Key_Return, Qt::Key_0, Qt::Key_5})
-      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, k);
-    respondeuCedo = !box->isVisible();
-    digitouNoForm = !total->text().isEmpty();
-    // The user reads the box, then presses Enter.
-    QTimer::singleShot(QuietKeyboardMs + 100, box, [box] {
-      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+  struct Caso {
+    const char* como;
+    bool adiante;  // keys typed ahead into the box
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> depois;  // once quiet
+    int resposta;
+  };
+  const std::vector<Caso> casos = {
+      {"typed ahead, then Enter and Alt+N", true,
+       {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_N, Qt::AltModifier}}, mrNo},
+      {"typed ahead, then Space and Alt+S", true,
+       {{Qt::Key_Space, Qt::NoModifier}, {Qt::Key_S, Qt::AltModifier}}, mrYes},
+      {"typed ahead, then S and Esc", true,
+       {{Qt::Key_S, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}}, mrNo},
+      {"nothing typed ahead, Enter", false, {{Qt::Key_Return, Qt::NoModifier}}, mrYes},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    QWidget form;
+    auto* v = new QVBoxLayout(&form);
+    auto* numero = new QLineEdit(&form);
+    auto* total = new QLineEdit(&form);
+    v->addWidget(numero);
+    v->addWidget(total);
+    int resposta = -1;
+    QObject::connect(numero, &QLineEdit::editingFinished, &form, [&] {
+      if (resposta != -1) return;
+      resposta = mrNone;
+      resposta = MessageDlg(QStringLiteral("Documento inexistente. Deseja cadastrar?"),
+                            QStringLiteral("Confirmação!"), mtConfirmation, mbYesNo);
     });
-  });
-  Responder* anterior = SetResponder(nullptr);
-  QTest::keyClick(numero, Qt::Key_1);
-  QTest::keyClick(numero, Qt::Key_Return);
-  SetResponder(anterior);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    numero->setFocus();
+    QApplication::processEvents();
+    bool respondeuCedo = true, digitouNoForm = true, avisou = false, respondeuAntes = true;
+    QTimer::singleShot(0, &form, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QApplication::setActiveWindow(box);
+      // Through the window, as the system delivers keys: Alt+letter then reaches the buttons.
+      auto tecla = [box](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(box->windowHandle(), k, m);
+      };
+      if (c.adiante)
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_8, Qt::Key_0, Qt::Key_0, Qt::Key_Comma,
+                          Qt::Key_0, Qt::Key_0})
+          tecla(k);
+      respondeuCedo = !box->isVisible();
+      digitouNoForm = !total->text().isEmpty();
+      avisou = box->property(kKeysIgnoredProperty).toBool() &&
+               static_cast<QMessageBox*>(box)->text().contains(kTeclasIgnoradas);
+      // The user reads the box (the wait for a quiet keyboard ends), then answers.
+      EXPECT_TRUE(QTest::qWaitFor([box] { return !box->property(kWaitingForQuietProperty).toBool(); },
+                                  10000));
+      for (size_t i = 0; i < c.depois.size(); ++i) {
+        if (i + 1 == c.depois.size()) respondeuAntes = !box->isVisible();
+        tecla(c.depois[i].first, c.depois[i].second);
+        QApplication::processEvents();
+      }
+      if (box->isVisible()) static_cast<QDialog*>(box)->reject();
+    });
+    Responder* anterior = SetResponder(nullptr);
+    QTest::keyClick(numero, Qt::Key_1);
+    QTest::keyClick(numero, Qt::Key_Return);
+    SetResponder(anterior);
+    EXPECT_FALSE(respondeuCedo);
+    EXPECT_FALSE(digitouNoForm);
+    EXPECT_EQ(avisou, c.adiante);
+    EXPECT_FALSE(respondeuAntes);
+    EXPECT_EQ(resposta, c.resposta);
+    ForgetKeys();
+  }
   QuietKeyboardMs = antes;
-  EXPECT_FALSE(respondeuCedo);
-  EXPECT_FALSE(digitouNoForm);
-  EXPECT_EQ(resposta, mrYes);
 }
 
 // The key that answers a box or closes a form closes it at once: what the typist types next,

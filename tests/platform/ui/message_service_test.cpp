@@ -263,7 +263,8 @@ namespace {
 // to the form under the box never reach it, because Qt drops key events for a window a modal
 // box blocks. Nothing typed ahead lands in the form's fields while the question is up; the
 // A question whose default is No guards a record: the letters typed ahead for the form below
-// (the S of "SAQUE") never answer Sim, Enter answers No, and Alt+S is still Sim. A box whose
+// (the S of "SAQUE") never answer Sim; the box says they were not taken, and the Enter typed on
+// after them answers nothing (the box stays for its No); Alt+S is still Sim. A box whose
 // default is Sim keeps its plain letters.
 TEST(MessageServiceTest, ALetterNeverAnswersSimToAQuestionWhoseDefaultIsNo) {
   RealBoxes realBoxes;
@@ -274,7 +275,9 @@ TEST(MessageServiceTest, ALetterNeverAnswersSimToAQuestionWhoseDefaultIsNo) {
     int resultado;
   };
   const std::vector<Caso> casos = {
-      {"S, then Enter", mbNo, {{Qt::Key_S, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, mrNo},
+      {"S, then Enter, then Alt+N", mbNo,
+       {{Qt::Key_S, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_N, Qt::AltModifier}},
+       mrNo},
       {"Alt+S", mbNo, {{Qt::Key_S, Qt::AltModifier}}, mrYes},
       {"S, default Sim", mbYes, {{Qt::Key_S, Qt::NoModifier}}, mrYes},
   };
@@ -285,12 +288,17 @@ TEST(MessageServiceTest, ALetterNeverAnswersSimToAQuestionWhoseDefaultIsNo) {
       QApplication::processEvents();
       for (const auto& [k, m] : c.teclas) {
         if (!box->isVisible()) break;
+        // Only the last key answers.
+        if (&k != &c.teclas.back().first && m == Qt::NoModifier && k == Qt::Key_Return) {
+          EXPECT_TRUE(static_cast<QMessageBox*>(box)->text().contains(kTeclasIgnoradas));
+        }
         QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : box;
         QTest::keyClick(alvo, k, m);
         QApplication::processEvents();
         QTest::qWait(200);  // a button's mnemonic clicks it a moment later
       }
-      if (box->isVisible()) ButtonNamed(box, "&Não")->click();
+      EXPECT_FALSE(box->isVisible());
+      if (box->isVisible()) ButtonNamed(box, "&Sim")->click();
     });
     EXPECT_EQ(MessageDlg("Código 1101010009 inexistente. Deseja cadastrar ?", "Confirmação !",
                          mtConfirmation, mbYesNo, c.padrao),

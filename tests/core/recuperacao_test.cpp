@@ -1,0 +1,72 @@
+// What a station tells of a whole-file run whose swap it finished or undid after a kill.
+#include "core/recuperacao.h"
+
+#include <gtest/gtest.h>
+
+#include "core/estruturas.h"
+#include "platform/dbe/swaprecovery.h"
+
+namespace {
+
+dbe::TSwapRecovered Recuperada(const char* palavras, bool desfaz, bool concluida,
+                               bool soCopias = false) {
+  dbe::TSwapRecovered r;
+  r.folder = QStringLiteral("/dados/CONTABIL/0001/2026");
+  r.words = QString::fromUtf8(palavras);
+  r.undoesWork = desfaz;
+  r.finished = concluida;
+  r.onlyCopies = soCopias;
+  return r;
+}
+
+// The run, its company and year, and what was done, from the words its swap kept; words a
+// member of the office could have planted (not the program's) are never shown.
+TEST(TrocaRecuperada, NamesTheRunTheCompanyTheYearAndWhatWasDone) {
+  const struct {
+    dbe::TSwapRecovered r;
+    const char* comeca;
+    const char* depois;
+  } casos[] = {
+      {Recuperada("TRANSFERENCIA 0001 2025 2026", true, true),
+       "A Transferência de Saldos para o exercício 2026 de outra estação na empresa 0001, "
+       "exercício 2025, foi interrompida antes de terminar.",
+       "\rO que já fora gravado foi desfeito: os arquivos voltaram a ser como estavam antes do "
+       "início. Execute-a novamente. A empresa continua no exercício 2025."},
+      {Recuperada("TRANSFERENCIA 0001 2025 2026", true, false, true),
+       "A Transferência de Saldos para o exercício 2026 de outra estação",
+       "\rNenhum arquivo chegou a ser alterado: tudo continua como estava. Execute-a novamente."},
+      {Recuperada("RENUMERACAO 0001 2025 03", false, true),
+       "A renumeração dos lançamentos de Março de outra estação na empresa 0001, exercício "
+       "2025, foi interrompida antes de terminar.",
+       "\rA substituição dos arquivos foi concluída por esta estação."},
+      {Recuperada("RENUMERACAO 0001 2025 03", false, false),
+       "A renumeração dos lançamentos de Março",
+       "\rNenhum arquivo foi substituído: tudo continua como estava. Execute-a novamente."},
+      {Recuperada("CENTROSCUSTO 0001 2025 11", true, true),
+       "O processamento dos centros de custo de Novembro de outra estação na empresa 0001, "
+       "exercício 2025, foi interrompido antes de terminar.",
+       "Execute-o novamente."},
+      {Recuperada("RESTAURACAO - - GERAL", false, true),
+       "A restauração da cópia de segurança geral de outra estação foi interrompida antes de "
+       "terminar.",
+       "concluída"},
+      {Recuperada("COPIAPLANO 0002 2025", true, true),
+       "A cópia do plano de contas de outra estação na empresa 0002, exercício 2025, foi "
+       "interrompida",
+       "desfeito"},
+      {Recuperada("", false, true),
+       "Uma operação de outra estação que substituía arquivos na pasta ", "concluída"},
+      {Recuperada("TRANSFERENCIA 0001 2025 <b>x</b>", true, true),
+       "Uma operação de outra estação que substituía arquivos na pasta ", "desfeito"},
+      {Recuperada("DESCONHECIDA 0001 2025", false, false),
+       "Uma operação de outra estação que substituía arquivos na pasta ", "Nenhum arquivo"},
+  };
+  for (const auto& c : casos) {
+    const QString texto = TextoTrocaRecuperada(c.r);
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.comeca))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(c.depois))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("<b>")) << texto.toStdString();
+  }
+}
+
+}  // namespace
