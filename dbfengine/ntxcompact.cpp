@@ -8,6 +8,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -215,7 +216,7 @@ TXdNTXBlockIterator::TXdNTXBlockIterator(const QString& fileName, int keySize, i
     : fileName_(fileName), keySize_(keySize), blockSize_(blockSize) {}
 
 TXdNTXBlockIterator::~TXdNTXBlockIterator() {
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 void TXdNTXBlockIterator::Open() {
@@ -257,7 +258,7 @@ void TXdNTXBlockIterator::Next() {
 
 void TXdNTXBlockIterator::Close() {
   block_.clear();
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 // ---- NTX iterator ----
@@ -266,7 +267,7 @@ TXdNTXIterator::TXdNTXIterator(const QString& fileName) : fileName_(fileName) {}
 
 TXdNTXIterator::~TXdNTXIterator() {
   file_.reset();
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 void TXdNTXIterator::Read(int depth, uint32_t off) {
@@ -337,7 +338,7 @@ void TXdNTXIterator::Next() {
 
 void TXdNTXIterator::Close() {
   file_.reset();
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 }  // namespace dbfengine
