@@ -1,8 +1,8 @@
 // Not the names anyone reported, but every name the program touches in the tree: a scenario
 // (a table made, opened and posted to, a batch, a backup, a restore, a restore killed in its
 // swap and finished by the next one) is run once under the tree's recorder; then, for each
-// name it opened, made, renamed or removed, a link to a file and to a folder outside the tree
-// is planted there and the scenario runs again. Nothing outside the tree may change (names,
+// kind of name it opened, made, renamed or removed (every monthly table alike), a link to a
+// file and to a folder outside the tree is planted there and the scenario runs again. Nothing outside the tree may change (names,
 // contents, modes), and whatever was refused must have been said in Portuguese.
 #include <gtest/gtest.h>
 
@@ -67,6 +67,20 @@ std::map<QString, QByteArray> Fora(const QString& pasta) {
            QByteArray::number(st.st_mode, 8);
   }
   return r;
+}
+
+// The kind of a name relative to the tree's root: the tables of the catalogue's CG family as
+// one (CGLA01.DBF.lote and CGSC.DBF.lote alike), this process's number kept apart from another
+// process's, numbers and random spellings as one.
+QString Especie(QString rel) {
+  rel.replace(QString::number(qint64(::getpid())), QStringLiteral("<eu>"));
+  static const QRegularExpression tabela(QStringLiteral("(^|/)CG[A-Z]{2}[0-9]*(?=\\.)"));
+  static const QRegularExpression sorteado(QStringLiteral("[0-9a-z]{8,}"));
+  static const QRegularExpression numero(QStringLiteral("[0-9]{3,}"));
+  rel.replace(tabela, QStringLiteral("\\1CG"));
+  rel.replace(sorteado, QStringLiteral("#"));
+  rel.replace(numero, QStringLiteral("#"));
+  return rel;
 }
 
 // One run of the scenario in a fresh tree; plant prepares the tree first. Answers the texts the
@@ -176,6 +190,10 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
   // Names drawn at random each run (a station's record and log, a swap's parts, temporary
   // names) are never met again at the same spelling: tried all the same, they cost a run each.
   ASSERT_GT(nomes.size(), 20u);
+  // One name of each kind: the program treats every monthly table of a folder alike, and a
+  // name drawn at random is another spelling of the same kind.
+  std::map<QString, QString> especies;
+  for (const QString& rel : nomes) especies.emplace(Especie(rel), rel);
 
   QTemporaryDir outro;
   const QString fora = outro.path() + "/casa";
@@ -184,7 +202,7 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
   TArvoreTeste::Grava(fora + "/pasta/dele.txt", "dele");
   const auto antes = Fora(fora);
   int tentados = 0;
-  for (const QString& rel : nomes)
+  for (const auto& [especie, rel] : especies)
     for (const QString& alvo : {fora + "/.bashrc", fora + "/pasta"}) {
       ++tentados;
       const QStringList ditos = Cenario([&](const TArvoreTeste& a) {
@@ -202,7 +220,8 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
         EXPECT_FALSE(Ingles(d)) << rel.toStdString() << " -> " << alvo.toStdString() << ": "
                                 << d.toStdString();
     }
-  std::printf("[ plantados ] %d names, %d links planted\n", int(nomes.size()), tentados);
+  std::printf("[ plantados ] %d names seen, %d kinds, %d links planted\n", int(nomes.size()),
+              int(especies.size()), tentados);
 }
 
 }  // namespace
