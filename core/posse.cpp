@@ -8,6 +8,7 @@
 #include "core/estruturas.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/os/treepath.h"
 
 QString MensagemEmUso(const dbe::EFolderHeld& e) {
   const QDir base(DiretorioGeral.isEmpty() ? DiretorioDados : DiretorioGeral);
@@ -51,14 +52,14 @@ TDesfazArquivos::TDesfazArquivos(const QString& pasta, const QString& palavras)
   const QDir d(pasta);
   for (const QString& antiga : d.entryList({QStringLiteral(".desfaz-*")},
                                            QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
-    QDir(d.filePath(antiga)).removeRecursively();
+    platform::os::RemoveInTree(d.filePath(antiga));
 }
 
 TDesfazArquivos::~TDesfazArquivos() {
   // Armed still (an undo that must wait for the next open): the copies are needed.
-  // A link another member put at its name leads out of the tree: never emptied.
-  if (!troca_->Armed() && !copias_.isEmpty() && !QFileInfo(QDir::cleanPath(copias_)).isSymLink())
-    QDir(copias_).removeRecursively();
+  // On descriptors: a link another member put at its name or inside goes as a link, what it
+  // leads to is never emptied.
+  if (!troca_->Armed() && !copias_.isEmpty()) platform::os::RemoveInTree(copias_);
 }
 
 void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
@@ -69,7 +70,7 @@ void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
     if (achados.isEmpty()) troca_->Add(d.filePath(nome + ext), QString());
     for (const QString& a : achados) {
       const QString copia = copias_ + QString::number(++guardados_);
-      if (!QFile::copy(d.filePath(a), copia))
+      if (!platform::os::CopyInTree(d.filePath(a), copia))
         throw std::runtime_error(("Não foi possível guardar " + d.filePath(a)).toStdString());
       troca_->Add(d.filePath(a), copia);
     }

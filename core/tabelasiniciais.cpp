@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 bool CopiaParaArvore(const QString& from, const QString& to) {
   // A name of this process's own: stations starting together on a new tree would otherwise
@@ -27,12 +28,12 @@ bool CopiaParaArvore(const QString& from, const QString& to) {
   if (!copia.isOpen()) ::close(fd);
   copia.close();
   if (!copiou || copia.error() != QFileDevice::NoError) {
-    QFile::remove(temp);
+    platform::os::UnlinkInTree(temp);
     return false;
   }
   // rename refuses an existing target: a station that got there first keeps its copy.
   if (platform::os::RenameInTree(temp, to)) return true;
-  QFile::remove(temp);
+  platform::os::UnlinkInTree(temp);
   return false;
 }
 
@@ -51,7 +52,7 @@ QStringList InstalaPasta(const QDir& origem, const QDir& destino) {
     // The index first: the data file's appearance is what tells a station the table exists.
     const QString indice = base + QStringLiteral(".MDX");
     if (QFileInfo::exists(origem.filePath(indice))) {
-      QFile::remove(destino.filePath(indice));  // an index left without its data file
+      platform::os::UnlinkInTree(destino.filePath(indice));  // an index left without its data file
       if (!CopiaParaArvore(origem.filePath(indice), destino.filePath(indice))) continue;
     }
     if (CopiaParaArvore(origem.filePath(nome), destino.filePath(nome))) copiadas << nome;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "core/excecoes.h"
@@ -20,6 +21,7 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -239,9 +241,9 @@ bool TiraTabelaInacabada(const QString& dados, const QString& indice, qint64 des
                          dbfengine::TAccessMode::kShareExclusive,
                      s, motivo) != TEstadoArquivo::Inacabada || !s.IsOpen())
     return false;
-  const bool tirado = QFile::remove(indice) || !QFileInfo::exists(indice);
+  const bool tirado = platform::os::UnlinkInTree(indice) || errno == ENOENT;
   if (tirado && zrtable_interno::AntesDeTirarInacabada) zrtable_interno::AntesDeTirarInacabada(dados);
-  const bool dadosTirados = tirado && QFile::remove(dados);
+  const bool dadosTirados = tirado && platform::os::UnlinkInTree(dados);
   s.Close();
   if (dadosTirados)
     qWarning("%s was left half-made by an interrupted creation (%s): made again",

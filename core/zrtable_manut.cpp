@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "core/posse.h"
@@ -25,6 +26,7 @@
 #include "platform/dbe/progress.h"
 #include "platform/ui/message_service.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ const QString kErroRenomear = QStringLiteral(
     "tabela!");
 
 bool Remove(const QString& arquivo) {
-  return !QFileInfo::exists(arquivo) || QFile::remove(arquivo);
+  return platform::os::UnlinkInTree(arquivo) || errno == ENOENT;
 }
 
 QString SemExtensao(const QString& nome) {

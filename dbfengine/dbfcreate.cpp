@@ -10,6 +10,8 @@
 //
 // Every definition is checked before the storage is created, so a refused definition leaves
 // an existing file untouched.
+#include <sys/stat.h>
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfmemo.h"
 #include "dbfengine/dbftable.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -220,7 +223,7 @@ void TXdDbfTable::CreateTable() {
     proxy_.Close();
   } catch (...) {
     proxy_.Close();
-    if (storageType_ == TProxyStreamType::pstFile) QFile::remove(fileName_);
+    if (storageType_ == TProxyStreamType::pstFile) platform::os::UnlinkInTree(fileName_);
     throw;
   }
   tableFlag_.SetTableFlag(flags.TableFlag());
@@ -230,8 +233,12 @@ void TXdDbfTable::CreateTable() {
   auto removeMade = [this, hasMemo] {
     if (storageType_ != TProxyStreamType::pstFile) return;
     const QString memoName = hasMemo ? Memo().Proxy().FileName() : QString();
-    if (!memoName.isEmpty() && QFileInfo(memoName).isFile()) QFile::remove(memoName);
-    QFile::remove(fileName_);
+    if (!memoName.isEmpty()) {
+      struct stat st {};
+      if (platform::os::StatInTree(memoName, st) && S_ISREG(st.st_mode))
+        platform::os::UnlinkInTree(memoName);
+    }
+    platform::os::UnlinkInTree(fileName_);
   };
   try {
     if (hasMemo) PrepareLobHandler(versionByte, true);

@@ -601,6 +601,9 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bo
   int64_t width = 1;
   for (const TDbfFieldLayout& f : st.fields) width += f.width;
   if (width > st.header.recordLength) Damaged(fileName, "fields wider than the record");
+  // Every writer makes the record its fields and the deletion flag: a longer one claimed (65,535
+  // bytes of a few fields) is a header damaged or made to be read wrong.
+  if (width < st.header.recordLength) Damaged(fileName, "record longer than its fields");
 
   st.recordCount = RecordCountFromSize(st.fileSize, st.header.headerLength, st.header.recordLength);
   // The count is taken from the file size; the header's is informational. One that promises

@@ -12,6 +12,7 @@
 #include "dbfengine/dbffields.h"
 #include "dbfengine/dbflocks.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -652,7 +653,7 @@ void TXdDbfMemo::PackClose() {
   lob_->Close();
   if (lob_->ProxyStreamType() == TProxyStreamType::pstFile) {
     errno = 0;
-    if (QFile::exists(oldName) && !QFile::remove(oldName))
+    if (!platform::os::UnlinkInTree(oldName) && errno != ENOENT)
       throw EXdDbfError(("TXdDbfTable.PackLobHandlerClose: Can not delete file \"" + oldName +
                          "\"" + OsErrorTail())
                             .toStdString());
@@ -662,7 +663,7 @@ void TXdDbfMemo::PackClose() {
                             .toStdString());
   } else {
     lob_->LoadFromFile(newName);
-    QFile::remove(newName);
+    platform::os::UnlinkInTree(newName);
   }
   lob_->Open();
 }

@@ -85,6 +85,7 @@ void TXdDbfTable::SetStorageType(TProxyStreamType type) {
 void TXdDbfTable::SetBufferSize(int size) {
   CheckInactive();
   bufferSize_ = size;
+  bufferSizeSet_ = true;
 }
 
 void TXdDbfTable::SetDbfVersion(xBaseVersion version) {
@@ -185,6 +186,8 @@ void TXdDbfTable::InternalOpen() {
     memoFormat_ = st.version.hasMemo ? st.version.memoFormat : xBaseVersion::xUnknown;
     recordLength_ = header_.recordLength;
     FinishMemoPack();
+    // Left unset, the buffer holds at least one record, however long the format lets it be.
+    if (!bufferSizeSet_ && recordLength_ > bufferSize_) bufferSize_ = recordLength_;
 
     const int capacity = recordLength_ > 0 ? bufferSize_ / recordLength_ : 0;
     if (bufferSize_ <= 0 || capacity == 0)

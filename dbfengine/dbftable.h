@@ -64,6 +64,7 @@ class TXdDbfTable : public TDataSet {
   // Borrowed; must outlive the table while StorageType is pstOuterStream.
   void SetOuterStream(TXdStream* stream) { outerStream_ = stream; }
   int BufferSize() const { return bufferSize_; }
+  // Bytes read at a time. Left unset, it grows at the open to hold a record longer than it.
   void SetBufferSize(int size);
   int WaitBusyRes() const { return locks_.WaitBusyRes; }
   void SetWaitBusyRes(int attempts) { locks_.WaitBusyRes = attempts; }
@@ -363,6 +364,7 @@ class TXdDbfTable : public TDataSet {
   TAccessMode accessMode_;
   TXdStream* outerStream_ = nullptr;  // borrowed
   int bufferSize_ = 4096;
+  bool bufferSizeSet_ = false;
   xBaseVersion version_ = xBaseVersion::xBaseIII;
   xBaseVersion memoFormat_ = xBaseVersion::xUnknown;
   int lobBlockSize_ = 512;

@@ -17,6 +17,7 @@
 #include "dbfengine/dbfrecord.h"
 #include "dbfengine/dbftable.h"
 #include "platform/db/field.h"
+#include "platform/os/treepath.h"
 #include "zip/crc32.h"
 
 namespace dbfengine {
@@ -286,8 +287,14 @@ bool SyncFolderOf(const QString& file) {
 // The journal's records, when it is whole; false for a torn or foreign file.
 bool ReadPackJournal(const QString& name, int recordLength,
                      std::vector<std::pair<uint32_t, std::string>>& records) {
-  QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  // A journal of the tree, never read through a link planted at its name.
+  const int fd = platform::os::OpenInTree(name, O_RDONLY | O_NONBLOCK);
+  QFile f;
+  if (fd < 0) return false;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   const int64_t most = 16 + int64_t(0xFFFFFF) * (recordLength + 4) + 4;
   if (f.size() < 20 || f.size() > most) return false;
   const QByteArray all = f.readAll();
@@ -321,8 +328,8 @@ void TXdDbfTable::FinishMemoPack() {
   if (!whole || !swapped) {
     // The swap was not made: the old memo file and the records agree.
     if (writable) {
-      QFile::remove(journal);
-      if (!fresh.isEmpty()) QFile::remove(fresh);
+      platform::os::UnlinkInTree(journal);
+      if (!fresh.isEmpty()) platform::os::UnlinkInTree(fresh);
     }
     return;
   }
@@ -337,7 +344,7 @@ void TXdDbfTable::FinishMemoPack() {
   }
   if (::fsync(proxy_.Handle()) != 0)
     throw EXdDbfError("TXdDbfTable.InternalOpen: Can not sync " + fileName_.toStdString());
-  QFile::remove(journal);
+  platform::os::UnlinkInTree(journal);
   SyncFolderOf(journal);
 }
 
@@ -419,21 +426,20 @@ void TXdDbfTable::PackLob() {
                          ::fsync(js.Handle()) == 0;
     js.Close();
     if (!written || !SyncFolderOf(journalName)) {
-      QFile::remove(journalName);
+      platform::os::UnlinkInTree(journalName);
       throw EXdDbfError("TXdDbfTable.PackLob: Can not write file \"" + journalName.toStdString() +
                         "\"");
     }
   } catch (...) {
     fresh.Close();
-    QFile::remove(freshName);
+    platform::os::UnlinkInTree(freshName);
     throw;
   }
   memo_->Close();
   // One rename replaces the old file: there is never a moment without a memo file.
-  if (std::rename(QFile::encodeName(freshName).constData(),
-                  QFile::encodeName(lobName).constData()) != 0) {
-    QFile::remove(journalName);
-    QFile::remove(freshName);
+  if (!platform::os::MoveInTree(freshName, lobName)) {
+    platform::os::UnlinkInTree(journalName);
+    platform::os::UnlinkInTree(freshName);
     OpenLobHandler();
     throw EXdDbfError("TXdDbfTable.PackLob: Can not replace file \"" + lobName.toStdString() +
                       "\"");
@@ -455,7 +461,7 @@ void TXdDbfTable::PackLob() {
                       "into the old one; opening the table again finishes the pack from \"" +
                       journalName.toStdString() + "\".");
   }
-  QFile::remove(journalName);
+  platform::os::UnlinkInTree(journalName);
   SyncFolderOf(journalName);
   Resync({});
 }

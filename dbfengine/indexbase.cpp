@@ -7,6 +7,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -266,7 +267,7 @@ std::unique_ptr<TProxyStream> TIndex::CreateSorterWorkStream() {
   s->AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone);
   s->Open();
   if (!s->IsOpen()) {
-    QFile::remove(name);
+    platform::os::UnlinkInTree(name);
     return nullptr;
   }
   return s;
@@ -277,7 +278,7 @@ void TIndex::DropSorterWorkStream(std::unique_ptr<TProxyStream> stream) {
   const QString name = stream->FileName();
   stream->Close();
   stream.reset();
-  QFile::remove(name);
+  platform::os::UnlinkInTree(name);
 }
 
 QVariant TIndex::ArrayOfConstToVariant(const std::vector<TVarRec>& values) {

@@ -8,6 +8,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -220,7 +221,7 @@ TXdNTXBlockIterator::TXdNTXBlockIterator(const QString& fileName, int keySize, i
     : fileName_(fileName), keySize_(keySize), blockSize_(blockSize) {}
 
 TXdNTXBlockIterator::~TXdNTXBlockIterator() {
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 void TXdNTXBlockIterator::Open() {
@@ -262,7 +263,7 @@ void TXdNTXBlockIterator::Next() {
 
 void TXdNTXBlockIterator::Close() {
   block_.clear();
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 // ---- NTX iterator ----
@@ -271,7 +272,7 @@ TXdNTXIterator::TXdNTXIterator(const QString& fileName) : fileName_(fileName) {}
 
 TXdNTXIterator::~TXdNTXIterator() {
   file_.reset();
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 void TXdNTXIterator::Read(int depth, uint32_t off) {
@@ -342,7 +343,7 @@ void TXdNTXIterator::Next() {
 
 void TXdNTXIterator::Close() {
   file_.reset();
-  QFile::remove(fileName_);
+  platform::os::UnlinkInTree(fileName_);
 }
 
 }  // namespace dbfengine

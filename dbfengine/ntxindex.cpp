@@ -14,6 +14,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbflocks.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -416,7 +417,7 @@ void TXdNTXIndex::Close() {
   updateMode_ = false;
   lockHeld_ = false;
   if (Temp) {
-    QFile::remove(fileName_);
+    platform::os::UnlinkInTree(fileName_);
     if (!destroying_) {
       const int at = Collection().IndexOf(this);
       if (at >= 0) Collection().Delete(at);  // destroys this object: nothing may follow

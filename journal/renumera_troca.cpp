@@ -8,14 +8,15 @@
 #include "journal/renumera.h"
 #include "journal/reprocessa_comum.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/os/treepath.h"
 
 std::function<void(const QString& de, const QString& para)> RenumeracaoAntesDeRenomear;
 
 namespace renumera_interno {
 
 TPastaCopias::~TPastaCopias() {
-  if (!pasta.isEmpty() && !QFileInfo(QDir::cleanPath(pasta)).isSymLink())
-    QDir(pasta).removeRecursively();
+  // On descriptors, never entering a link put at its name or inside.
+  if (!pasta.isEmpty()) platform::os::RemoveInTree(pasta);
 }
 
 void TrocaArquivos(dbe::TFileSwap& troca, const std::vector<TArquivoTroca>& arquivos,

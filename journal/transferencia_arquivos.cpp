@@ -8,6 +8,7 @@
 #include "journal/documentos.h"
 #include "core/zrtable.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/os/treepath.h"
 
 QString PastaAnoEmpresa(const QString& empresa, const QString& ano) {
   return DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/');
@@ -52,7 +53,7 @@ bool AbreTabelaAnoExistente(TZrTable& t, const QString& arquivo, const QString& 
 
 void ApagaTabelaAno(const QString& arquivo, const QString& empresa, const QString& ano) {
   for (const QString& f : ArquivosTabela(arquivo, empresa, ano))
-    if (!QFile::remove(f))
+    if (!platform::os::UnlinkInTree(f))
       throw std::runtime_error(
           QStringLiteral("não foi possível apagar o arquivo %1").arg(f).toStdString());
 }

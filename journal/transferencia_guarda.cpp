@@ -4,6 +4,7 @@
 
 #include "journal/transferencia_interno.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 using namespace transferencia_interno;
 
@@ -27,7 +28,7 @@ void TGuardaTabelas::Guarda(const QString& tabela) {
   tabelas_ << tabela;
   for (const QString& arquivo : ArquivosDaTabela(pasta_, tabela)) {
     const QString copia = copias_.filePath(QString::number(guardados_.size()));
-    if (!QFile::copy(arquivo, copia))
+    if (!platform::os::CopyInTree(arquivo, copia))
       throw std::runtime_error(
           QStringLiteral("não foi possível guardar uma cópia de %1").arg(arquivo).toStdString());
     guardados_.push_back({arquivo, copia});
@@ -42,10 +43,10 @@ bool TGuardaTabelas::Restaura(QString* falha) {
   };
   for (const QString& tabela : tabelas_)
     for (const QString& arquivo : ArquivosDaTabela(pasta_, tabela))
-      if (!QFile::remove(arquivo)) falhou(arquivo);
+      if (!platform::os::UnlinkInTree(arquivo)) falhou(arquivo);
   // Back with the folder's group and bits, whoever put it back.
   for (const auto& [arquivo, copia] : guardados_)
-    if (!QFile::copy(copia, arquivo) ||
+    if (!platform::os::CopyInTree(copia, arquivo) ||
         !platform::os::ShareLike(QFile::encodeName(arquivo).constData(),
                                  QFile::encodeName(pasta_).constData()))
       falhou(arquivo);

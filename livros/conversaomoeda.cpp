@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "livros/custprevconfig.h"
 #include "platform/dbe/query.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateedit.h"
 
@@ -111,7 +113,7 @@ int GeraSaldosConvertidos(const QString& empresa, const QString& ano, const QStr
   tm.SetZREmp_Mes(QStringLiteral("TM"));
   tm.MontaCaminho();
   for (const QString& f : {tm.TableFileName(), tm.IndexFileName()})
-    if (!f.isEmpty() && QFile::exists(f) && !QFile::remove(f))
+    if (!f.isEmpty() && !platform::os::UnlinkInTree(f) && errno != ENOENT)
       throw std::runtime_error(("CGSCTM não pode ser apagado: " + f).toStdString());
   tm.SetExclusive(true);
   AbreArquivo(tm, QStringLiteral("CGSC"), empresa, ano, QStringLiteral("TM"), false, false, true);

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -16,7 +17,7 @@
 #include "core/zrtable.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/nomescopia.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -233,21 +234,18 @@ int GravaCopia(const QString& destino, const TConteudoCopia& conteudo,
     }
     if (lidas != int(captura.Entradas().size()))
       throw manut::EArquivoDanificado("A cópia gravada não contém todos os arquivos.");
-    std::error_code falhou;
-    std::filesystem::rename(temporario, alvo, falhou);
-    if (falhou) {
-      registra(temporario + " -> " + alvo + ": " + falhou.message());
+    // Over whatever is at the name (a link there is replaced, never followed).
+    if (!platform::os::MoveInTree(QFile::decodeName(temporario.c_str()), destino)) {
+      registra(temporario + " -> " + alvo + ": " + std::strerror(errno));
       throw std::runtime_error("A pasta de destino não aceitou a cópia com o nome " + nomeDestino +
                                ".");
     }
   } catch (const manut::EGravacaoZip& e) {
-    std::error_code ec;
-    std::filesystem::remove(temporario, ec);
+    platform::os::UnlinkInTree(QFile::decodeName(temporario.c_str()));
     RegistraErroTecnico(QString::fromStdString(e.Detalhe()));
     throw;
   } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(temporario, ec);
+    platform::os::UnlinkInTree(QFile::decodeName(temporario.c_str()));
     throw;
   }
   return gravadas;

@@ -20,6 +20,7 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/os/treepath.h"
 #include "zip/crc32.h"
 
 namespace {
@@ -78,7 +79,7 @@ bool LeTudo(int fd, std::vector<char>& bloco, F&& usa) {
 // Copies origem to destino (created), which gets origem's modification time: the archive
 // dates its entries by it.
 TFonte Copia(const std::string& origem, const std::string& destino, std::vector<char>& bloco) {
-  const int fd = ::open(origem.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(QFile::decodeName(origem.c_str()), O_RDONLY);
   if (fd < 0) NaoLeu(origem);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -122,7 +123,7 @@ TFonte Copia(const std::string& origem, const std::string& destino, std::vector<
 // Whether origem is still the file copied, not written since, with the bytes copied. The
 // times catch a write that put the same bytes back; the bytes, one within the clock's tick.
 bool Igual(const std::string& origem, const TFonte& f, std::vector<char>& bloco) {
-  const int fd = ::open(origem.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(QFile::decodeName(origem.c_str()), O_RDONLY);
   if (fd < 0) return false;
   struct stat st {};
   bool igual = ::fstat(fd, &st) == 0 && st.st_dev == f.dispositivo && st.st_ino == f.inode &&

@@ -9,6 +9,7 @@
 #include "core/zrtable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ QString Local(const QString& empresa, const QString& ano) {
 void ApagaIndices(const QString& pasta, const QString& arquivoDbf) {
   const QString base = QFileInfo(arquivoDbf).completeBaseName();
   for (const QString& mdx : QDir(pasta).entryList({base + QStringLiteral(".MDX")}, QDir::Files))
-    QFile::remove(QDir(pasta).filePath(mdx));
+    platform::os::UnlinkInTree(QDir(pasta).filePath(mdx));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "maintenance/restore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
@@ -29,7 +30,8 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
+#include "platform/ui/message_service.h"
 
 namespace {
 
@@ -146,19 +148,38 @@ bool TemArquivos(const QString& pasta) {
       .hasNext();
 }
 
+// A link another member planted at a name of the tree the restore works in (its staging
+// folder, the kept files' folder): what it leads to is never emptied nor written.
+bool LinkAt(const QString& caminho) {
+  struct stat st {};
+  return platform::os::StatInTree(caminho, st) ? S_ISLNK(st.st_mode) : dbe::RefusedLink(errno);
+}
+
+std::string RecusaLink(const QString& caminho) {
+  QString nome = caminho;
+  if (nome.endsWith(u'/')) nome.chop(1);
+  return dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(nome).toStdString()).Message();
+}
+
 // Moves the files a swap replaced or removed (antigos, laid out as the tree) into a folder of
 // their own under the kept folder, named by the moment: the path, or empty when there was
 // nothing to keep or the move failed (the files then stay in antigos).
 QString GuardaAntigos(const QString& antigos) {
   if (!TemArquivos(antigos)) return {};
   const QString base = PastaArquivosGuardados();
+  if (LinkAt(base)) {
+    // The files stay in the staging folder, inside the tree, and the user is told why.
+    platform::ui::ShowMessage(QString::fromStdString(RecusaLink(base)));
+    return {};
+  }
   if (!dbe::MakeSharedPath(base)) return {};
   const QString momento = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   for (int n = 1; n < 100; ++n) {
     const QString destino =
         base + momento + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
-    if (QFileInfo::exists(destino) || QFileInfo(destino).isSymLink()) continue;
-    if (QDir().rename(antigos, destino)) return destino;
+    if (platform::os::ExistsInTree(destino)) continue;
+    if (platform::os::RenameInTree(antigos, destino)) return destino;
+    if (errno == EEXIST) continue;
     RegistraErroTecnico(antigos + QStringLiteral(" -> ") + destino + QStringLiteral(": ") +
                         QString::fromLocal8Bit(std::strerror(errno)));
     return {};
@@ -171,7 +192,7 @@ QString GuardaAntigos(const QString& antigos) {
 // the record is missing; raises when it names anything else (planted by another member).
 QString PastaDoDiario(const QString& pasta) {
   const QString caminho = QDir(pasta).filePath(kArquivoDiario);
-  const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = platform::os::OpenInTree(caminho, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return {};
   QFile diario;
   if (!diario.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -182,8 +203,9 @@ QString PastaDoDiario(const QString& pasta) {
   QString comum = QDir::cleanPath(DiretorioGeral);
   for (const QString& nome : onde.split(u'/', Qt::SkipEmptyParts)) {
     comum += u'/' + nome;
-    const QFileInfo info(comum);
-    if (!platform::os::PlainFileName(nome) || info.isSymLink() || !info.isDir())
+    struct stat st {};
+    if (!platform::os::PlainFileName(nome) || !platform::os::StatInTree(comum, st) ||
+        !S_ISDIR(st.st_mode))
       throw std::runtime_error(
           dbe::ERefusedName(QFile::encodeName(caminho).toStdString(), onde.toStdString())
               .Message());
@@ -234,8 +256,8 @@ void RecuperaPreparo(const QString& pasta) {
   const QString sufixo = QStringLiteral(".troca-ant");
   for (const QString& p : pendente ? QStringList() : pastas) {
     const QString destino = QDir::cleanPath(antigos + u'/' + QDir(DiretorioGeral).relativeFilePath(p));
-    for (const QString& nome :
-         QDir(p).entryList({u'*' + sufixo}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& nome : platform::os::NamesInTree(p)) {
+      if (!nome.endsWith(sufixo)) continue;
       if (!dbe::MakeSharedPath(destino) ||
           !platform::os::RenameInTree(p + u'/' + nome, destino + u'/' + nome.chopped(sufixo.size())))
         RegistraErroTecnico(p + u'/' + nome + QStringLiteral(" -> ") + destino);
@@ -246,7 +268,8 @@ void RecuperaPreparo(const QString& pasta) {
                                          "que não puderam ser guardados: %1.")
                               .arg(kDiscoRecusou),
                           antigos);
-  QDir(pasta).removeRecursively();
+  // On its descriptors: a link inside goes as a link, what it leads to stays whole.
+  platform::os::RemoveInTree(pasta);
 }
 
 // The machine in a staging folder's name: stations share the tree, and a process number means
@@ -382,9 +405,18 @@ QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
 
 }  // namespace
 
+// A staged file opened for reading, never through a link.
+static bool AbreLeitura(QFile& f, const QString& arquivo) {
+  const int fd = platform::os::OpenInTree(arquivo, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  return false;
+}
+
 QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("não pôde ser lido");
+  QFile f;
+  if (!AbreLeitura(f, arquivo)) return QStringLiteral("não pôde ser lido");
   const QByteArray h = f.read(32);
   const qint64 tamanho = f.size();
   f.close();
@@ -444,8 +476,8 @@ QString MotivoIndiceInvalido(const QString& arquivo) {
 //   offset 20, 2 bytes LE  block size
 // The header is the first 512 bytes; the next free block lies within the file or at its end.
 QString MotivoMemoInvalido(const QString& arquivo) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("não pôde ser lido");
+  QFile f;
+  if (!AbreLeitura(f, arquivo)) return QStringLiteral("não pôde ser lido");
   const QByteArray h = f.read(22);
   const quint64 tamanho = quint64(f.size());
   if (h.size() < 22 || tamanho < 512) return QStringLiteral("é curto demais para um arquivo de memorandos");
@@ -561,8 +593,13 @@ QStringList PastasPreparoAbandonadas() {
   QStringList r;
   const QString aqui = NomeMaquina() + u'_';
   // A link planted at such a name leads elsewhere: never held, recovered or removed.
-  for (const QString& p : QDir(DiretorioGeral).entryList({kPrefixoPreparo + u'*'},
-                                                         QDir::Dirs | QDir::NoSymLinks)) {
+  QStringList nomes = platform::os::NamesInTree(DiretorioGeral);
+  nomes.sort();
+  for (const QString& p : nomes) {
+    struct stat st {};
+    if (!p.startsWith(kPrefixoPreparo) || !platform::os::StatInTree(DiretorioGeral + p, st) ||
+        !S_ISDIR(st.st_mode))
+      continue;
     const QString dono = p.mid(kPrefixoPreparo.size());
     // A live process of this machine is at work there; the hold tells for the others (a
     // run on another machine keeps its staging folder held while it lives).
@@ -682,7 +719,9 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
 
   const QString preparo = DiretorioGeral + kPrefixoPreparo + NomeMaquina() + u'_' +
                           QString::number(qint64(::getpid())) + u'/';
-  QDir(preparo).removeRecursively();
+  // A name any member can predict: a link there is refused, never emptied nor followed.
+  if (LinkAt(preparo)) throw std::runtime_error(RecusaLink(preparo));
+  platform::os::RemoveInTree(preparo);
   // Held while the run lives: a station of any machine takes it for abandoned only when it
   // gets the hold.
   dbe::TFolderHold possePreparo;
@@ -703,7 +742,8 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     QString pasta, comum;
     // A swap whose undo failed needs the staged files: the next open or restore finishes it.
     ~TLimpa() {
-      if (!pasta.isEmpty() && !dbe::HasSwapJournal(comum)) QDir(pasta).removeRecursively();
+      // On descriptors, never entering a link another member swapped in meanwhile.
+      if (!pasta.isEmpty() && !dbe::HasSwapJournal(comum)) platform::os::RemoveInTree(pasta);
     }
   } limpa{preparo, comum};
 

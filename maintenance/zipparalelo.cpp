@@ -14,11 +14,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utime.h>
+#include <sys/stat.h>
 
 #include <QFile>
 
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 #include "zip/crc32.h"
 #include "zip/decode.h"
@@ -113,10 +113,16 @@ void EmOrdem(int n, int threads, const std::function<R(int)>& trabalho,
 }
 
 std::vector<uint8_t> LeArquivoInteiro(const std::string& nome) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(nome.c_str(), "rb"), std::fclose);
-  if (!f) throw std::runtime_error("Não foi possível ler o arquivo " + nome);
-  std::error_code ec;
-  std::vector<uint8_t> dados(size_t(std::filesystem::file_size(nome, ec)));
+  // Never through a link: a table of the tree read for an archive is a file of the tree.
+  const int fd = platform::os::OpenInTree(QFile::decodeName(nome.c_str()), O_RDONLY);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(fd >= 0 ? ::fdopen(fd, "rb") : nullptr,
+                                                     std::fclose);
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error("Não foi possível ler o arquivo " + nome);
+  }
+  struct stat st {};
+  std::vector<uint8_t> dados(::fstat(fd, &st) == 0 ? size_t(st.st_size) : 0);
   size_t lidos = std::fread(dados.data(), 1, dados.size(), f.get());
   // A file that grows while it is read is taken as it was when opened; one that shrank is
   // taken as it is now.
@@ -238,7 +244,7 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
     saida.FlushToDevice();
     saida.Close();
   } catch (const zip::Exception& e) {
-    std::remove(destino.c_str());
+    platform::os::UnlinkInTree(QFile::decodeName(destino.c_str()));
     const bool cheio = dynamic_cast<const zip::ENotEnoughRoom*>(&e) ||
                        dynamic_cast<const zip::EWriteError*>(&e);
     const bool criar = dynamic_cast<const zip::EFCreateError*>(&e) ||
@@ -250,7 +256,7 @@ int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entra
                                : "Falha ao gravar a cópia.",
                        e.what());
   } catch (...) {
-    std::remove(destino.c_str());
+    platform::os::UnlinkInTree(QFile::decodeName(destino.c_str()));
     throw;
   }
   return int(registros.size());
@@ -303,8 +309,9 @@ void DefineDataHora(const std::string& arquivo, uint32_t dos) {
   t.tm_isdst = -1;
   const std::time_t quando = std::mktime(&t);
   if (quando == -1) return;
-  utimbuf u{quando, quando};
-  ::utime(arquivo.c_str(), &u);
+  // The name's own times: a link put there meanwhile is not followed to another's file.
+  const timespec ts[2] = {{quando, 0}, {quando, 0}};
+  ::utimensat(AT_FDCWD, arquivo.c_str(), ts, AT_SYMLINK_NOFOLLOW);
 }
 
 // Reads one entry's local header and data from its own handle and decodes them into destino

@@ -1,10 +1,14 @@
 #include "maintenance/zrmachine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include "platform/os/machine.h"
+#include "platform/os/treepath.h"
 
 namespace os = platform::os;
 
@@ -59,15 +63,19 @@ QStringList TZRMachine::LeArquivoTexto(const QString& arquivo) {
   const bool copia = arquivo.endsWith(QLatin1String(".log"));
   if (copia) {
     lido = arquivo.left(arquivo.size() - 4) + QStringLiteral(".rel");
-    QFile::remove(lido);
-    if (!QFile::copy(arquivo, lido)) lido = arquivo;
+    platform::os::UnlinkInTree(lido);
+    if (!platform::os::CopyInTree(arquivo, lido)) lido = arquivo;
   }
-  QFile f(lido);
-  if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+  // Never read through a link put at the name: another member's file is no log of ours.
+  const int fd = platform::os::OpenInTree(lido, O_RDONLY | O_NONBLOCK);
+  QFile f;
+  if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle))
+    ::close(fd);
+  if (f.isOpen()) {
     QTextStream in(&f);
     while (!in.atEnd()) linhas << in.readLine();
   }
   f.close();
-  if (copia && lido != arquivo) QFile::remove(lido);
+  if (copia && lido != arquivo) platform::os::UnlinkInTree(lido);
   return linhas;
 }

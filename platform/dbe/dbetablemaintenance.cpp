@@ -12,6 +12,7 @@
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 
@@ -48,7 +49,7 @@ void TTable::Maintain(const std::function<void()>& work) {
     work();
     Close();
     SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
-    if (indexDefs_.Count() == 0) QFile::remove(IndexFileName());
+    if (indexDefs_.Count() == 0) platform::os::UnlinkInTree(IndexFileName());
     ShieldFromLog();
   } catch (...) {
     try {
@@ -74,7 +75,7 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
   keyFields_.clear();
   indexes_->Clear();
   defs_->Clear();
-  QFile::remove(IndexFileName());
+  platform::os::UnlinkInTree(IndexFileName());
   if (defs.Count() == 0) {
     indexDefs_.Clear();
     return;
@@ -100,7 +101,7 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
     keyFields_.clear();
     indexes_->Clear();
     defs_->Clear();
-    QFile::remove(IndexFileName());
+    platform::os::UnlinkInTree(IndexFileName());
     throw;
   }
   simpleKeys_.clear();
@@ -120,12 +121,11 @@ void TTable::MakeTable() {
   SetDbfVersion(tableLevel_ == 4 ? dbfengine::xBaseVersion::xBaseIV
                                  : dbfengine::xBaseVersion::xBaseVII);
   FoxTableFlag().HasGotIndex = false;
-  QFile::remove(IndexFileName());
+  platform::os::UnlinkInTree(IndexFileName());
   TXdDbfTable::CreateTable();
   if (tableLevel_ == 7) {
     // The file was just made exclusively; a link put at its name since is not followed.
-    const int fd = ::open(QFile::encodeName(TableFileName()).constData(),
-                          O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = platform::os::OpenInTree(TableFileName(), O_RDWR);
     const ssize_t n = ssize_t(sizeof kLevel7LanguageDriver - 1);
     const bool written = fd >= 0 && ::pwrite(fd, kLevel7LanguageDriver, size_t(n), 32) == n;
     if ((fd >= 0 && ::close(fd) != 0) || !written)
@@ -183,9 +183,13 @@ void TTable::EmptyTable() {
     const int headerLength = HeaderLength();
     Close();
     {
-      QFile f(TableFileName());
-      if (!f.open(QIODevice::ReadWrite))
+      // Beneath the tree's root, never through a link put at the table's name.
+      QFile f;
+      const int fd = platform::os::OpenInTree(TableFileName(), O_RDWR);
+      if (fd < 0 || !f.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
         throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
+      }
       const char zero[4] = {};
       const char eof = 0x1A;
       if (!f.seek(4) || f.write(zero, 4) != 4 || !f.resize(headerLength) || !f.seek(headerLength) ||

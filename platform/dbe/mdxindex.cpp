@@ -8,6 +8,7 @@
 #include "dbfengine/proxystream.h"
 #include "dbfengine/sorter.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 
@@ -55,7 +56,7 @@ bool TXdMDXBag::Open() {
   Stream().SetFileName(IndexFileName());
   Stream().Open();
   if (!Stream().IsOpen()) {
-    if (!QFile::exists(IndexFileName()))
+    if (!platform::os::ExistsInTree(IndexFileName()))
       throw EDbeError(TDbeErrorKind::DamagedIndex, IndexFileName().toStdString() + " (missing)");
     throw EDbeError(TDbeErrorKind::TableBusy, IndexFileName().toStdString());
   }
@@ -124,7 +125,7 @@ bool TXdMDXIndex::Open() {
   if (!bag_) DefineBag();
   if (!bag_) throw EDbeError(TDbeErrorKind::InvalidHandle, "no index definitions");
   if (!bag_->IsOpen()) {
-    if (QFile::exists(bag_->IndexFileName()) || !order_)
+    if (platform::os::ExistsInTree(bag_->IndexFileName()) || !order_)
       bag_->Open();
     else if (!bag_->CreateFor(QString()))
       throw EDbeError(TDbeErrorKind::InvalidHandle, bag_->IndexFileName().toStdString());

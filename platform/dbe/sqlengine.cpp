@@ -6,6 +6,7 @@
 #include "platform/dbe/sqlrewrite.h"
 #include "platform/dbe/sqlvtab.h"
 #include "platform/dbe/sqlwrites.h"
+#include "platform/os/treepath.h"
 
 #include <sqlite3.h>
 #include <QDate>
@@ -495,12 +496,12 @@ int DropTable(const QString& folder, const QString& name, const QString& stateme
         ResolveTableFile(fi.absolutePath(), fi.completeBaseName() + '.' + QLatin1String(ext));
     if (!sibling.isEmpty()) siblings << sibling;
   }
-  if (!QFile::remove(file))
+  if (!platform::os::UnlinkInTree(file))
     throw EDbeError(TDbeErrorKind::TableBusy,
                     ("cannot remove " + file + " in: " + statement).toStdString());
   QStringList left;
   for (const QString& sibling : siblings)
-    if (!QFile::remove(sibling)) left << sibling;
+    if (!platform::os::UnlinkInTree(sibling)) left << sibling;
   hold.Close();
   if (!left.isEmpty())
     throw EDbeError(

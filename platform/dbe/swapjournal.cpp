@@ -659,7 +659,7 @@ void TFileSwap::Arm() {
 void TFileSwap::Disarm() {
   if (!armed_) return;
   // The copies' words go first: a folder of copies left without them is no run cut short.
-  if (!copies_.isEmpty()) ::unlink(Native(copies_ + QLatin1String(kCopiesWords)).constData());
+  if (!copies_.isEmpty()) platform::os::UnlinkInTree(copies_ + QLatin1String(kCopiesWords));
   const TParts parts = PartsOf(folder_, id_, steps_);
   // The root's journal first: a part left by a cut here is then never taken for committed.
   DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
@@ -723,7 +723,7 @@ void TFileSwap::Run() {
   // The swap is the run's end: a folder of copies left by a kill from here on is no run cut
   // short (an undo keeps the words: the run is as if it never was).
   if (!armed_ && !copies_.isEmpty())
-    ::unlink(Native(copies_ + QLatin1String(kCopiesWords)).constData());
+    platform::os::UnlinkInTree(copies_ + QLatin1String(kCopiesWords));
   armed_ = false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) CleanUp(*it, keep_);
   Step(++step);
@@ -819,7 +819,7 @@ void SweepCopies(const QString& folder, std::set<QByteArray>& done) {
   for (const folderlisting::TEntry& e : folderlisting::Entries(folder, QLatin1String(kSwapJournalName))) {
     if (IsUnfinishedJournal(e)) {
       const QString path = QDir(folder).filePath(e.name);
-      folderhold_internal::WhileNoRun(folder, [&] { ::unlink(Native(path).constData()); });
+      folderhold_internal::WhileNoRun(folder, [&] { platform::os::UnlinkInTree(path); });
       continue;
     }
     const QByteArray id = CopiesId(e);

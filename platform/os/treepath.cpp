@@ -507,6 +507,54 @@ bool LinkInTree(const QString& from, const QString& to) {
 
 QStringList NamesInTree(const QString& folder) { return TTreeFolder(folder).Names(); }
 
+bool CopyInTree(const QString& from, const QString& to) {
+  const int in = OpenInTree(from, O_RDONLY | O_NONBLOCK);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+    ::close(in);
+    errno = error;
+    return false;
+  }
+  const TSplit s = Split(to);
+  const int out = s.folder.Create(s.name, TAtName::Refuse, O_WRONLY);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return false;
+  }
+  std::vector<char> block(size_t(1) << 16);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, block.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+    if (!ok) break;
+  }
+  int error = ok ? 0 : errno;
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    s.folder.Unlink(s.name);
+    errno = error ? error : EIO;
+  }
+  return ok;
+}
+
 // ---- treefile.h, through the folders above ----
 
 int CreateTreeFileAt(int dirFd, const char* name, TAtName atName, int access) {

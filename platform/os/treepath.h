@@ -135,6 +135,10 @@ bool RemoveInTree(const QString& path);
 // Moves from to to, over whatever is at to (a link there is replaced, never followed).
 bool MoveInTree(const QString& from, const QString& to);
 bool LinkInTree(const QString& from, const QString& to);
+// Copies the file from to to, a name nothing holds yet (EEXIST otherwise, a link included):
+// neither name reached through a link, the copy made with the bits of its folder. A copy that
+// fails midway is taken away.
+bool CopyInTree(const QString& from, const QString& to);
 // The names in the folder at path (empty when it cannot be reached or read).
 QStringList NamesInTree(const QString& folder);
 

@@ -414,6 +414,12 @@ TEST(ZrTableOpen, AnUnreadableTableHoldingRecordsIsRefusedNamingItsFile) {
        cheio.left(32) + QByteArray(cabecalho - 32, '\0') + cheio.mid(cabecalho)},
       {"its descriptors and records lost, its first block counting records",
        cheio.left(32) + QByteArray(cheio.size() - 32, '\0')},
+      // Read as it claims, each record would be another's bytes: the engine refused it in
+      // English ("BufferSize too small!").
+      {"a record length of 65,535 claimed over one record's bytes",
+       (cheio.left(4) + QByteArray("\x01\0\0\0", 4) + cheio.mid(8, 2) + "\xFF\xFF" +
+        cheio.mid(12))
+           .leftJustified(cabecalho + 65535, ' ')},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);

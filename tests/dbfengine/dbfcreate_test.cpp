@@ -177,6 +177,14 @@ TEST(DbfCreate, RefusedDefinitionsLeaveTheFileAlone) {
     w.Open();
     EXPECT_EQ(w.FieldByName("C")->Size(), 65534);
   }
+  {
+    // Left to its own buffer, the table reads a record longer than it whole.
+    TXdDbfTable w;
+    w.SetDBFFileName(wide);
+    w.Open();
+    EXPECT_EQ(w.RecordLength(), 65535);
+    EXPECT_EQ(w.FieldByName("C")->Size(), 65534);
+  }
   t.DBFFieldDefs().Clear();
   EXPECT_THROW(
       {

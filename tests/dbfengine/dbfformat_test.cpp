@@ -451,6 +451,8 @@ TEST(DbfFormat, HostileHeadersRaiseAndWriteNothing) {
       {"header length below the descriptors", Word(8, 20), "header length too small"},
       {"field wider than the record", Word(10, 40), "fields wider than the record"},
       {"record length 0", Word(10, 0), "record length 0"},
+      {"record longer than its fields", Word(10, 65535), "record longer than its fields"},
+      {"record a byte longer than its fields", Word(10, 68), "record longer than its fields"},
       {"record count beyond file size", [](Bytes& b) { b[4] = 9; }, "record count beyond"},
       {"letter the dialect refuses", [](Bytes& b) { b[32 + 11] = 'T'; },
        "must be xVisualFoxPro or greater for field type \"T\""},

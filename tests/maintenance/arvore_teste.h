@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <map>
 
 #include "core/estruturas.h"
+#include "platform/ui/message_service.h"
 
 class TArvoreTeste {
  public:
@@ -31,6 +33,17 @@ class TArvoreTeste {
  private:
   QTemporaryDir dir_;
   QString geralAntes_, dadosAntes_;
+};
+
+// The boxes shown while it lives, their texts kept, each answered OK.
+struct TCaixasVistas : platform::ui::Responder {
+  QStringList textos;
+  platform::ui::Responder* antes = platform::ui::SetResponder(this);
+  ~TCaixasVistas() override { platform::ui::SetResponder(antes); }
+  platform::ui::MessageReply Answer(const platform::ui::MessageRequest& r) override {
+    textos << r.text;
+    return {platform::ui::mrOk, {}};
+  }
 };
 
 // Runs a command line through the shell; its exit status.

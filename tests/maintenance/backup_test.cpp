@@ -178,19 +178,26 @@ TEST(BackupArchive, ANameTheFolderRefusesIsToldWithoutTheTemporaryName) {
 }
 
 // A backup saved by a member whose umask shuts the group out, into the office's backup folder:
-// the archive takes the folder's bits, so that another member may restore it.
+// the archive takes the folder's bits, so that another member may restore it. Saved into a
+// folder every user may write (a shared /tmp, 1777), it takes no "other" bits: any local user
+// could read the books in it, or rewrite an archive that is restored later.
 TEST(BackupArchive, TheArchiveTakesItsFoldersBitsWhateverTheUmask) {
   TArvoreTeste arvore;
   const TConteudoCopia c = CopiaDoAno();
-  const QString pasta = arvore.Tmp() + "escritorio";
-  ASSERT_TRUE(QDir().mkpath(pasta));
-  ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 0770), 0);
-  const mode_t antes = ::umask(077);
-  GravaCopia(pasta + "/copia.zip", c, {}, 1);
-  ::umask(antes);
-  struct stat st {};
-  ASSERT_EQ(::stat(QFile::encodeName(pasta + "/copia.zip").constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  const struct {
+    mode_t pasta, copia;
+  } casos[] = {{0770, 0660}, {02770, 0660}, {01777, 0660}, {0777, 0660}, {0775, 0664}};
+  for (const auto& caso : casos) {
+    const QString pasta = arvore.Tmp() + "escritorio" + QString::number(caso.pasta, 8);
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), caso.pasta), 0);
+    const mode_t antes = ::umask(077);
+    GravaCopia(pasta + "/copia.zip", c, {}, 1);
+    ::umask(antes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(pasta + "/copia.zip").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, caso.copia) << std::oct << caso.pasta;
+  }
 }
 
 // Two stations saving the same backup name into one shared folder at once: each writes its

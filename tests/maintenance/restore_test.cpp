@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <thread>
@@ -24,6 +25,8 @@
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/swaprecovery.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
+#include "platform/ui/message_service.h"
 #include "tests/common/outra_estacao.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/journal/estacao_morta.h"
@@ -861,6 +864,68 @@ TEST_F(RestoreTest, AGarbageIndexOrMemoFileRefusesTheArchive) {
     EXPECT_TRUE(m.contains(c.motivo) && m.contains("a cópia foi recusada")) << m.toStdString();
     EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()), antes);
   }
+}
+
+// The staging folder's name, as any member can predict it from the process list.
+QString PreparoDesteProcesso(const QString& raiz) {
+  QString h;
+  for (QChar c : QSysInfo::machineHostName())
+    if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-') h += c;
+  if (h.isEmpty()) h = "estacao";
+  return raiz + "_RESTAURA_" + h + u'_' + QString::number(qint64(::getpid()));
+}
+
+// Another member links the names a restore works at to a folder of someone else's: the
+// staging folder's (predictable), the staging folder swapped for a link while the archive is
+// read, and the kept files' folder. What the links lead to is never emptied or written; the
+// user is told in Portuguese which name was refused.
+TEST_F(RestoreTest, LinksAtTheRestoresOwnNamesAreRefusedAndNeverEmptied) {
+  const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
+  const QString fora = arvore.Tmp() + "casa";
+  ASSERT_TRUE(QDir().mkpath(fora + "/pasta"));
+  TArvoreTeste::Grava(fora + "/.bashrc", "echo ola\n");
+  TArvoreTeste::Grava(fora + "/pasta/dele.txt", "dele");
+  const auto antes = TArvoreTeste::Conteudo(fora);
+  const QByteArray alvo = QFile::encodeName(fora);
+
+  // At the staging folder's name.
+  const QString preparo = PreparoDesteProcesso(arvore.Raiz());
+  ASSERT_EQ(::symlink(alvo.constData(), QFile::encodeName(preparo).constData()), 0);
+  const QString mensagem = Recusa(sistema);
+  EXPECT_TRUE(mensagem.contains("_RESTAURA_") && mensagem.contains("foi recusado"))
+      << mensagem.toStdString();
+  EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes);
+  ::unlink(QFile::encodeName(preparo).constData());
+
+  // Swapped for a link while the archive is read: the run is cancelled and its clean-up
+  // removes the link, never what it leads to.
+  const TAnaliseCopia a = AnalisaCopia(sistema);
+  bool trocou = false;
+  EXPECT_THROW(RestauraCopia(
+                   sistema, a, {}, [](const QString&) { return true; },
+                   [&](int64_t, int64_t) {
+                     if (!trocou) {
+                       trocou = QFile::rename(preparo, preparo + "_movido") &&
+                                ::symlink(alvo.constData(), QFile::encodeName(preparo).constData()) == 0;
+                     }
+                     return false;
+                   }),
+               std::exception);
+  EXPECT_TRUE(trocou);
+  EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes);
+  ::unlink(QFile::encodeName(preparo).constData());
+
+  // At the kept files' folder: the replaced files stay in the tree and the user is told.
+  ASSERT_EQ(::symlink(alvo.constData(), QFile::encodeName(PastaArquivosGuardados().chopped(1)).constData()), 0);
+  TCaixasVistas caixas;
+  const TResultadoRestauracao r = Restaura(empresa);
+  EXPECT_GT(r.restaurados, 0);
+  EXPECT_TRUE(r.guardados.startsWith(arvore.Raiz() + "_RESTAURA_")) << r.guardados.toStdString();
+  EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes);
+  ASSERT_EQ(caixas.textos.size(), 1);
+  EXPECT_TRUE(caixas.textos.front().contains("ANTERIORES_RESTAURACAO") &&
+              caixas.textos.front().contains("foi recusado"))
+      << caixas.textos.front().toStdString();
 }
 
 }  // namespace

@@ -151,6 +151,26 @@ TEST_P(TreePathTest, ARemovalNeverEntersALink) {
   EXPECT_EQ(Outside(), before);
 }
 
+// A copy (a table kept for an undo, put back after a failed run) reads no file through a link
+// and writes none through one: a link at either name, or on the way, is refused.
+TEST_P(TreePathTest, ACopyNeitherReadsNorWritesThroughALink) {
+  const std::map<QString, QByteArray> before = Outside();
+  EXPECT_TRUE(CopyInTree(ano + "/CGLA01.DBF", ano + "/copia"));
+  EXPECT_EQ(Read(ano + "/copia"), "tabela");
+  EXPECT_FALSE(CopyInTree(ano + "/CGLA01.DBF", ano + "/copia"));  // a name held
+  EXPECT_EQ(errno, EEXIST);
+  Link(fora + "/.bashrc", ano + "/CGLA02.DBF");
+  EXPECT_FALSE(CopyInTree(ano + "/CGLA02.DBF", ano + "/lida"));
+  EXPECT_FALSE(QFileInfo::exists(ano + "/lida"));
+  Link(fora + "/.bashrc", ano + "/CGLA03.DBF");
+  EXPECT_FALSE(CopyInTree(ano + "/CGLA01.DBF", ano + "/CGLA03.DBF"));
+  Link(fora + "/pasta", dados + "/0002");
+  EXPECT_FALSE(CopyInTree(ano + "/CGLA01.DBF", dados + "/0002/CGLA01.DBF"));
+  EXPECT_FALSE(CopyInTree(dados + "/0002/dele.txt", ano + "/dele.txt"));
+  EXPECT_FALSE(QFileInfo::exists(ano + "/dele.txt"));
+  EXPECT_EQ(Outside(), before);
+}
+
 // The data folder reached through a link (as the README allows): its tables open and are made.
 TEST_P(TreePathTest, TheRootItselfMayBeALink) {
   const QString atalho = tmp.path() + "/Dados";
