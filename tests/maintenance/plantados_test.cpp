@@ -17,12 +17,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
 #include <map>
 #include <set>
 
 #include "arvore_teste.h"
 #include "core/excecoes.h"
 #include "maintenance/backup.h"
+#include "maintenance/capturacopia.h"
 #include "maintenance/restore.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
@@ -165,12 +167,17 @@ QStringList Cenario(const std::function<void(const TArvoreTeste&)>& plant) {
 
 TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
   dbe::SetSyncFunction([](int) { return 0; });
+  // A link at a batch journal's name reads as a table being written: the backup waits for it
+  // as for another station, and a run need not wait long to say so.
+  const auto espera = DefineEsperaMaximaCopia(std::chrono::milliseconds(300));
   struct TRepoe {
+    std::chrono::milliseconds espera;
     ~TRepoe() {
+      DefineEsperaMaximaCopia(espera);
       dbe::SetSyncFunction(nullptr);
       platform::os::SetTreeRecorder({});
     }
-  } repoe;
+  } repoe{espera};
   // The names, relative to the tree's root, of the first run.
   std::set<QString> nomes;
   {
