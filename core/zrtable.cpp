@@ -163,10 +163,10 @@ namespace {
 // repair's, recordcount.h, run by the engine's open). Answers true when the file cannot be
 // opened (held by a station: the open will say).
 //
-// A table whose making was cut is told by the making's record (opmark.h, TTable::CreateTable)
-// and taken away by the folder's repair before this looks at it (TFolderTakenUp), to be made
-// again: a header not whole here was not left by a making, and the table is refused, never
-// made again over what it holds (the disk's own fault, another program).
+// A table whose making was cut is told by the making's record (opmark.h, TTable::CreateTable),
+// whose repair takes it away to be made again; any other header not whole was not left by a
+// making, and the table is refused, never made again over what it holds (the disk's own
+// fault, another program).
 bool CabecalhoInteiro(const QString& dados, QString& motivo) {
   dbfengine::TProxyStream s;
   s.SetFileName(dados);
@@ -221,10 +221,14 @@ void TZrTable::RecusaSeIlegivel(const std::exception& e) const {
   s.Close();
 }
 
-// A table whose header is not whole is refused naming its file (a making cut short is gone by
-// now: CabecalhoInteiro).
+// A table whose header is not whole is taken away when a dead station's record names its
+// making (the records' repair, run here before the engine's open would), to be made again;
+// any other is refused naming its file.
 void TZrTable::ExaminaAntesDeAbrir() {
   QString motivo;
+  if (CabecalhoInteiro(TableFileName(), motivo)) return;
+  dbe::opmark::Recover(QFileInfo(TableFileName()).absolutePath());
+  if (!QFileInfo::exists(TableFileName())) return;
   if (!CabecalhoInteiro(TableFileName(), motivo)) RecusaIlegivel(motivo);
 }
 
@@ -238,11 +242,7 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
         QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
   // What a dead station left in the folder is put right before its files are looked at here:
   // a swap it cut short may put this table back or take it away.
-  const QString pasta = QFileInfo(TableFileName()).absolutePath();
-  const dbe::TFolderTakenUp tomada(pasta);
-  // And what a dead station's operation left under way: a making it cut short goes, to be made
-  // again here.
-  dbe::opmark::Recover(pasta);
+  const dbe::TFolderTakenUp tomada(QFileInfo(TableFileName()).absolutePath());
   const bool temEntrada = LocalizaEstrutura(estruturas);
   if (temEntrada && QFileInfo::exists(TableFileName())) ExaminaAntesDeAbrir();
   const bool existeDados = QFileInfo::exists(TableFileName());
