@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "core/excecoes.h"
@@ -19,9 +18,9 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treefile.h"
-#include "platform/os/treepath.h"
 
 namespace {
 
@@ -157,98 +156,37 @@ void TZrTable::RecusaSemPermissao(const std::exception& e) const {
                         .toStdString());
 }
 
-namespace zrtable_interno {
-std::function<void(const QString& dados)> AntesDeTirarInacabada;
-}  // namespace zrtable_interno
-
 namespace {
 
-// What an open finds of a table's data file before anything reads it (ExaminaArquivo).
-enum class TEstadoArquivo { Legivel, Inacabada, Danificada };
-
-// Whether the file's header and descriptors are whole: what every reader needs to find its
+// Whether the table's header and descriptors are whole: what every reader needs to find its
 // records. A header counting more records than the file holds is whole (the count is the
-// repair's, recordcount.h, run by the engine's open).
-bool CabecalhoInteiro(dbfengine::TProxyStream& s, const QString& dados, QString& motivo) {
+// repair's, recordcount.h, run by the engine's open). Answers true when the file cannot be
+// opened (held by a station: the open will say).
+//
+// A table whose making was cut is told by the making's record (opmark.h, TTable::CreateTable),
+// whose repair takes it away to be made again; any other header not whole was not left by a
+// making, and the table is refused, never made again over what it holds (the disk's own
+// fault, another program).
+bool CabecalhoInteiro(const QString& dados, QString& motivo) {
+  dbfengine::TProxyStream s;
+  s.SetFileName(dados);
+  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
+  s.Open();
+  if (!s.IsOpen()) return true;
+  bool inteiro = true;
   try {
     const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, dados, true);
     for (const dbfengine::TDbfFieldLayout& f : st.fields)
       if (dbfengine::NormaliseFieldName(f.descriptor.name).empty()) {
         motivo = QStringLiteral("a field descriptor without a name");
-        return false;
+        inteiro = false;
       }
-    return true;
   } catch (const dbfengine::EXdDbfError& e) {
     motivo = QString::fromUtf8(e.what());
-    return false;
+    inteiro = false;
   }
-}
-
-// Whether the file holds nothing a record could be: past desde (the end of the descriptors
-// the catalogue's layout makes) only what a making writes there, the descriptors' terminator
-// (0x0D), zeros and the end mark (0x1A). A record starts with its flag, a blank or '*', and
-// holds text; the descriptors of another layout hold names.
-bool SemRegistros(dbfengine::TProxyStream& s, qint64 desde) {
-  const qint64 tamanho = s.Size();
-  QByteArray bloco(64 * 1024, Qt::Uninitialized);
-  for (qint64 at = desde; at < tamanho;) {
-    const qint64 n = std::min<qint64>(bloco.size(), tamanho - at);
-    if (s.Seek(at, 0) != at || s.Read(bloco.data(), n) != n) return false;
-    for (qint64 i = 0; i < n; ++i) {
-      const char c = bloco[qsizetype(i)];
-      if (c != '\0' && c != '\x0D' && c != '\x1A') return false;
-    }
-    at += n;
-  }
-  return true;
-}
-
-// The rule, from how a table is made and what the disk keeps (docs/ARCHITECTURE.md): the open
-// that makes a table syncs its files and their folder before anything is written in it, and a
-// header once synced changes only in its first sector (the count, the date, the index mark),
-// which reaches the disk whole. A header that is not whole was therefore never synced: nothing
-// was written in the table after it, nothing in it was reported saved, and it is made again
-// (Inacabada). Records in such a file are beyond that rule (the disk's own fault, another
-// program): it is refused, as is every other file that cannot be read (Danificada), never made
-// again over what it holds. The folder's recovery (a log's replay, a dead station's repair)
-// runs later, at the engine's open: it writes records and counts, never a header's sectors,
-// so it cannot make whole what this finds broken. descritores: where the descriptors of the
-// catalogue's layout end.
-TEstadoArquivo ExaminaArquivo(const QString& dados, qint64 descritores, unsigned modo,
-                              dbfengine::TProxyStream& s, QString& motivo) {
-  s.SetFileName(dados);
-  s.AccessMode().SetAccessMode(modo);
-  s.Open();
-  if (!s.IsOpen()) return TEstadoArquivo::Legivel;  // held by a station: the open will say
-  if (CabecalhoInteiro(s, dados, motivo)) return TEstadoArquivo::Legivel;
-  // Its first sector, where kept, counts no record: a count is raised only after the making
-  // was synced.
-  uint8_t h[8] = {};
-  const bool conta = s.Seek(0, 0) == 0 && s.Read(h, sizeof h) == qint64(sizeof h) &&
-                     (h[4] | h[5] | h[6] | h[7]) != 0;
-  if (conta) return TEstadoArquivo::Danificada;
-  return SemRegistros(s, descritores) ? TEstadoArquivo::Inacabada : TEstadoArquivo::Danificada;
-}
-
-// Takes away the data and index files of a half-made table, held alone (no station is making
-// or reading it): closed first, another station could open the half-made table in between
-// and read or write it as it goes. Answers whether they went.
-bool TiraTabelaInacabada(const QString& dados, const QString& indice, qint64 descritores) {
-  dbfengine::TProxyStream s;
-  QString motivo;
-  if (ExaminaArquivo(dados, descritores,
-                     dbfengine::TAccessMode::kOpenReadWrite |
-                         dbfengine::TAccessMode::kShareExclusive,
-                     s, motivo) != TEstadoArquivo::Inacabada || !s.IsOpen())
-    return false;
-  const bool tirado = platform::os::UnlinkInTree(indice) || errno == ENOENT;
-  if (tirado && zrtable_interno::AntesDeTirarInacabada) zrtable_interno::AntesDeTirarInacabada(dados);
-  const bool dadosTirados = tirado && platform::os::UnlinkInTree(dados);
   s.Close();
-  if (dadosTirados)
-    qWarning("%s was left half-made by an interrupted creation (%s): made again",
-             qUtf8Printable(dados), qUtf8Printable(motivo));
-  return dadosTirados;
+  return inteiro;
 }
 
 }  // namespace
@@ -283,34 +221,15 @@ void TZrTable::RecusaSeIlegivel(const std::exception& e) const {
   s.Close();
 }
 
-// A half-made table goes to be made again; any other whose header is not whole is refused.
+// A table whose header is not whole is taken away when a dead station's record names its
+// making (the records' repair, run here before the engine's open would), to be made again;
+// any other is refused naming its file.
 void TZrTable::ExaminaAntesDeAbrir() {
-  int campos = 0;  // as CriaTabela makes them
-  for (const TCampoStr& c : camposEstrutura_) {
-    if (c.field_name.isEmpty() || c.field_len == 0) break;
-    if (c.field_type == u'C' || c.field_type == u'N' || c.field_type == u'D') ++campos;
-  }
-  const dbfengine::xBaseVersion nivel = dbfengine::xBaseVersion::xBaseVII;
-  const qint64 descritores = dbfengine::DescriptorStart(nivel) +
-                             qint64(campos) * dbfengine::DescriptorSize(nivel);
   QString motivo;
-  TEstadoArquivo estado = TEstadoArquivo::Legivel;
-  {
-    dbfengine::TProxyStream s;
-    estado = ExaminaArquivo(TableFileName(), descritores,
-                            dbfengine::TAccessMode::kShareDenyNone, s, motivo);
-    s.Close();
-  }
-  if (estado == TEstadoArquivo::Inacabada &&
-      !TiraTabelaInacabada(TableFileName(), IndexFileName(), descritores)) {
-    // Another station held it, or made it whole meanwhile: it is looked at once more.
-    dbfengine::TProxyStream s;
-    estado = ExaminaArquivo(TableFileName(), descritores,
-                            dbfengine::TAccessMode::kShareDenyNone, s, motivo);
-    s.Close();
-    if (estado == TEstadoArquivo::Inacabada) estado = TEstadoArquivo::Danificada;
-  }
-  if (estado == TEstadoArquivo::Danificada) RecusaIlegivel(motivo);
+  if (CabecalhoInteiro(TableFileName(), motivo)) return;
+  dbe::opmark::Recover(QFileInfo(TableFileName()).absolutePath());
+  if (!QFileInfo::exists(TableFileName())) return;
+  if (!CabecalhoInteiro(TableFileName(), motivo)) RecusaIlegivel(motivo);
 }
 
 bool TZrTable::AbreTabela(const aStru& estruturas) {

@@ -187,8 +187,3 @@ void FechaTabelas(QObject* form);
 // left in edit, insert or key state; an engine error propagates and the rest stay as they are.
 void PostaTabelas(QObject* form);
 
-namespace zrtable_interno {
-// Tests: called while a table left half made is being taken away to be made again, with the
-// table held alone, before its data file goes.
-extern std::function<void(const QString& dados)> AntesDeTirarInacabada;
-}  // namespace zrtable_interno

@@ -5,11 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
+#include <vector>
 
 #include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treefile.h"
 #include "platform/os/treepath.h"
@@ -110,10 +113,28 @@ void TTable::BuildIndexFile(const TDbeIndexDefs& wanted) {
   defs_->Clear();
 }
 
+// On a disk, the making is named in the station's record of operations (synced) before the file
+// is made, and leaves it once the files and their folder are synced: a making cut short is told
+// from a table damaged otherwise by that alone (opmark.h), and only it is made again.
 void TTable::CreateTable() {
   CheckClosed("CreateTable");
-  MakeTable();
-  if (StorageType() == dbfengine::TProxyStreamType::pstFile) SyncMade();
+  if (StorageType() != dbfengine::TProxyStreamType::pstFile) {
+    MakeTable();
+    return;
+  }
+  const QFileInfo table(TableFileName());
+  const std::vector<std::pair<QString, QString>> making = {
+      {table.absolutePath(), QLatin1Char(kOpMakingMark) + table.fileName()}};
+  opmark::Note(making.front().first, making.front().second, true);
+  try {
+    MakeTable();
+    SyncMade();
+  } catch (...) {
+    // Nothing made, nothing to take away; a file made in part stays named for the repair.
+    if (!QFileInfo::exists(TableFileName())) opmark::Done(making);
+    throw;
+  }
+  opmark::Done(making);
 }
 
 void TTable::MakeTable() {

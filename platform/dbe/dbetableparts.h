@@ -13,8 +13,9 @@ class TXdMDXIndex;
 namespace dbe::dbetable_internal {
 
 // The record of operations' repair (opmark::TRepair): every table a dead station's operation
-// was writing, its count mended and its tags rebuilt unless they all walk whole (cut: always).
-void RepairUnderWay(const QString& folder, const QStringList& files, bool cut);
+// was writing, its count mended and its tags rebuilt unless they all walk whole (cut: always),
+// and a table whose making was cut taken away. False: such a table is held by another station.
+bool RepairUnderWay(const QString& folder, const QStringList& files, bool cut);
 
 // A flag set for as long as a step runs, cleared however it ends.
 struct TFlagWhile {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dbfengine/dbferror.h"
+#include "dbfengine/dbfformat.h"
 #include "dbfengine/proxystream.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
@@ -18,6 +20,7 @@
 #include "platform/dbe/recordcount.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncfile.h"
+#include "platform/os/treepath.h"
 
 namespace dbe::dbetable_internal {
 
@@ -127,14 +130,73 @@ bool MendCount(const QString& folder, const QString& file) {
   return mend.deleted > 0;
 }
 
+// A table whose making a dead station's record names (kOpMakingMark): when its header is not
+// whole the making was cut before its files were synced, so nothing was written in it and
+// nothing of it was reported saved; its files go, with the table alone, and its folder is
+// synced before the record goes, so that the next open makes it again. A whole header is the
+// making's end (a header once synced changes only in its first sector): the table stays.
+// Answers false when the table is held by another station (left for the next repair).
+bool TakeAwayHalfMade(const QString& folder, const QString& file) {
+  const QString path = folder + u'/' + file;
+  if (!QFileInfo::exists(path)) return true;
+  dbfengine::TProxyStream s;
+  s.SetFileName(path);
+  s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
+                               dbfengine::TAccessMode::kShareExclusive);
+  s.Open();
+  if (!s.IsOpen()) return !QFileInfo::exists(path);
+  QString why;
+  try {
+    const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, path, true);
+    for (const dbfengine::TDbfFieldLayout& f : st.fields)
+      if (dbfengine::NormaliseFieldName(f.descriptor.name).empty())
+        why = QStringLiteral("a field descriptor without a name");
+  } catch (const dbfengine::EXdDbfError& e) {
+    why = QString::fromUtf8(e.what());
+  }
+  if (why.isEmpty()) {
+    s.Close();
+    return true;
+  }
+  TTable t;
+  t.SetDatabaseName(folder);
+  t.SetTableName(file);
+  const QString index = t.IndexFileName();
+  const QFileInfo table(path);
+  const QString memo = table.absolutePath() + u'/' + table.completeBaseName();
+  // The index and memo first: a data file left alone is still found half made.
+  for (const QString& other : {index, memo + QStringLiteral(".DBT"), memo + QStringLiteral(".dbt")})
+    platform::os::UnlinkInTree(other);
+  const bool gone = platform::os::UnlinkInTree(path);
+  s.Close();
+  if (!gone) {
+    qWarning("cannot take away %s, left half made (%s)", qUtf8Printable(path), qUtf8Printable(why));
+    return false;
+  }
+  try {
+    SyncFolder(folder);
+  } catch (const std::exception& e) {
+    qWarning("%s", e.what());
+    return false;
+  }
+  qWarning("%s was left half made by a making cut short (%s): taken away, to be made again",
+           qUtf8Printable(path), qUtf8Printable(why));
+  return true;
+}
+
 }  // namespace
 
 // cut: the record is of an earlier boot. A power cut may have kept any part of what was
 // written in place, an index page with its record or without it: a tag may key every record
 // and still hold keys their records no longer have, so every tag is rebuilt.
-void RepairUnderWay(const QString& folder, const QStringList& files, bool cut) {
+bool RepairUnderWay(const QString& folder, const QStringList& files, bool cut) {
+  bool repaired = true;
+  for (const QString& file : files)
+    if (file.startsWith(QLatin1Char(kOpMakingMark)))
+      repaired = TakeAwayHalfMade(folder, file.mid(1)) && repaired;
   for (const QString& file : files) {
-    if (file.startsWith(QLatin1Char(kOpWordsMark))) continue;
+    if (file.startsWith(QLatin1Char(kOpWordsMark)) || file.startsWith(QLatin1Char(kOpMakingMark)))
+      continue;
     const bool mended = MendCount(folder, file);
     if (!cut && !mended && IndexWhole(folder, file)) continue;
     try {
@@ -162,6 +224,7 @@ void RepairUnderWay(const QString& folder, const QStringList& files, bool cut) {
                qUtf8Printable(file), e.what());
     }
   }
+  return repaired;
 }
 
 }  // namespace dbe::dbetable_internal

@@ -19,6 +19,7 @@ namespace dbe::folderlisting {
 
 namespace folderlisting_internal {
 int (*FolderStat)(const char* path, struct stat* st) = &::stat;
+int (*FolderStatFs)(const char* path, struct statfs* fs) = &::statfs;
 }  // namespace folderlisting_internal
 
 bool LocalDiskType(uint32_t type) {
@@ -97,11 +98,26 @@ bool AsOnNetwork() {
   return v && v[0] == '1' && v[1] == 0;
 }
 
-// The folder's file system type; 0 when it cannot be told.
-uint32_t TypeOf(const QString& folder) {
+// The file system type of each folder looked at, with the device it was asked on: asked once,
+// not at every look (a post looks several times), and again when another file system is
+// mounted at the folder's path.
+std::map<QString, std::pair<dev_t, uint32_t>>& Types() {
+  static std::map<QString, std::pair<dev_t, uint32_t>> types;
+  return types;
+}
+
+// The folder's file system type; 0 when it cannot be told. Called under the lock.
+uint32_t TypeOf(const QString& folder, dev_t dev) {
+  auto it = Types().find(folder);
+  if (it != Types().end() && it->second.first == dev) return it->second.second;
   struct statfs fs {};
-  if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return 0;
-  return uint32_t(fs.f_type);
+  if (folderlisting_internal::FolderStatFs(QFile::encodeName(folder).constData(), &fs) != 0) {
+    Types().erase(folder);
+    return 0;
+  }
+  const uint32_t type = uint32_t(fs.f_type);
+  Types()[folder] = {dev, type};
+  return type;
 }
 
 // Whether the folder's file system stamps its changes to the nanosecond from the kernel's
@@ -180,10 +196,13 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TRaw
   // view of the folder's times a second or a minute late (the attributes a network client
   // keeps), and a name it made would go unseen that long; such a folder is read at each look.
   const bool network = AsOnNetwork();
+  uint32_t type = 0;
   if (!network) {
     std::lock_guard g(Mutex());
+    type = TypeOf(folder, st.st_dev);
     auto it = Kept().find(folder);
-    if (it != Kept().end() && it->second.stamp == stamp && !it->second.entries.empty()) {
+    if (LocalDiskType(type) && it != Kept().end() && it->second.stamp == stamp &&
+        !it->second.entries.empty()) {
       look(it->second.entries);
       return true;
     }
@@ -192,7 +211,6 @@ bool Look(const QString& folder, const std::function<void(const std::vector<TRaw
   // Read after the stamp was taken: a change while reading moves the next stamp.
   if (!Read(folder, all)) return false;
   look(all);
-  const uint32_t type = network ? 0 : TypeOf(folder);
   std::lock_guard g(Mutex());
   if (LocalDiskType(type) && Settled(type, stamp, Ns(now)))
     Kept()[folder] = {stamp, std::move(all)};

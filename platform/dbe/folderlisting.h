@@ -4,7 +4,8 @@
 // the folders above: on a local disk the names are read once and again only when the folder
 // has changed since; on any other file system (NFS, SMB/CIFS, FUSE, ..., or with
 // ORBALISTRA_REDE=1), where another computer's change may reach this station's view of the
-// folder's times late, they are read at every look.
+// folder's times late, they are read at every look. The file system's type (statfs) is asked
+// once a folder, and again only when the folder is found on another device.
 #pragma once
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 struct stat;
+struct statfs;
 
 namespace dbe::folderlisting {
 
@@ -36,6 +38,8 @@ bool LocalDiskType(uint32_t type);
 namespace folderlisting_internal {
 // Tests: how a folder's times are read (a network client's cached, unmoved times).
 extern int (*FolderStat)(const char* path, struct stat* st);
+// Tests: how a folder's file system type is asked (asked once a folder and device).
+extern int (*FolderStatFs)(const char* path, struct statfs* fs);
 }  // namespace folderlisting_internal
 
 }  // namespace dbe::folderlisting

@@ -113,6 +113,10 @@ bool IsWords(const QString& name) {
   return name.startsWith(QLatin1Char(kOpWordsMark));
 }
 
+bool IsMaking(const QString& name) {
+  return name.startsWith(QLatin1Char(kOpMakingMark));
+}
+
 QByteArray Native(const QString& path) {
   return QFile::encodeName(path);
 }
@@ -366,10 +370,16 @@ void TakeUp(const QString& folder, const QString& path, THandler handler) {
     gone = true;
   } else {
     handling = true;
-    if (const TRepair repair = installedRepair.load()) repair(folder, files, cut);
-    if (handler) {
+    const TRepair repair = installedRepair.load();
+    const bool repaired = repair && repair(folder, files, cut);
+    // A making is the repair's alone: the handler gets the operation's tables.
+    QStringList written = files;
+    written.removeIf(IsMaking);
+    if (written.isEmpty()) {
+      gone = repaired;
+    } else if (handler) {
       try {
-        gone = handler(folder, files);
+        gone = handler(folder, written) && (repaired || written.size() == files.size());
       } catch (...) {
         gone = false;
       }
@@ -409,7 +419,7 @@ void Note(const QString& folder, const QStringList& files, bool durable) {
   QStringList arming;
   for (const QString& file : files) {
     added = ++r.files[file] == 1 || added;
-    if (IsWords(file)) {
+    if (IsWords(file) || IsMaking(file)) {
       durable = true;
       continue;
     }

@@ -30,6 +30,13 @@
 // synced when named and when they leave, and never armed: a finished operation is not handed
 // on after a power cut.
 //
+// A name that begins with kOpMakingMark is a table file being made (TTable::CreateTable): named
+// and synced before the file is made, gone once its files and folder are synced. Never armed.
+// A dead station's record naming one hands it to the repair, which takes the table's files
+// away when its header is not whole (the making was cut: nothing was written in it), so that
+// the next open makes it again; the handler never gets it. A table whose header is not whole
+// and which no record names so was not cut while it was made, and is refused.
+//
 // A station opening a table of the folder first looks for records whose lock nobody holds and
 // takes each one's lock: an empty one is removed; for one that names files, the tags of those
 // tables are rebuilt from their records (a kill in the middle of an index update outside a
@@ -59,6 +66,7 @@ namespace dbe {
 
 inline constexpr char kOpMarkPrefix[] = ".orbalistra-obra.";
 inline constexpr char kOpWordsMark = '=';
+inline constexpr char kOpMakingMark = '~';
 
 namespace opmark {
 
@@ -82,9 +90,11 @@ void Done(const std::vector<std::pair<QString, QString>>& notes);
 
 // Before the handler: the tables a dead station's operation was writing (files as above, its
 // words among them) put in order, their tags rebuilt and a count past a file's end mended
-// (cut: the record is of an earlier boot, a power cut). The table layer, which stands above
-// this record, installs it (TTable); null leaves them as they are. Answers the one replaced.
-using TRepair = void (*)(const QString& folder, const QStringList& files, bool cut);
+// (cut: the record is of an earlier boot, a power cut), and a table whose making was cut taken
+// away. The table layer, which stands above this record, installs it (TTable); null leaves them
+// as they are. Answers false when such a table could not be taken away now (another station
+// holds it): the record stays for the next open. SetRepair answers the one replaced.
+using TRepair = bool (*)(const QString& folder, const QStringList& files, bool cut);
 TRepair SetRepair(TRepair repair);
 
 // Hands the dead records of folder to the handler (see above). Never raises; does nothing

@@ -665,11 +665,13 @@ void TFileSwap::Disarm() {
   DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
   SyncDir(DirOf(parts.front()));
   armed_ = false;
+  // A part's new files before its journal: a part left by a cut still names them, and its undo
+  // takes them away (the root's are swept with the folder of copies).
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     const TTreeFolder& dir = DirOf(*it);
-    dir.Unlink(NameOf(it->journal));
     for (const TStep& s : it->steps)
       if (!s.replacement.isEmpty()) dir.Unlink(NameOf(s.replacement));
+    dir.Unlink(NameOf(it->journal));
     SyncDir(dir);
   }
 }
@@ -848,6 +850,11 @@ void SweepCopies(const QString& folder, std::set<QByteArray>& done) {
         }
       }
       parent.RemoveAll(e.name);
+      // What a run killed while it disarmed its swap had moved in and not yet taken away: no
+      // journal of the folder names it any more.
+      if (!root.present && PartsIn(folder).isEmpty())
+        for (const folderlisting::TEntry& n : folderlisting::Entries(folder, QString()))
+          if (n.regular && n.name.endsWith(QLatin1String(kStagedSuffix))) parent.Unlink(n.name);
       SyncFolder(folder);
     });
     if (told) Tell(id, *told);

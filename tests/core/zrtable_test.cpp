@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <QDate>
+#include <QDir>
 #include <QObject>
 
 #include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/mdxindex.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/core/catalogue_fixture.h"
 
@@ -357,19 +359,29 @@ TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
   EXPECT_EQ(Conteudo(dbf).mid(32), cortado.mid(32));
 }
 
-// A table a power cut caught while it was made holds no record: it is made again, empty.
-TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
-  ArvoreCGTS arvore;
-  const QString dbf = arvore.dados + "CGTS.DBF";
-  {
-    TZrTable t;
-    ASSERT_TRUE(AbreCGTS(t));
+// A station that died while it made the table file: its record of operations names the making
+// (TTable::CreateTable).
+void MorreuFazendo(const QString& arquivo) {
+  const QFileInfo f(arquivo);
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    int codigo = 1;
+    try {
+      dbe::opmark::Note(f.absolutePath(), QLatin1Char(dbe::kOpMakingMark) + f.fileName(), true);
+      codigo = 0;
+    } catch (...) {
+    }
+    _exit(codigo);
   }
-  const QByteArray feito = Conteudo(dbf);
-  const struct {
-    const char* nome;
-    QByteArray bytes;
-  } casos[] = {
+  int status = 0;
+  ASSERT_EQ(waitpid(filho, &status, 0), filho);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// What a cut while CGTS was made may leave of its data file.
+std::vector<std::pair<const char*, QByteArray>> MeioFeitos(const QByteArray& feito) {
+  return {
       {"nothing kept", QByteArray()},
       {"its header, not its descriptors", feito.left(100)},
       {"its descriptors, not its first block", QByteArray(32, '\0') + feito.mid(32)},
@@ -379,15 +391,58 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
       {"of its first block only the index mark (offset 28), its descriptors",
        QByteArray(28, '\0') + feito.mid(28, 1) + QByteArray(3, '\0') + feito.mid(32)},
       {"its descriptors, its end mark lost", QByteArray(32, '\0') + feito.mid(32).chopped(1)},
+      {"a few bytes of text", QByteArray("damaged")},
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.nome);
-    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, c.bytes));
+}
+
+QByteArray CGTSFeita(const ArvoreCGTS& arvore) {
+  TZrTable t;
+  if (!AbreCGTS(t)) ADD_FAILURE() << "cannot make CGTS";
+  t.Close();
+  return Conteudo(arvore.dados + "CGTS.DBF");
+}
+
+// A table a power cut or a kill caught while it was made holds no record, and the dead
+// station's record names its making: it is made again, empty, and the record goes.
+TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
+  ArvoreCGTS arvore;
+  const QString dbf = arvore.dados + "CGTS.DBF";
+  for (const auto& [nome, bytes] : MeioFeitos(CGTSFeita(arvore))) {
+    SCOPED_TRACE(nome);
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, bytes));
+    ASSERT_NO_FATAL_FAILURE(MorreuFazendo(dbf));
     TZrTable t;
     ASSERT_NO_FATAL_FAILURE(AbreCGTSSemExcecao(t));
     EXPECT_EQ(t.RecordCount(), 0);
     Grava(t, "000001", "N", 1, QDate(2008, 1, 1));
     EXPECT_TRUE(t.LocalizaChave({"000001"}));
+    t.Close();
+    // The dead station's record went; only this station's own may stay.
+    const QString pasta = QFileInfo(dbf).absolutePath();
+    for (const QString& r :
+         QDir(pasta).entryList({QString(dbe::kOpMarkPrefix) + '*'}, QDir::Hidden | QDir::Files))
+      EXPECT_EQ(pasta + u'/' + r, dbe::opmark::OwnRecord(pasta));
+  }
+}
+
+// The same bytes with no making named: no cut while the table was made left them (a source
+// damaged otherwise), and the table is refused naming its file, its bytes kept, never made
+// again over them.
+TEST(ZrTableOpen, AHeaderNotWholeThatNoMakingLeftIsRefused) {
+  ArvoreCGTS arvore;
+  const QString dbf = arvore.dados + "CGTS.DBF";
+  for (const auto& [nome, bytes] : MeioFeitos(CGTSFeita(arvore))) {
+    SCOPED_TRACE(nome);
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, bytes));
+    TZrTable t;
+    try {
+      AbreCGTS(t);
+      ADD_FAILURE() << "opened";
+    } catch (const EInOutError& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains("CGTS.DBF")) << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(Conteudo(dbf), bytes);
   }
 }
 
@@ -438,29 +493,30 @@ TEST(ZrTableOpen, AnUnreadableTableHoldingRecordsIsRefusedNamingItsFile) {
   }
 }
 
-// The half-made table is taken away while it is held alone: another station cannot open it
-// between its being found half made and its removal.
+// The half-made table is taken away only while it is held alone: while another station has
+// it open it stays, the open is refused, and the dead station's record stays for the next open,
+// which makes it again.
 TEST(ZrTableOpen, AHalfMadeTableIsRemovedWhileHeldAlone) {
   ArvoreCGTS arvore;
   const QString dbf = arvore.dados + "CGTS.DBF";
   ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, QByteArray(40, '\0')));
-  int vistos = 0, abertos = 0;
-  zrtable_interno::AntesDeTirarInacabada = [&](const QString& dados) {
-    ++vistos;
+  ASSERT_NO_FATAL_FAILURE(MorreuFazendo(dbf));
+  {
     // Another station, as a shared open of the file.
     dbfengine::TProxyStream outra;
-    outra.SetFileName(dados);
+    outra.SetFileName(dbf);
     outra.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
                                      dbfengine::TAccessMode::kShareDenyNone);
     outra.Open();
-    abertos += outra.IsOpen();
+    ASSERT_TRUE(outra.IsOpen());
+    TZrTable t;
+    EXPECT_ANY_THROW(AbreCGTS(t));
     outra.Close();
-  };
+    EXPECT_EQ(Conteudo(dbf), QByteArray(40, '\0'));
+  }
   TZrTable t;
   EXPECT_TRUE(AbreCGTS(t));
-  zrtable_interno::AntesDeTirarInacabada = nullptr;
-  EXPECT_EQ(vistos, 1);
-  EXPECT_EQ(abertos, 0);
+  EXPECT_EQ(t.RecordCount(), 0);
 }
 
 TEST(ZrTableOpen, CGCFKeepsTheMostCompleteRecord) {
@@ -547,9 +603,10 @@ TEST(ZrTableOpen, PostsAreSyncedAtOnceAndARebuildOnceBeforeItsRenames) {
   // the copy, in one batch hold (its journal and index mark at its start, data and index
   // before its commit and the index after it), then once; the swap's journal, at its intent
   // and at its end; and, as the rebuilt table closes, the checkpoint of the folder's log (its
-  // end mark went there); the copy's files once more as they are made
+  // end mark went there); the copy's files once more as they are made, after the record
+  // naming their making
   EXPECT_GE(arquivosSincronizados, 10);
-  EXPECT_LE(arquivosSincronizados, 13);
+  EXPECT_LE(arquivosSincronizados, 14);
   EXPECT_GE(pastasSincronizadas, 1);  // after the renames
 }
 

@@ -28,6 +28,9 @@ std::string raiz;    // absolute, ending in '/'
 std::string guarda;  // absolute, ending in '/'
 std::vector<TEvento> eventos;
 std::set<uint64_t> inodes;  // of the tree's files, made or found
+// The folder of links kept aside by the last snapshot or rebuild, ending in '/': set before a
+// station runs, read only while it does.
+std::string aparte;
 
 template <class F>
 F Real(const char* nome) {
@@ -150,6 +153,7 @@ void Sincronizado(int fd) {
 void Grava(const QString& r, const QString& g) {
   raiz = QDir(r).canonicalPath().toStdString() + '/';
   guarda = QDir(g).canonicalPath().toStdString() + '/';
+  aparte = guarda;
   eventos.clear();
   inodes.clear();
   for (QDirIterator it(r, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
@@ -171,6 +175,7 @@ void Marca(const std::string& texto) {
 
 TArvore Fotografa(const QString& r, const QString& g) {
   TArvore a;
+  aparte = QDir(g).canonicalPath().toStdString() + '/';
   const std::string base = QDir(r).canonicalPath().toStdString() + '/';
   for (QDirIterator it(r, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
     const QString caminho = it.next();
@@ -299,7 +304,7 @@ std::map<std::string, std::pair<std::tuple<uint64_t, int64_t, int64_t, int64_t>,
 
 void Reconstroi(const QString& r, const QString& g, const TArvore& arvore) {
   const std::string base = QDir(r).canonicalPath().toStdString() + '/';
-  const std::string aparte = QDir(g).canonicalPath().toStdString() + '/';
+  aparte = QDir(g).canonicalPath().toStdString() + '/';
   std::map<std::string, uint64_t> atuais;
   for (QDirIterator it(r, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
        it.hasNext();) {
@@ -395,6 +400,16 @@ std::vector<TEvento> Carrega(const QString& arquivo) {
     ev.push_back(std::move(e));
   }
   return ev;
+}
+
+// A file's links as a disk would count them: without the one kept aside to rebuild the tree,
+// which no station's disk has (the engine refuses a table with a second name).
+void SemOLinkAparte(int r, struct stat* st) {
+  if (r != 0 || !st || aparte.empty() || !S_ISREG(st->st_mode) || st->st_nlink < 2) return;
+  struct stat g {};
+  if (lstat((aparte + std::to_string(st->st_ino)).c_str(), &g) == 0 && g.st_ino == st->st_ino &&
+      g.st_dev == st->st_dev)
+    --st->st_nlink;
 }
 
 }  // namespace disco
@@ -564,6 +579,23 @@ int linkat(int de, const char* a, int para, const char* b, int flags) {
       disco::Anota({disco::TTipo::Cria, uint64_t(st.st_ino), 0, {}, rb, {}});
     }
   }
+  return r;
+}
+
+// What a station asks of a file it holds open.
+int fstat(int fd, struct stat* st) {
+  using F = int (*)(int, struct stat*);
+  static F real = disco::Real<F>("fstat");
+  const int r = real(fd, st);
+  disco::SemOLinkAparte(r, st);
+  return r;
+}
+int fstat64(int fd, struct stat64* st) {
+  using F = int (*)(int, struct stat64*);
+  static F real = disco::Real<F>("fstat64");
+  const int r = real(fd, st);
+  static_assert(sizeof(struct stat) == sizeof(struct stat64));
+  disco::SemOLinkAparte(r, reinterpret_cast<struct stat*>(st));
   return r;
 }
 

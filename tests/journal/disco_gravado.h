@@ -8,7 +8,8 @@
 // put there plus a chosen part of the creates, renames and removals since: a file made since
 // its folder's last sync may be absent, or there and empty. The tree is rebuilt in place with
 // every file keeping its inode (the redo logs know their files by inode and birth), from hard
-// links kept aside of every file the tree ever had.
+// links kept aside of every file the tree ever had; a file's links asked of an open file
+// (fstat) leave that one out, as no station's disk holds it.
 //
 // The station adds its own marks to the record (Marca): what it reported saved, and what it
 // was about to do, read back against the tables after the cut.

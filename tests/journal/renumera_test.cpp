@@ -7,10 +7,16 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "core/recuperacao.h"
 #include "journal/renumera.h"
+#include "journal/reprocessa.h"
 #include "journal/renumeracao_form.h"
 #include "journal/reprocessa_comum.h"
 #include "platform/ui/scoped_responder.h"
+#include "platform/dbe/swaprecovery.h"
+#include "tests/common/outra_estacao.h"
+#include "tests/common/posse_estacao.h"
+#include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
 
 using namespace livro;
@@ -213,3 +219,55 @@ TEST_F(Renumera, TheDialogRenumbersByDateAndTellsTheNumbers) {
   dlg.cbxMes->setCurrentIndex(5);
   dlg.bbtnOkClick();
 }
+
+namespace {
+
+// Killed at moments drawn from a seed: the next station's first open of the month finishes or
+// undoes the run, tells the user which (naming the run, the month, the company and year), and
+// leaves nothing of it behind; the month is as before the run or as after it, never between.
+TEST_F(Renumera, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
+  const QString pasta = QDir(d.dados + "/0001/2025").absolutePath();
+  const posse_teste::TConteudo arquivosAntes = posse_teste::ConteudoPasta(pasta);
+  const TMes antes = Le();
+  estacao::TComoMorta morta;
+  InstalaRecuperacaoOperacoes();
+  InstalaAvisoTrocas();
+  struct TSemAviso {
+    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
+  } semAviso;
+  TMes depois;
+  const QString aviso = "A renumeração dos lançamentos de Março de outra estação na empresa "
+                        "0001, exercício 2025, foi interrompida antes de terminar.";
+  const auto prepara = [&] {
+    const posse_teste::TConteudo agora = posse_teste::ConteudoPasta(pasta);
+    if (agora == arquivosAntes) return;
+    for (const auto& [nome, bytes] : agora) QFile::remove(QDir(pasta).filePath(nome));
+    for (const auto& [nome, bytes] : arquivosAntes) {
+      QFile arq(QDir(pasta).filePath(nome));
+      ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+      arq.write(bytes);
+    }
+  };
+  const auto operacao = [] { RenumeraMes(Pedido(TOrdemRenumeracao::Data, 101)); };
+  estacao::RodadasDeMorte(
+      estacao::Rodadas(22, 4), pasta, prepara, operacao, [&](int rodada, bool& interrompida) {
+        estacao::TAvisos avisos;
+        const TMes agora = Le();  // the next station's first open of the month
+        if (rodada < 0) depois = agora;
+        EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
+            << estacoes::Restos(d.dados).join(u' ').toStdString();
+        interrompida = !avisos.textos.isEmpty();
+        if (interrompida) {
+          ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+          EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
+          const bool concluida = avisos.textos[0].contains("concluída");
+          EXPECT_TRUE(concluida ? agora == depois : agora == antes)
+              << (concluida ? "told as finished" : "told as undone") << ", the month is not so: "
+              << avisos.textos[0].toStdString();
+        } else {
+          EXPECT_TRUE(agora == antes || agora == depois) << "a month half renumbered, untold";
+        }
+      });
+}
+
+}  // namespace

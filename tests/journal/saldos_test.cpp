@@ -499,18 +499,19 @@ TEST_F(Saldos, AChangeAndItsRollUpReachTheDiskTogether) {
   // Each operation's rows go to the disk together, as one frame of the folder's redo log and
   // its one sync.
   AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
-  // five rows: the station's record of operations naming the table at its first write and
-  // the folder's log made then (each a file and its folder entry), then the log's one sync
-  EXPECT_EQ(sincronias, 5);
+  // five rows: the station's record of operations (made, with its folder entry, when the
+  // table was) naming the table at its first write, the folder's log made then (a file and its
+  // folder entry), then the log's one sync
+  EXPECT_EQ(sincronias, 4);
   EstornaSaldoContaMes("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
-  EXPECT_EQ(sincronias, 6);  // five deletions
+  EXPECT_EQ(sincronias, 5);  // five deletions
   {
     dbe::TSyncScope lancamento;  // an entry's two sides are one operation
     AtualizaSaldoConta("DEBITO", "1101010001", "06", "1", 10, t, true, false, digitos);
     AtualizaSaldoConta("CREDITO", "2101010001", "06", "1", 10, t, true, false, digitos);
-    EXPECT_EQ(sincronias, 6);
+    EXPECT_EQ(sincronias, 5);
   }
-  EXPECT_EQ(sincronias, 7);
+  EXPECT_EQ(sincronias, 6);
   EXPECT_EQ(Linhas().size(), 10u);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -109,6 +110,63 @@ TEST(FolderListing, ANameAnotherComputerMadeIsSeenAtOnceOnANetworkFileSystem) {
     seen.sort();
     EXPECT_EQ(Names(f), network ? seen : want) << network;
     want = seen;
+  }
+}
+
+// The same by the file system the folder is on, as statfs reports it (no setting): on a FUSE
+// mount, NFS or SMB a name another computer made is seen at the next look, though the folder's
+// times have not moved; on a local disk the listing is kept as before. The type is asked once a
+// folder, not at every look.
+TEST(FolderListing, AFolderOnAShareIsReadAfreshAtEveryLookByItsFileSystemType) {
+  static struct stat frozen {};
+  static uint32_t type = 0;
+  static int asked = 0;
+  folderlisting_internal::FolderStat = [](const char*, struct stat* st) {
+    *st = frozen;
+    return 0;
+  };
+  folderlisting_internal::FolderStatFs = [](const char*, struct statfs* fs) {
+    ++asked;
+    *fs = {};
+    fs->f_type = decltype(fs->f_type)(type);
+    return 0;
+  };
+  struct Restore {
+    ~Restore() {
+      folderlisting_internal::FolderStat = &::stat;
+      folderlisting_internal::FolderStatFs = &::statfs;
+    }
+  } restore;
+  // No setting: the file system alone decides.
+  const QByteArray setting = qgetenv("ORBALISTRA_REDE");
+  qunsetenv("ORBALISTRA_REDE");
+  struct Puts {
+    QByteArray back;
+    ~Puts() {
+      if (!back.isNull()) qputenv("ORBALISTRA_REDE", back);
+    }
+  } puts{setting};
+  const struct {
+    const char* name;
+    uint32_t type;
+    bool afresh;
+  } cases[] = {{"FUSE", 0x65735546u, true}, {"NFS", 0x6969u, true}, {"SMB2", 0xFE534D42u, true},
+               {"CIFS", 0xFF534D42u, true}, {"ext4", 0xEF53u, false}, {"XFS", 0x58465342u, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString f = dir.path();
+    Touch(f + "/.j.0");
+    ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &frozen), 0);
+    frozen.st_mtim.tv_sec -= 60;  // settled long ago, and not moving
+    frozen.st_ctim.tv_sec -= 60;
+    type = c.type;
+    asked = 0;
+    EXPECT_EQ(Names(f), QStringList{".j.0"});
+    Touch(f + "/.j.1");  // another computer's
+    for (int look = 0; look < 5; ++look)
+      EXPECT_EQ(Names(f), c.afresh ? QStringList({".j.0", ".j.1"}) : QStringList{".j.0"});
+    EXPECT_EQ(asked, 1);
   }
 }
 

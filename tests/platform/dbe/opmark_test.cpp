@@ -55,9 +55,14 @@ class OpMark : public TSaldosTest {
   void TearDown() override { opmark::SetHandler(anterior_); }
 
   QString Folder() const { return QFileInfo(dir.path()).absoluteFilePath(); }
+  // The records of other stations (this one's own is made when it makes a table, and stays
+  // while it runs).
   QStringList Records() const {
-    return QDir(dir.path()).entryList({QLatin1String(kOpMarkPrefix) + u'*'},
-                                      QDir::Files | QDir::Hidden);
+    QStringList r = QDir(dir.path()).entryList({QLatin1String(kOpMarkPrefix) + u'*'},
+                                               QDir::Files | QDir::Hidden);
+    const QString own = QFileInfo(opmark::OwnRecord(Folder())).fileName();
+    if (!own.isEmpty()) r.removeAll(own);
+    return r;
   }
   void OpenOther(TTable& t, const char* name = "OUTRA.DBF") {
     t.SetDatabaseName(dir.path());
