@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +25,7 @@
 #include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/mescontabil.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "reporting/funcexport.h"
 #include "uikit/spinedit.h"
@@ -113,12 +113,10 @@ QStringList ExportaSaldos(const TOpcoesExportacao& o,
   const int total = plano.RecordCount();
   for (const auto& [caminho, mes] : ArquivosExportacao(o)) {
     const QString pasta = QFileInfo(caminho).absolutePath();
-    if (!QDir(pasta).exists() && !QDir().mkdir(pasta))
+    // The default folder lies in the shared tree: made, and reached, without following a link.
+    if (!platform::os::MakeTreeFolder(pasta))
       throw std::runtime_error(("Erro ao criar o diretório: " + pasta).toStdString());
-    QFile f(caminho);
     // the interchange files are ANSI with CR LF, whatever system writes them
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw std::runtime_error(("Erro ao criar o arquivo: " + caminho).toStdString());
     QByteArray s;
     if (o.cabecalho) {
       QStringList cab;
@@ -174,9 +172,7 @@ QStringList ExportaSaldos(const TOpcoesExportacao& o,
       const QByteArray linha = JuntaExp(escolhidos, o, larguras);
       if (!linha.isEmpty()) s += linha + "\r\n";
     }
-    const bool gravou = f.write(s) == s.size();
-    f.close();
-    if (!gravou || f.error() != QFileDevice::NoError)
+    if (!platform::os::ReplaceInTree(caminho, s))
       throw std::runtime_error(("Erro ao criar o arquivo: " + caminho).toStdString());
     escritos << caminho;
   }

@@ -20,6 +20,7 @@
 #include "zip/zipexcept.h"
 #include "zip/zipwriter.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 using namespace manadsinco;
 
@@ -40,7 +41,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
       !(avisos.Confirma && avisos.Confirma(QStringLiteral("O arquivo ") + final +
                                            QStringLiteral(" já existe. Deseja substituí-lo?"))))
     return r;
-  QFile::remove(temporario);
+  platform::os::UnlinkInTree(temporario);
   qint64 tamanho = 0;
   // Each full volume takes the archive's name on its own disk before the next disk is asked
   // for: a set whose earlier disks kept the temporary name could not be read.
@@ -58,9 +59,9 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   // each later volume goes where its disk was given.
   QString atual = temporario;
   const auto descarta = [&prontos, &temporario, &atual] {
-    QFile::remove(temporario);
-    QFile::remove(atual);
-    for (const QString& v : prontos) QFile::remove(v);  // those still in reach
+    platform::os::UnlinkInTree(temporario);
+    platform::os::UnlinkInTree(atual);
+    for (const QString& v : prontos) platform::os::UnlinkInTree(v);  // those still in reach
   };
   bool falhou = false;  // told already: the cancel that follows is no user's
   const auto falha = [&avisos, &falhou](const QString& porque) {
@@ -127,7 +128,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   }
   tamanho += QFileInfo(atual).size();
   const QString final_ = nomeFinal(atual);
-  QFile::remove(final_);
+  platform::os::UnlinkInTree(final_);
   if (!platform::os::RenameInTree(atual, final_)) {
     descarta();
     falha(QStringLiteral("o volume não pôde ser gravado como ") + final_);
@@ -524,8 +525,8 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
     ExportPageSet(paginas, filtro);
     if (filtro.Aborted()) return false;  // the copy was not written whole
   }
-  QFile::remove(leiame);
-  return platform::os::RenameInTree(temporario, leiame);
+  // Over the old copy in one step; a link at its name goes itself, never its target.
+  return platform::os::MoveInTree(temporario, leiame);
 }
 
 TExecucaoSinco ExecutaSinco(const TOpcoesSinco& opcoes, TDadosRelatorioSinco relatorio, bool imprimir,

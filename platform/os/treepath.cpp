@@ -555,6 +555,43 @@ bool CopyInTree(const QString& from, const QString& to) {
   return ok;
 }
 
+bool ReplaceInTree(const QString& path, const QByteArray& bytes) {
+  const TSplit s = Split(path);
+  if (!s.folder.Valid()) {
+    errno = s.folder.Error();
+    return false;
+  }
+  // A name of this process only: two stations replacing the same file never share one.
+  const QString temp = QStringLiteral("~%1.%2.novo").arg(s.name).arg(::getpid());
+  // Replace: a stale one (or a link planted at the name) goes itself, its target untouched.
+  const int out = s.folder.Create(temp, TAtName::Replace, O_WRONLY);
+  if (out < 0) return false;
+  bool ok = true;
+  for (qsizetype done = 0; ok && done < bytes.size();) {
+    const ssize_t w = ::write(out, bytes.constData() + done, size_t(bytes.size() - done));
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += w;
+  }
+  ok = ok && ::fsync(out) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && !s.folder.Rename(temp, s.folder, s.name)) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    s.folder.Unlink(temp);
+    errno = error ? error : EIO;
+    return false;
+  }
+  s.folder.SyncEntries();
+  return true;
+}
+
 // ---- treefile.h, through the folders above ----
 
 int CreateTreeFileAt(int dirFd, const char* name, TAtName atName, int access) {

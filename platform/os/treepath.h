@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -139,6 +140,11 @@ bool LinkInTree(const QString& from, const QString& to);
 // neither name reached through a link, the copy made with the bits of its folder. A copy that
 // fails midway is taken away.
 bool CopyInTree(const QString& from, const QString& to);
+// Puts a file holding bytes at path in place of whatever is there, whole or not at all: made
+// under a name of its own in the same folder (exclusively, never through a link), synced, then
+// renamed over path within the folder's descriptor (a link at path is replaced, never
+// followed). The file takes the bits of its folder. False with errno, path left as it was.
+bool ReplaceInTree(const QString& path, const QByteArray& bytes);
 // The names in the folder at path (empty when it cannot be reached or read).
 QStringList NamesInTree(const QString& folder);
 

@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <tuple>
+
+#include <unistd.h>
 
 #include "platform/ui/scoped_responder.h"
 #include "uikit/kitlists.h"
@@ -212,6 +215,48 @@ print([l for l in linhas if l[0] == sys.argv[2]][0][2])
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
             QStringLiteral("CAIXA; FILIAL \"SÃO\""));
+}
+
+// The default export file lies in the shared tree: another member's link at its folder or at
+// its name never carries the export into a file outside the tree.
+TEST_F(ExportaTeste, UmLinkPlantadoNaoLevaAExportacaoParaForaDaArvore) {
+  Saldo(kCaixa, "03", 10, 0);
+  QTemporaryDir fora;
+  const QString alheio = fora.filePath(".bashrc");
+  {
+    QFile f(alheio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("original\n");
+  }
+  ASSERT_TRUE(QDir().mkpath(fora.filePath("pasta")));
+  auto intacto = [&] {
+    QFile f(alheio);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "original\n");
+    EXPECT_EQ(QDir(fora.filePath("pasta")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
+  };
+  TOpcoesExportacao o = Opcoes();
+  o.mesIni = o.mesFim = 3;
+  const QString integra = QDir(d.geral).filePath("INTEGRA");
+  // A link at the folder: refused, with the message of a folder that cannot be made.
+  ASSERT_EQ(::symlink(QFile::encodeName(fora.filePath("pasta")).constData(),
+                      QFile::encodeName(integra).constData()), 0);
+  try {
+    ExportaSaldos(o);
+    ADD_FAILURE() << "exported through a link";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(QString::fromStdString(e.what()), "Erro ao criar o diretório: " + integra);
+  }
+  intacto();
+  // A link at the file's name: the link itself is replaced by the export.
+  ASSERT_TRUE(QFile::remove(integra));
+  ASSERT_TRUE(QDir().mkpath(integra));
+  ASSERT_EQ(::symlink(QFile::encodeName(alheio).constData(), QFile::encodeName(o.arquivo).constData()), 0);
+  const QString arquivo = ExportaSaldos(o)[0];
+  EXPECT_FALSE(QFileInfo(arquivo).isSymLink());
+  EXPECT_TRUE(Le(arquivo).join('\n').contains(kCaixa));
+  intacto();
 }
 
 // The dialog as the user drives it: columns ticked with the mouse, "&OK", the progress label

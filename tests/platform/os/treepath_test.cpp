@@ -171,6 +171,43 @@ TEST_P(TreePathTest, ACopyNeitherReadsNorWritesThroughALink) {
   EXPECT_EQ(Outside(), before);
 }
 
+// A whole file put in place (a register, an interchange file): a link at its name, at the name
+// it is first written under, or on the way to it, never carries a byte outside the tree.
+TEST_P(TreePathTest, AReplacementNeverWritesThroughALink) {
+  const std::map<QString, QByteArray> before = Outside();
+  const QString tabela = ano + "/CGLA01.DBF";
+  EXPECT_TRUE(ReplaceInTree(tabela, "nova"));
+  EXPECT_EQ(Read(tabela), "nova");
+  const QString temp = QStringLiteral("%1/~CGLA02.DBF.%2.novo").arg(ano).arg(::getpid());
+  const struct {
+    const char* where;
+    QString link, target, name;
+    bool done;  // the link at the name itself is replaced by the file
+  } plants[] = {
+      {"file at name", ano + "/CGLA02.DBF", fora + "/.bashrc", ano + "/CGLA02.DBF", true},
+      {"folder at name", ano + "/CGLA02.DBF", fora + "/pasta", ano + "/CGLA02.DBF", true},
+      {"file at its first name", temp, fora + "/.bashrc", ano + "/CGLA02.DBF", true},
+      {"folder on the way", dados + "/0002", fora + "/pasta", dados + "/0002/dele.txt", false},
+  };
+  for (const auto& p : plants) {
+    ::unlink(N(ano + "/CGLA02.DBF").constData());
+    Link(p.target, p.link);
+    EXPECT_EQ(ReplaceInTree(p.name, "escrito"), p.done) << p.where;
+    if (p.done) {
+      EXPECT_EQ(Read(p.name), "escrito") << p.where;
+      EXPECT_FALSE(QFileInfo(p.name).isSymLink()) << p.where;
+    }
+    EXPECT_FALSE(QFileInfo(temp).isSymLink() || QFileInfo::exists(temp)) << p.where;
+    EXPECT_EQ(Outside(), before) << p.where;
+    ::unlink(N(p.link).constData());
+  }
+  // A folder at the name: refused, nothing left behind.
+  ASSERT_TRUE(QDir().mkpath(ano + "/pasta"));
+  EXPECT_FALSE(ReplaceInTree(ano + "/pasta", "x"));
+  EXPECT_TRUE(QFileInfo(ano + "/pasta").isDir());
+  EXPECT_EQ(NamesInTree(ano).filter(".novo"), QStringList());
+}
+
 // The data folder reached through a link (as the README allows): its tables open and are made.
 TEST_P(TreePathTest, TheRootItselfMayBeALink) {
   const QString atalho = tmp.path() + "/Dados";
