@@ -45,6 +45,13 @@ void WfMakeTable(const QString& path, xBaseVersion version) {
   t.Close();
 }
 
+// The table at path opened for writing.
+void WfOpen(TXdDbfTable& t, const QString& path) {
+  t.SetDBFFileName(path);
+  t.AccessMode().SetAccessMode(kRw);
+  t.Open();
+}
+
 std::string WfPerform(TXdDbfTable& t, Op op) {
   try {
     switch (op) {
@@ -111,9 +118,7 @@ TEST(DbfWriteFault, EveryFailedWriteOfAPlainTableLeavesTheFileAsItWas) {
         WfMakeTable(path, level.version);
         const QByteArray before = dbftest::FileBytes(path);
         TXdDbfTable t;
-        t.SetDBFFileName(path);
-        t.AccessMode().SetAccessMode(kRw);
-        t.Open();
+        WfOpen(t, path);
         dbftest::TFailNthWrite fault;
         fault.suffix = ".dbf";
         const int at = dbftest::EachWriteInTurn(
@@ -146,9 +151,7 @@ TEST(DbfWriteFault, RecordThatCannotBePutBackIsNamed) {
   const QString path = dir.filePath("t.dbf");
   WfMakeTable(path, xBaseVersion::xBaseIII);
   TXdDbfTable t;
-  t.SetDBFFileName(path);
-  t.AccessMode().SetAccessMode(kRw);
-  t.Open();
+  WfOpen(t, path);
   dbftest::TFailNthWrite fault;
   fault.suffix = ".dbf";
   std::string error;

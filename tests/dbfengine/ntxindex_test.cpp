@@ -621,6 +621,32 @@ std::pair<int, Pairs> NtxindexOnDisk(const NtxFixture& f) {
   return {int(r.Header().recordCount), NtxindexWalk(ix)};
 }
 
+// Fails each write of the name index in turn (as TFailNthWrite::Arm says) while a post saves
+// what `change` made: after each failure the index reads as before, the table too where
+// sameTable, the index rebuilt first where the error says so. Answers the runs it took.
+int EachIndexWriteOfAPost(const NtxFixture& f, TXdDBFNTX& t, TXdNTXIndex& ix, int64_t keep,
+                          bool persistent, bool sameTable, const std::function<void()>& change) {
+  const auto before = NtxindexOnDisk(f);
+  const QByteArray table = dbftest::FileBytes(f.dbf);
+  dbftest::TFailNthWrite fault;
+  fault.suffix = ".ntx";
+  return dbftest::EachWriteInTurn(
+      fault, keep, persistent,
+      [&] {
+        change();
+        const std::string error = Refusal([&] { t.Post(); });
+        return error == "done" ? std::string() : error;
+      },
+      [&](const std::string& error) {
+        t.Cancel();
+        if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
+        ASSERT_EQ(NtxindexOnDisk(f), before);
+        if (sameTable) {
+          ASSERT_EQ(dbftest::FileBytes(f.dbf), table);
+        }
+      });
+}
+
 // An append whose index write fails, at each write in turn, with an error or as a short write,
 // once or from then on, is undone: the header counts the records it counted and the index holds
 // the keys it held; when the index cannot be put back the error says to rebuild it, and the
@@ -639,23 +665,11 @@ TEST(NtxTable, AppendWhoseIndexWriteFailsIsUndone) {
     OpenTable(t, f.dbf, kNtxShared);
     TXdNTXIndex& ix = t.AddIndex(f.ntx);
     ASSERT_TRUE(ix.Open());
-    const auto before = NtxindexOnDisk(f);
-    ASSERT_EQ(before.first, 200);
-    dbftest::TFailNthWrite fault;
-    fault.suffix = ".ntx";
-    const int at = dbftest::EachWriteInTurn(
-        fault, c.keep, c.persistent,
-        [&] {
-          t.Append();
-          t.FieldByName("NAME")->SetAsString("AAAA");
-          const std::string error = Refusal([&] { t.Post(); });
-          return error == "done" ? std::string() : error;
-        },
-        [&](const std::string& error) {
-          t.Cancel();
-          if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
-          ASSERT_EQ(NtxindexOnDisk(f), before);
-        });
+    ASSERT_EQ(NtxindexOnDisk(f).first, 200);
+    const int at = EachIndexWriteOfAPost(f, t, ix, c.keep, c.persistent, false, [&] {
+      t.Append();
+      t.FieldByName("NAME")->SetAsString("AAAA");
+    });
     EXPECT_GT(at, 1);
     auto names = f.names;
     names.push_back("AAAA");
@@ -681,25 +695,11 @@ TEST(NtxTable, PostWhoseIndexWriteFailsIsUndone) {
     OpenTable(t, f.dbf, kNtxShared);
     TXdNTXIndex& ix = t.AddIndex(f.ntx);
     ASSERT_TRUE(ix.Open());
-    const auto before = NtxindexOnDisk(f);
-    const QByteArray table = dbftest::FileBytes(f.dbf);
-    dbftest::TFailNthWrite fault;
-    fault.suffix = ".ntx";
-    const int at = dbftest::EachWriteInTurn(
-        fault, keep, false,
-        [&] {
-          t.SetRecNo(57);
-          t.Edit();
-          t.FieldByName("NAME")->SetAsString("ZZZZ");
-          const std::string error = Refusal([&] { t.Post(); });
-          return error == "done" ? std::string() : error;
-        },
-        [&](const std::string& error) {
-          t.Cancel();
-          if (error.find("must be rebuilt") != std::string::npos) ix.Reindex(false);
-          ASSERT_EQ(NtxindexOnDisk(f), before);
-          ASSERT_EQ(dbftest::FileBytes(f.dbf), table);
-        });
+    const int at = EachIndexWriteOfAPost(f, t, ix, keep, false, true, [&] {
+      t.SetRecNo(57);
+      t.Edit();
+      t.FieldByName("NAME")->SetAsString("ZZZZ");
+    });
     EXPECT_GT(at, 1);
     auto names = f.names;
     names[56] = "ZZZZ";

@@ -201,4 +201,13 @@ inline std::string Diferencas(const TFoto& a, const TFoto& b, size_t mostra = 16
 
 using TAvisos = teste::TAvisos;
 
+// What the next station told of a killed round: nothing (the run had ended, or not begun) or
+// one notice, which begins with aviso. Answers the notice, empty when none.
+inline QString AvisoDaRodada(const TAvisos& avisos, const QString& aviso) {
+  if (avisos.textos.isEmpty()) return {};
+  EXPECT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+  EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
+  return avisos.textos[0];
+}
+
 }  // namespace estacao

@@ -256,14 +256,13 @@ TEST_F(Renumera, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
         if (rodada < 0) depois = agora;
         EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
             << estacoes::Restos(d.dados).join(u' ').toStdString();
-        interrompida = !avisos.textos.isEmpty();
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso);
+        interrompida = !dito.isEmpty();
         if (interrompida) {
-          ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
-          EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
-          const bool concluida = avisos.textos[0].contains("concluída");
+          const bool concluida = dito.contains("concluída");
           EXPECT_TRUE(concluida ? agora == depois : agora == antes)
               << (concluida ? "told as finished" : "told as undone") << ", the month is not so: "
-              << avisos.textos[0].toStdString();
+              << dito.toStdString();
         } else {
           EXPECT_TRUE(agora == antes || agora == depois) << "a month half renumbered, untold";
         }

@@ -390,12 +390,11 @@ TEST_F(Transferencia, MortaEmMomentosSorteadosEAvisadaNaAberturaSeguinte) {
         if (rodada < 0) depois = agora;
         EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
             << estacoes::Restos(d.dados).join(u' ').toStdString();
-        interrompida = !avisos.textos.isEmpty();
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso);
+        interrompida = !dito.isEmpty();
         if (interrompida) {
-          ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
-          EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
-          EXPECT_TRUE(avisos.textos[0].contains("A empresa continua no exercício 2025"))
-              << avisos.textos[0].toStdString();
+          EXPECT_TRUE(dito.contains("A empresa continua no exercício 2025"))
+              << dito.toStdString();
           EXPECT_EQ(agora, antes) << "told as undone, the year is not as it was";
           EXPECT_EQ(Gece("ANOCTB"), livro::kAno);
         } else {

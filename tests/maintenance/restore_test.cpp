@@ -424,12 +424,11 @@ TEST_F(RestoreTest, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
         QStringList restos = estacoes::Restos(arvore.Raiz());
         restos.removeIf([](const QString& r) { return r.startsWith("_RESTAURA_"); });
         EXPECT_TRUE(restos.isEmpty()) << restos.join(u' ').toStdString();
-        interrompida = !avisos.textos.isEmpty();
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso);
+        interrompida = !dito.isEmpty();
         if (interrompida) {
-          ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
-          EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();
-          EXPECT_EQ(n, avisos.textos[0].contains("concluída") ? daCopia : daCopia + 1)
-              << avisos.textos[0].toStdString();
+          EXPECT_EQ(n, dito.contains("concluída") ? daCopia : daCopia + 1)
+              << dito.toStdString();
         } else {
           EXPECT_TRUE(n == daCopia || n == daCopia + 1) << n;
         }
