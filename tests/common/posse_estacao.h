@@ -34,6 +34,20 @@ inline TConteudo ConteudoPasta(const QString& pasta) {
   return c;
 }
 
+// Puts the folder back as c holds it when it is not so: the files c has not go, c's files are
+// written. Answers whether it had to.
+inline bool VoltaConteudo(const QString& pasta, const TConteudo& c) {
+  const TConteudo agora = ConteudoPasta(pasta);
+  if (agora == c) return false;
+  for (const auto& [nome, bytes] : agora) QFile::remove(QDir(pasta).filePath(nome));
+  for (const auto& [nome, bytes] : c) {
+    QFile arq(QDir(pasta).filePath(nome));
+    EXPECT_TRUE(arq.open(QIODevice::WriteOnly)) << nome.toStdString();
+    arq.write(bytes);
+  }
+  return true;
+}
+
 // Exit code of a child; 100 + the signal that ended it.
 inline int FimDe(pid_t pid) {
   int st = 0;

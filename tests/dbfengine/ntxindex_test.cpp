@@ -621,6 +621,15 @@ std::pair<int, Pairs> NtxindexOnDisk(const NtxFixture& f) {
   return {int(r.Header().recordCount), NtxindexWalk(ix)};
 }
 
+// The fixture's table open shared with its name index built and opened.
+TXdNTXIndex& OpenWithNames(NtxFixture& f, TXdDBFNTX& t) {
+  f.BuildNameIndex();
+  OpenTable(t, f.dbf, kNtxShared);
+  TXdNTXIndex& ix = t.AddIndex(f.ntx);
+  EXPECT_TRUE(ix.Open());
+  return ix;
+}
+
 // Fails each write of the name index in turn (as TFailNthWrite::Arm says) while a post saves
 // what `change` made: after each failure the index reads as before, the table too where
 // sameTable, the index rebuilt first where the error says so. Answers the runs it took.
@@ -660,11 +669,9 @@ TEST(NtxTable, AppendWhoseIndexWriteFailsIsUndone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NtxFixture f(200);
-    f.BuildNameIndex();
     TXdDBFNTX t;
-    OpenTable(t, f.dbf, kNtxShared);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ASSERT_TRUE(ix.Open());
+    TXdNTXIndex& ix = OpenWithNames(f, t);
+    ASSERT_TRUE(ix.IsOpen());
     ASSERT_EQ(NtxindexOnDisk(f).first, 200);
     const int at = EachIndexWriteOfAPost(f, t, ix, c.keep, c.persistent, false, [&] {
       t.Append();
@@ -690,11 +697,9 @@ TEST(NtxTable, PostWhoseIndexWriteFailsIsUndone) {
   for (const int64_t keep : {int64_t(-1), int64_t(7)}) {
     SCOPED_TRACE(keep);
     NtxFixture f(200);
-    f.BuildNameIndex();
     TXdDBFNTX t;
-    OpenTable(t, f.dbf, kNtxShared);
-    TXdNTXIndex& ix = t.AddIndex(f.ntx);
-    ASSERT_TRUE(ix.Open());
+    TXdNTXIndex& ix = OpenWithNames(f, t);
+    ASSERT_TRUE(ix.IsOpen());
     const int at = EachIndexWriteOfAPost(f, t, ix, keep, false, true, [&] {
       t.SetRecNo(57);
       t.Edit();

@@ -229,25 +229,11 @@ TEST_F(Renumera, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
   const QString pasta = QDir(d.dados + "/0001/2025").absolutePath();
   const posse_teste::TConteudo arquivosAntes = posse_teste::ConteudoPasta(pasta);
   const TMes antes = Le();
-  estacao::TComoMorta morta;
-  InstalaRecuperacaoOperacoes();
-  InstalaAvisoTrocas();
-  struct TSemAviso {
-    ~TSemAviso() { dbe::SetSwapRecoveredHandler(nullptr); }
-  } semAviso;
+  estacao::TMortaAvisada morta;
   TMes depois;
   const QString aviso = "A renumeração dos lançamentos de Março de outra estação na empresa "
                         "0001, exercício 2025, foi interrompida antes de terminar.";
-  const auto prepara = [&] {
-    const posse_teste::TConteudo agora = posse_teste::ConteudoPasta(pasta);
-    if (agora == arquivosAntes) return;
-    for (const auto& [nome, bytes] : agora) QFile::remove(QDir(pasta).filePath(nome));
-    for (const auto& [nome, bytes] : arquivosAntes) {
-      QFile arq(QDir(pasta).filePath(nome));
-      ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
-      arq.write(bytes);
-    }
-  };
+  const auto prepara = [&] { posse_teste::VoltaConteudo(pasta, arquivosAntes); };
   const auto operacao = [] { RenumeraMes(Pedido(TOrdemRenumeracao::Data, 101)); };
   estacao::RodadasDeMorte(
       estacao::Rodadas(22, 4), pasta, prepara, operacao, [&](int rodada, bool& interrompida) {

@@ -355,14 +355,7 @@ TEST_F(Transferencia, MortaEmMomentosSorteadosEAvisadaNaAberturaSeguinte) {
   const QString aviso = "A Transferência de Saldos para o exercício 2026 de outra estação na "
                         "empresa 0001, exercício 2025, foi interrompida antes de terminar.";
   const auto prepara = [&] {
-    posse_teste::TConteudo agora = posse_teste::ConteudoPasta(pasta);
-    if (agora == antes) return;
-    for (const auto& [nome, bytes] : agora) QFile::remove(QDir(pasta).filePath(nome));
-    for (const auto& [nome, bytes] : antes) {
-      QFile arq(QDir(pasta).filePath(nome));
-      ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
-      arq.write(bytes);
-    }
+    if (!posse_teste::VoltaConteudo(pasta, antes)) return;
     TZrTable gece;
     ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
     ASSERT_TRUE(gece.LocalizaChave({livro::kEmpresa}));
