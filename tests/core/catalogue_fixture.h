@@ -122,6 +122,8 @@ class ArvoreDados {
 // A data tree whose catalogue holds the test table CGTS.
 struct ArvoreCGTS : ArvoreDados {
   ArvoreCGTS() { Catalogo(LinhasCGTS()); }
+  // The table's data file.
+  QString Dbf() const { return dados + "CGTS.DBF"; }
 };
 
 // Opens CGTS in the data directory, made with its tags when missing.

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QObject>
+#include <functional>
 
 #include "dbfengine/proxystream.h"
 #include "platform/dbe/dbeerrors.h"
@@ -281,7 +282,7 @@ TEST(ZrTableOpen, DeletedIndexFileIsRebuiltWithEveryRowAndBackupsRotate) {
 
 TEST(ZrTableOpen, TagThatMissesRecordsIsRebuiltAndADeletedRecordIsNoDamage) {
   ArvoreCGTS arvore;
-  const QString dbf = arvore.dados + "CGTS.DBF";
+  const QString dbf = arvore.Dbf();
   {
     TZrTable t;
     ASSERT_TRUE(AbreCGTS(t));
@@ -402,14 +403,22 @@ QByteArray CGTSFeita(const ArvoreCGTS& arvore) {
   return Conteudo(arvore.dados + "CGTS.DBF");
 }
 
+// Each state a making cut short can leave CGTS in, written in its place in turn: passo runs
+// on it, given its bytes, each failure naming the state.
+void CadaMeioFeito(ArvoreCGTS& arvore, const std::function<void(const QByteArray&)>& passo) {
+  for (const auto& [nome, bytes] : MeioFeitos(CGTSFeita(arvore))) {
+    SCOPED_TRACE(nome);
+    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(arvore.Dbf(), bytes));
+    passo(bytes);
+  }
+}
+
 // A table a power cut or a kill caught while it was made holds no record, and the dead
 // station's record names its making: it is made again, empty, and the record goes.
 TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
   ArvoreCGTS arvore;
-  const QString dbf = arvore.dados + "CGTS.DBF";
-  for (const auto& [nome, bytes] : MeioFeitos(CGTSFeita(arvore))) {
-    SCOPED_TRACE(nome);
-    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, bytes));
+  const QString dbf = arvore.Dbf();
+  CadaMeioFeito(arvore, [&](const QByteArray&) {
     ASSERT_NO_FATAL_FAILURE(MorreuFazendo(dbf));
     TZrTable t;
     ASSERT_NO_FATAL_FAILURE(AbreCGTSSemExcecao(t));
@@ -422,7 +431,7 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
     for (const QString& r :
          QDir(pasta).entryList({QString(dbe::kOpMarkPrefix) + '*'}, QDir::Hidden | QDir::Files))
       EXPECT_EQ(pasta + u'/' + r, dbe::opmark::OwnRecord(pasta));
-  }
+  });
 }
 
 // The same bytes with no making named: no cut while the table was made left them (a source
@@ -430,10 +439,8 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
 // again over them.
 TEST(ZrTableOpen, AHeaderNotWholeThatNoMakingLeftIsRefused) {
   ArvoreCGTS arvore;
-  const QString dbf = arvore.dados + "CGTS.DBF";
-  for (const auto& [nome, bytes] : MeioFeitos(CGTSFeita(arvore))) {
-    SCOPED_TRACE(nome);
-    ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, bytes));
+  const QString dbf = arvore.Dbf();
+  CadaMeioFeito(arvore, [&](const QByteArray& bytes) {
     TZrTable t;
     try {
       AbreCGTS(t);
@@ -443,7 +450,7 @@ TEST(ZrTableOpen, AHeaderNotWholeThatNoMakingLeftIsRefused) {
     }
     EXPECT_FALSE(t.Active());
     EXPECT_EQ(Conteudo(dbf), bytes);
-  }
+  });
 }
 
 // A table whose header is not whole but which holds records (or counts them) is none a cut
@@ -451,7 +458,7 @@ TEST(ZrTableOpen, AHeaderNotWholeThatNoMakingLeftIsRefused) {
 // can mend them, never made again over them.
 TEST(ZrTableOpen, AnUnreadableTableHoldingRecordsIsRefusedNamingItsFile) {
   ArvoreCGTS arvore;
-  const QString dbf = arvore.dados + "CGTS.DBF";
+  const QString dbf = arvore.Dbf();
   {
     TZrTable t;
     ASSERT_TRUE(AbreCGTS(t));
@@ -498,7 +505,7 @@ TEST(ZrTableOpen, AnUnreadableTableHoldingRecordsIsRefusedNamingItsFile) {
 // which makes it again.
 TEST(ZrTableOpen, AHalfMadeTableIsRemovedWhileHeldAlone) {
   ArvoreCGTS arvore;
-  const QString dbf = arvore.dados + "CGTS.DBF";
+  const QString dbf = arvore.Dbf();
   ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dbf, QByteArray(40, '\0')));
   ASSERT_NO_FATAL_FAILURE(MorreuFazendo(dbf));
   {

@@ -30,6 +30,7 @@
 #include "platform/ui/message_service.h"
 #include "tests/common/avisos.h"
 #include "tests/common/morte_contada.h"
+#include "tests/common/outra_estacao.h"
 
 namespace estacao {
 
@@ -202,8 +203,14 @@ inline std::string Diferencas(const TFoto& a, const TFoto& b, size_t mostra = 16
 using TAvisos = teste::TAvisos;
 
 // What the next station told of a killed round: nothing (the run had ended, or not begun) or
-// one notice, which begins with aviso. Answers the notice, empty when none.
-inline QString AvisoDaRodada(const TAvisos& avisos, const QString& aviso) {
+// one notice, which begins with aviso; nothing of the run is left in the tree semRestos, when
+// named. Answers the notice, empty when none.
+inline QString AvisoDaRodada(const TAvisos& avisos, const QString& aviso,
+                             const QString& semRestos = {}) {
+  if (!semRestos.isEmpty()) {
+    EXPECT_TRUE(estacoes::Restos(semRestos).isEmpty())
+        << estacoes::Restos(semRestos).join(u' ').toStdString();
+  }
   if (avisos.textos.isEmpty()) return {};
   EXPECT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
   EXPECT_TRUE(avisos.textos[0].startsWith(aviso)) << avisos.textos[0].toStdString();

@@ -240,9 +240,7 @@ TEST_F(Renumera, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
         estacao::TAvisos avisos;
         const TMes agora = Le();  // the next station's first open of the month
         if (rodada < 0) depois = agora;
-        EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
-            << estacoes::Restos(d.dados).join(u' ').toStdString();
-        const QString dito = estacao::AvisoDaRodada(avisos, aviso);
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso, d.dados);
         interrompida = !dito.isEmpty();
         if (interrompida) {
           const bool concluida = dito.contains("concluída");

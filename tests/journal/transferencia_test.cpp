@@ -381,9 +381,7 @@ TEST_F(Transferencia, MortaEmMomentosSorteadosEAvisadaNaAberturaSeguinte) {
         }
         const posse_teste::TConteudo agora = posse_teste::ConteudoPasta(pasta);
         if (rodada < 0) depois = agora;
-        EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
-            << estacoes::Restos(d.dados).join(u' ').toStdString();
-        const QString dito = estacao::AvisoDaRodada(avisos, aviso);
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso, d.dados);
         interrompida = !dito.isEmpty();
         if (interrompida) {
           EXPECT_TRUE(dito.contains("A empresa continua no exercício 2025"))
