@@ -36,6 +36,20 @@ std::vector<uint8_t> LocalRecord(uint16_t flag, const std::string& name) {
   return r;
 }
 
+// Python's zipfile reads the archive's bytes, saved in dir as r.zip, whole, and finds in its
+// first entry (i) and itself (z) what the condition says.
+bool PythonFindsFirstEntry(const ziptest::TempDir& dir, const std::vector<uint8_t>& bytes,
+                           const std::string& condition) {
+  ziptest::WriteFile(dir.File("r.zip"), bytes);
+  return ziptest::RunPython(dir,
+                            "import sys, zipfile\n"
+                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                            "i = z.infolist()[0]\n"
+                            "ok = z.testzip() is None and (" +
+                                condition + ")\nsys.exit(0 if ok else 1)\n",
+                            dir.File("r.zip"));
+}
+
 }  // namespace
 
 TEST(ZipHeaderInfo, NewRecordDefaultsAndNameSplit) {
@@ -99,16 +113,11 @@ TEST(ZipHeaderInfo, WrittenRecordsReadBackAndPythonAgrees) {
 
   if (!ziptest::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   ziptest::TempDir dir;
-  ziptest::WriteFile(dir.File("r.zip"), ms.Data());
-  const char* script =
-      "import sys, zipfile\n"
-      "z = zipfile.ZipFile(sys.argv[1])\n"
-      "i = z.infolist()[0]\n"
-      "ok = (z.testzip() is None and i.filename == 'pasta/sub/arquivo.txt' and\n"
-      "      z.read(i) == b'hello' and i.comment == b'nota' and z.comment == b'arquivo' and\n"
-      "      i.date_time == (2025, 4, 12, 13, 25, 28))\n"
-      "sys.exit(0 if ok else 1)\n";
-  EXPECT_TRUE(ziptest::RunPython(dir, script, dir.File("r.zip")));
+  EXPECT_TRUE(PythonFindsFirstEntry(dir, ms.Data(),
+                                    "i.filename == 'pasta/sub/arquivo.txt' and\n"
+                                    "      z.read(i) == b'hello' and i.comment == b'nota' and\n"
+                                    "      z.comment == b'arquivo' and\n"
+                                    "      i.date_time == (2025, 4, 12, 13, 25, 28)"));
 }
 
 TEST(ZipHeaderInfo, NameConversionFollowsHostAndFlags) {
@@ -188,16 +197,9 @@ TEST(ZipHeaderInfo, OemNameOnItsOwnCountsTheBytesItWrites) {
 
     if (!ziptest::HavePython()) continue;
     ziptest::TempDir dir;
-    ziptest::WriteFile(dir.File("r.zip"), ms.Data());
-    const char* script =
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1])\n"
-        "i = z.infolist()[0]\n"
-        "ok = (z.testzip() is None and\n"
-        "      i.filename.encode('cp437').decode('cp850') == 'preços/ação.txt' and\n"
-        "      z.read(i) == b'hello')\n"
-        "sys.exit(0 if ok else 1)\n";
-    EXPECT_TRUE(ziptest::RunPython(dir, script, dir.File("r.zip")));
+    EXPECT_TRUE(PythonFindsFirstEntry(
+        dir, ms.Data(),
+        "i.filename.encode('cp437').decode('cp850') == 'preços/ação.txt' and z.read(i) == b'hello'"));
     if (std::system("unzip -v >/dev/null 2>&1") == 0) {
       const std::string cmd = "unzip -tq " + dir.File("r.zip") + " >/dev/null 2>&1";
       EXPECT_EQ(std::system(cmd.c_str()), 0);
