@@ -51,7 +51,11 @@ void TTable::Maintain(const std::function<void()>& work) {
     }
     work();
     Close();
-    SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0);
+    // A flag left wrong would have the table refused for an index it lacks, or its index
+    // left behind by every write.
+    if (!SetProductionIndexFlag(TableFileName(), indexDefs_.Count() > 0))
+      throw EDbeError(TDbeErrorKind::WriteFailed,
+                      "cannot write the index flag of " + TableFileName().toStdString());
     if (indexDefs_.Count() == 0) platform::os::UnlinkInTree(IndexFileName());
     ShieldFromLog();
   } catch (...) {

@@ -139,11 +139,15 @@ void TMdxFile::Create(const std::string& tableName) {
   tags_.clear();
   DropCache();
   headerKnown_ = false;
-  stream_.Seek(0, 0);
-  stream_.SetEndOfFile();
+  errno = 0;
+  // Old pages left past the new header would be read as this file's: a cut that fails says so.
+  if (stream_.Size() != 0) {
+    stream_.Seek(0, 0);
+    stream_.SetEndOfFile();
+    if (stream_.Size() != 0) WriteRefused();
+  }
   std::vector<uint8_t> buf(kHeaderBytes, 0);
   EncodeFileHeader(header_, buf.data());
-  errno = 0;
   if (stream_.Seek(0, 0) != 0 || stream_.Write(buf.data(), kHeaderBytes) != kHeaderBytes)
     WriteRefused();
   fileSize_ = kHeaderBytes;

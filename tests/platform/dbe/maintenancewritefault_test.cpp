@@ -1,0 +1,172 @@
+// A table's index rebuild and its emptying failed at each of their writes in turn (with an
+// error and as a short write): the data file stays as it was (or, for the emptying, empty and
+// whole), the failure is told, the table is refused until its index is rebuilt, and the
+// rebuild gives the index a run without faults gives.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <string>
+
+#include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/dbetable.h"
+#include "tests/dbfengine/writefault.h"
+
+namespace dbe {
+namespace {
+
+QByteArray Bytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint32_t Le32(const QByteArray& b, int at) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.constData() + at, 4);
+  return v;
+}
+
+// The header's count, length of header and record against the file's size, read apart from
+// the engine.
+void ExpectWholeDbf(const QByteArray& b, uint32_t count) {
+  ASSERT_GE(b.size(), 32);
+  EXPECT_EQ(Le32(b, 4), count);
+  const int header = uint8_t(b[8]) | uint8_t(b[9]) << 8;
+  const int record = uint8_t(b[10]) | uint8_t(b[11]) << 8;
+  ASSERT_EQ(b.size(), header + qsizetype(count) * record + 1);
+  EXPECT_EQ(b.back(), '\x1a');
+}
+
+class MaintenanceWriteFault : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  TTable t;
+  QString dbf, mdx;
+  int rebuilt = 0;  // failed runs that left the index to be rebuilt
+
+  void SetUp() override {
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("CGLA");
+    t.DBFFieldDefs().Add("CONTA", 'C', 10);
+    t.DBFFieldDefs().Add("VALOR", 'N', 12, 2);
+    t.DBFFieldDefs().Add("DATA", 'D', 8);
+    t.IndexDefs().Add("CGLAA", "CONTA");
+    t.IndexDefs().Add("CGLAB", "DTOS(DATA)+CONTA", ixDescending);
+    t.CreateTable();
+    t.Open();
+    // Past a page of keys in each tag, a few records deleted.
+    for (int i = 0; i < 300; ++i) {
+      t.Append();
+      t.FieldByName("CONTA")->SetValue(QString::number((i * 7919) % 100000));
+      t.FieldByName("VALOR")->SetValue(i * 1.25);
+      t.FieldByName("DATA")->SetValue(QDate(2008, 1, 1).addDays(i % 97));
+      t.Post();
+      if (i % 50 == 7) t.Delete();
+    }
+    t.Close();
+    dbf = dir.filePath("CGLA.DBF");
+    mdx = dir.filePath("CGLA.MDX");
+  }
+
+  std::string Run(void (TTable::*operation)()) {
+    try {
+      (t.*operation)();
+    } catch (const EDbeError& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  // After a failed run: the table is refused as long as its index is not whole; the rebuild
+  // puts back the index of a good run.
+  void ExpectRepairedByRebuild(const QByteArray& goodDbf, const QByteArray& goodMdx) {
+    if (Bytes(mdx) != goodMdx) {
+      try {
+        t.Open();
+        ADD_FAILURE() << "opened with its index not whole";
+        t.Close();
+      } catch (const EDbeError& e) {
+        EXPECT_EQ(e.kind(), TDbeErrorKind::DamagedIndex) << e.what();
+      }
+      t.RegenerateIndexes();
+      ++rebuilt;
+    }
+    EXPECT_EQ(Bytes(dbf), goodDbf);
+    EXPECT_EQ(Bytes(mdx), goodMdx);
+    t.Open();
+    t.Close();
+  }
+};
+
+const struct {
+  const char* name;
+  int64_t keep;
+} kFaults[] = {{"error", -1}, {"short", 9}};
+
+TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnIndexRebuildLeavesTheDataAndIsRepaired) {
+  t.RegenerateIndexes();  // the index as a rebuild writes it
+  const QByteArray goodDbf = Bytes(dbf), goodMdx = Bytes(mdx);
+  ASSERT_FALSE(goodMdx.isEmpty());
+  for (const auto& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    dbftest::TFailNthWrite fault;
+    const int runs = dbftest::EachWriteInTurn(
+        fault, c.keep, false, [&] { return Run(&TTable::RegenerateIndexes); },
+        [&](const std::string& error) {
+          EXPECT_NE(error.find("CGLA"), std::string::npos) << error;
+          ExpectWholeDbf(Bytes(dbf), 300);
+          ExpectRepairedByRebuild(goodDbf, goodMdx);
+        });
+    EXPECT_GT(runs, 3);
+    EXPECT_GT(rebuilt, 0);
+    EXPECT_EQ(Bytes(dbf), goodDbf);
+    EXPECT_EQ(Bytes(mdx), goodMdx);
+  }
+}
+
+// The emptying's own writes to the data file go through a plain file, not the engine's
+// streams: what the sweep reaches of it is the index it makes anew.
+TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnEmptyingLeavesItWholeOrIsRepaired) {
+  const QByteArray full = Bytes(dbf), fullMdx = Bytes(mdx);
+  ASSERT_TRUE(QFile::copy(dbf, dir.filePath("FULL.DBF")));
+  ASSERT_TRUE(QFile::copy(mdx, dir.filePath("FULL.MDX")));
+  t.EmptyTable();
+  t.Close();
+  const QByteArray emptyDbf = Bytes(dbf), emptyMdx = Bytes(mdx);
+  ExpectWholeDbf(emptyDbf, 0);
+  for (const auto& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    dbftest::TFailNthWrite fault;
+    const int runs = dbftest::EachWriteInTurn(
+        fault, c.keep, false,
+        [&] {
+          // Each try from the full table.
+          QFile(dbf).remove();
+          QFile(mdx).remove();
+          EXPECT_TRUE(QFile::copy(dir.filePath("FULL.DBF"), dbf));
+          EXPECT_TRUE(QFile::copy(dir.filePath("FULL.MDX"), mdx));
+          return Run(&TTable::EmptyTable);
+        },
+        [&](const std::string& error) {
+          EXPECT_NE(error.find("CGLA"), std::string::npos) << error;
+          const QByteArray now = Bytes(dbf);
+          if (now == full) {
+            ExpectRepairedByRebuild(full, fullMdx);
+          } else {
+            ExpectWholeDbf(now, 0);
+            ExpectRepairedByRebuild(emptyDbf, emptyMdx);
+          }
+        });
+    EXPECT_GT(runs, 3);
+    EXPECT_GT(rebuilt, 0);
+    t.Close();
+    EXPECT_EQ(Bytes(dbf), emptyDbf);
+    EXPECT_EQ(Bytes(mdx), emptyMdx);
+  }
+}
+
+}  // namespace
+}  // namespace dbe
