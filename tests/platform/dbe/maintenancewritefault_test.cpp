@@ -18,7 +18,7 @@
 namespace dbe {
 namespace {
 
-QByteArray Bytes(const QString& name) {
+QByteArray MwBytes(const QString& name) {
   QFile f(name);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -83,7 +83,7 @@ class MaintenanceWriteFault : public ::testing::Test {
   // After a failed run: the table is refused as long as its index is not whole; the rebuild
   // puts back the index of a good run.
   void ExpectRepairedByRebuild(const QByteArray& goodDbf, const QByteArray& goodMdx) {
-    if (Bytes(mdx) != goodMdx) {
+    if (MwBytes(mdx) != goodMdx) {
       try {
         t.Open();
         ADD_FAILURE() << "opened with its index not whole";
@@ -94,8 +94,8 @@ class MaintenanceWriteFault : public ::testing::Test {
       t.RegenerateIndexes();
       ++rebuilt;
     }
-    EXPECT_EQ(Bytes(dbf), goodDbf);
-    EXPECT_EQ(Bytes(mdx), goodMdx);
+    EXPECT_EQ(MwBytes(dbf), goodDbf);
+    EXPECT_EQ(MwBytes(mdx), goodMdx);
     t.Open();
     t.Close();
   }
@@ -108,7 +108,7 @@ const struct {
 
 TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnIndexRebuildLeavesTheDataAndIsRepaired) {
   t.RegenerateIndexes();  // the index as a rebuild writes it
-  const QByteArray goodDbf = Bytes(dbf), goodMdx = Bytes(mdx);
+  const QByteArray goodDbf = MwBytes(dbf), goodMdx = MwBytes(mdx);
   ASSERT_FALSE(goodMdx.isEmpty());
   for (const auto& c : kFaults) {
     SCOPED_TRACE(c.name);
@@ -117,25 +117,25 @@ TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnIndexRebuildLeavesTheDataAndIs
         fault, c.keep, false, [&] { return Run(&TTable::RegenerateIndexes); },
         [&](const std::string& error) {
           EXPECT_NE(error.find("CGLA"), std::string::npos) << error;
-          ExpectWholeDbf(Bytes(dbf), 300);
+          ExpectWholeDbf(MwBytes(dbf), 300);
           ExpectRepairedByRebuild(goodDbf, goodMdx);
         });
     EXPECT_GT(runs, 3);
     EXPECT_GT(rebuilt, 0);
-    EXPECT_EQ(Bytes(dbf), goodDbf);
-    EXPECT_EQ(Bytes(mdx), goodMdx);
+    EXPECT_EQ(MwBytes(dbf), goodDbf);
+    EXPECT_EQ(MwBytes(mdx), goodMdx);
   }
 }
 
 // The emptying's own writes to the data file go through a plain file, not the engine's
 // streams: what the sweep reaches of it is the index it makes anew.
 TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnEmptyingLeavesItWholeOrIsRepaired) {
-  const QByteArray full = Bytes(dbf), fullMdx = Bytes(mdx);
+  const QByteArray full = MwBytes(dbf), fullMdx = MwBytes(mdx);
   ASSERT_TRUE(QFile::copy(dbf, dir.filePath("FULL.DBF")));
   ASSERT_TRUE(QFile::copy(mdx, dir.filePath("FULL.MDX")));
   t.EmptyTable();
   t.Close();
-  const QByteArray emptyDbf = Bytes(dbf), emptyMdx = Bytes(mdx);
+  const QByteArray emptyDbf = MwBytes(dbf), emptyMdx = MwBytes(mdx);
   ExpectWholeDbf(emptyDbf, 0);
   for (const auto& c : kFaults) {
     SCOPED_TRACE(c.name);
@@ -152,7 +152,7 @@ TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnEmptyingLeavesItWholeOrIsRepai
         },
         [&](const std::string& error) {
           EXPECT_NE(error.find("CGLA"), std::string::npos) << error;
-          const QByteArray now = Bytes(dbf);
+          const QByteArray now = MwBytes(dbf);
           if (now == full) {
             ExpectRepairedByRebuild(full, fullMdx);
           } else {
@@ -163,8 +163,8 @@ TEST_F(MaintenanceWriteFault, EveryFailedWriteOfAnEmptyingLeavesItWholeOrIsRepai
     EXPECT_GT(runs, 3);
     EXPECT_GT(rebuilt, 0);
     t.Close();
-    EXPECT_EQ(Bytes(dbf), emptyDbf);
-    EXPECT_EQ(Bytes(mdx), emptyMdx);
+    EXPECT_EQ(MwBytes(dbf), emptyDbf);
+    EXPECT_EQ(MwBytes(mdx), emptyMdx);
   }
 }
 
