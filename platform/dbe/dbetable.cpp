@@ -1118,7 +1118,7 @@ void TTable::InternalPost() {
   // The base released the record lock with the write.
   editLockRec_ = 0;
   ForgetDirectLock(n);
-  if (!editing) syncscope_internal::Appended();
+  // An append was counted in the batch's unit by InternalAddRecord, which the base's post ran.
   // An append got its number from the base: the buffer carries it now.
   const uint32_t posted = BufferRecNo(written, RecordLength());
   KeepWritten(posted, written);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/holdjournal.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/rede.h"
 #include "tests/platform/dbe/saldostable.h"
@@ -259,6 +261,57 @@ TEST_F(BatchHold, ARecordLockedBeforeTheBatchStaysLockedAfterIt) {
   t.UnlockRecord(1);
   EXPECT_EQ(Wait(Station(tryEdit)), 4);
   EXPECT_EQ(Rows(), (std::map<QString, int>{{"A", 1}, {"B", 3}, {"C", 1}}));
+}
+
+// The data file's size when the hold under way began, as its journal tells (-1 without one).
+int64_t HoldBeganAt(const QString& data) {
+  QFile f(HoldJournalPath(data));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = f.read(16);
+  if (head.size() < 16) return -1;
+  int64_t size = 0;
+  for (int i = 15; i >= 8; --i) size = size << 8 | uint8_t(head[i]);
+  return size;
+}
+
+// A run of appends with no operation nested in it (a document's entries) is one unit, never
+// committed in part however short the hold's slice, up to 4096 records; past that the holds go
+// in slices again, and an operation's end starts the next unit.
+TEST_F(BatchHold, AUnitOfAppendsIsHeldWholeUpToItsLimitAndSlicedPastIt) {
+  constexpr int kUnidade = 4096;
+  struct TFatia {
+    int antes = SetHoldSliceSteps(2);  // a commit every other operation outside a unit
+    ~TFatia() { SetHoldSliceSteps(antes); }
+  } fatia;
+  const QString data = dir.filePath("SALDOS.DBF");
+  TTable t;
+  Open(t);
+  const int64_t antes = QFileInfo(data).size();
+  int n = 0;
+  {
+    TBatchScope lote;
+    for (; n < kUnidade; ++n) {
+      Add(t, Code(n), n);
+      ASSERT_EQ(HoldBeganAt(data), antes) << "append " << n + 1;
+    }
+    // Past the unit: a slice commits what was appended, and the next hold starts after it.
+    for (; n < kUnidade + 8 && HoldBeganAt(data) == antes; ++n) Add(t, Code(n), n);
+    EXPECT_GT(HoldBeganAt(data), antes + int64_t(kUnidade) * t.RecordLength());
+    // An operation nested in the batch ends the run: the appends after it are one unit again.
+    { TSyncScope operacao; }
+    Add(t, Code(n), n);
+    ++n;
+    const int64_t segunda = HoldBeganAt(data);
+    ASSERT_GT(segunda, 0);
+    for (const int fim = n + 40; n < fim; ++n) {
+      Add(t, Code(n), n);
+      ASSERT_EQ(HoldBeganAt(data), segunda) << "append " << n + 1;
+    }
+  }
+  EXPECT_EQ(HoldBeganAt(data), -1);
+  const std::map<QString, int> rows = Rows();
+  ASSERT_EQ(int(rows.size()), n);
+  EXPECT_EQ(rows.rbegin()->second, n - 1);
 }
 
 // On the local path (the redo log) and a network file system's.
