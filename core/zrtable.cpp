@@ -258,6 +258,9 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
     } else if (existeDados && existeIndice) {
       try {
         VerificaEstrutura();
+      } catch (const dbe::ERefusedName&) {
+        // A link planted at a name of the table is no damage to rebuild it from: refused.
+        throw;
       } catch (const dbe::EDbeError& e) {
         if (e.code() == dbe::DbeErrorCode(dbe::TDbeErrorKind::TableBusy)) throw;
         if (!DesmarcaMDX()) return false;

@@ -1,21 +1,30 @@
 // Not the names anyone reported, but every name the program touches in the tree: a scenario
 // (a table made, opened and posted to, a batch, a backup, a restore, a restore killed in its
-// swap and finished by the next one) is run once under the tree's recorder; then, for each
-// kind of name it opened, made, renamed or removed (every monthly table alike), a link to a
-// file and to a folder outside the tree is planted there and the scenario runs again. Nothing outside the tree may change (names,
-// contents, modes), and whatever was refused must have been said in Portuguese.
+// swap and finished by the next one; then in a company's books, entries posted, a month's and
+// the year's closing, a carry-over killed in its swap, recovered by the next open and run
+// whole) is run once under the tree's recorder; then, for each kind of name it opened, made,
+// renamed or removed (every monthly table alike), a link to a file and to a folder outside the
+// tree is planted there and the part of the scenario in that tree runs again. Nothing outside
+// the tree may change (names, contents, modes), and whatever was refused must have been said
+// in Portuguese. A last run under strace finds what the program touches in the tree without
+// the recorder seeing it (a name no link was planted at).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
 #include <map>
@@ -23,6 +32,7 @@
 
 #include "arvore_teste.h"
 #include "core/excecoes.h"
+#include "journal/transferencia.h"
 #include "maintenance/backup.h"
 #include "maintenance/capturacopia.h"
 #include "maintenance/restore.h"
@@ -35,10 +45,23 @@
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "tests/common/posse_estacao.h"
+#include "tests/journal/encerramento_teste.h"
 
 namespace {
 
 using platform::os::TTreeAct;
+
+// The two trees of the scenario: the backup's, and the company books' of the journal.
+enum TParte { kArvore, kLivro };
+const char* const kPrefixoParte[] = {"", "livro:"};
+
+// Told before (true) and after (false) each step of the program, for the runs that look at
+// what the program touched.
+std::function<void(bool)> marcaPasso;
+// Stations killed in a swap, and swaps they left for the next open, for the first run to
+// make sure the kills happened where they were meant to.
+int mortasNaTroca = 0;
+int trocasDeixadas = 0;
 
 // What the user was told when a step failed, as the program shows it.
 QString Dito(const std::exception& e) {
@@ -71,12 +94,12 @@ std::map<QString, QByteArray> Fora(const QString& pasta) {
   return r;
 }
 
-// The kind of a name relative to the tree's root: the tables of the catalogue's CG family as
-// one (CGLA01.DBF.lote and CGSC.DBF.lote alike), this process's number kept apart from another
+// The kind of a name relative to the tree's root: the tables of the catalogue's CG and LA
+// families as one (CGLA01.DBF.lote, CGSC.DBF.lote and LAPL.DBF.lote alike), this process's number kept apart from another
 // process's, numbers and random spellings as one.
 QString Especie(QString rel) {
   rel.replace(QString::number(qint64(::getpid())), QStringLiteral("<eu>"));
-  static const QRegularExpression tabela(QStringLiteral("(^|/)CG[A-Z]{2}[0-9]*(?=\\.)"));
+  static const QRegularExpression tabela(QStringLiteral("(^|/)(CG|LA)[A-Z]{2}[0-9]*(?=\\.)"));
   static const QRegularExpression sorteado(QStringLiteral("[0-9a-z]{8,}"));
   static const QRegularExpression numero(QStringLiteral("[0-9]{3,}"));
   rel.replace(tabela, QStringLiteral("\\1CG"));
@@ -85,22 +108,32 @@ QString Especie(QString rel) {
   return rel;
 }
 
-// One run of the scenario in a fresh tree; plant prepares the tree first. Answers the texts the
-// failed steps gave the user.
-QStringList Cenario(const std::function<void(const TArvoreTeste&)>& plant) {
+// Runs a step of the program, keeping what the user was told if it failed.
+void Passo(QStringList& ditos, const std::function<void()>& f) {
+  if (marcaPasso) marcaPasso(true);
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ditos << Dito(e);
+  }
+  if (marcaPasso) marcaPasso(false);
+}
+
+// Waits for a station that was to be killed in its swap.
+void FimDaMorta(pid_t filho) {
+  if (posse_teste::FimDe(filho) == 100 + SIGKILL) ++mortasNaTroca;
+}
+
+// The backup's tree: one run of its part of the scenario in a fresh tree; plant prepares the
+// tree (its root given) first. Answers the texts the failed steps gave the user.
+QStringList CenarioArvore(const std::function<void(const QString&)>& plant) {
   TArvoreTeste arvore;
   const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
   const QString ano = arvore.Dados() + "0001/2005/";
   const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
   QStringList ditos;
   TCaixasVistas caixas;
-  auto passo = [&](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      ditos << Dito(e);
-    }
-  };
+  auto passo = [&](const std::function<void()>& f) { Passo(ditos, f); };
   // The table the posts go to, made by the engine with its index.
   passo([&] {
     dbe::TTable t;
@@ -111,7 +144,7 @@ QStringList Cenario(const std::function<void(const TArvoreTeste&)>& plant) {
     t.IndexDefs().Add("CODIGO", "CODIGO");
     t.CreateTable();
   });
-  if (plant) plant(arvore);
+  if (plant) plant(arvore.Raiz());
   passo([&] {
     dbe::TTable t;
     t.SetDatabaseName(ano);
@@ -148,7 +181,6 @@ QStringList Cenario(const std::function<void(const TArvoreTeste&)>& plant) {
   passo([&] {
     const pid_t filho = ::fork();
     if (filho == 0) {
-      platform::os::SetTreeRecorder({});
       dbe::swapjournal_internal::AfterStep = [](int s) {
         if (s == 1) ::raise(SIGKILL);
       };
@@ -158,49 +190,197 @@ QStringList Cenario(const std::function<void(const TArvoreTeste&)>& plant) {
       }
       ::_exit(0);
     }
-    posse_teste::FimDe(filho);
+    FimDaMorta(filho);
     restaura();
   });
   for (const QString& t : caixas.textos) ditos << t;
   return ditos;
 }
 
-TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
-  dbe::SetSyncFunction([](int) { return 0; });
-  // A link at a batch journal's name reads as a table being written: the backup waits for it
-  // as for another station, and a run need not wait long to say so.
-  const auto espera = DefineEsperaMaximaCopia(std::chrono::milliseconds(300));
-  struct TRepoe {
-    std::chrono::milliseconds espera;
-    ~TRepoe() {
-      DefineEsperaMaximaCopia(espera);
-      dbe::SetSyncFunction(nullptr);
-      platform::os::SetTreeRecorder({});
-    }
-  } repoe{espera};
-  // The names, relative to the tree's root, of the first run.
-  std::set<QString> nomes;
-  {
-    QString raiz;
-    platform::os::SetTreeRecorder([&](TTreeAct, const QString& p) {
-      raiz = platform::os::TreeGeneralRoot();
-      if (raiz.isEmpty() || !p.startsWith(raiz + u'/')) return;
-      const QString rel = p.mid(raiz.size() + 1);
-      if (!rel.isEmpty()) nomes.insert(rel);
+// The company books of the journal's closing tests, made as they make them (once; a copy of
+// them after), and the journal's part of the scenario run in them.
+class TLivroDoCenario : public TEncerramentoTeste {
+ public:
+  void TestBody() override {}
+  bool LivroCopiado() const override { return true; }
+
+  QStringList Executa(const std::function<void(const QString&)>& plant) {
+    QStringList ditos;
+    TCaixasVistas caixas;
+    SetUp();
+    if (HasFatalFailure() || IsSkipped()) return {QStringLiteral("livros não montados")};
+    if (plant) plant(d.geral + u'/');
+    auto passo = [&](const std::function<void()>& f) { Passo(ditos, f); };
+    passo([&] {
+      for (const int mes : {3, 12}) {
+        Posta(mes, "00001", livro::kCaixa, livro::kVendas, 100000 + mes);
+        Posta(mes, "00002", livro::kAluguel, livro::kCaixa, 30025);
+      }
     });
-    const QStringList ditos = Cenario({});
+    // March's closing, then the year's in December.
+    for (const auto& [m, a] : {std::pair{3, false}, std::pair{12, false}, std::pair{12, true}})
+      passo([&, mes = m, anual = a] {
+        const TParametrosEncerramento p = Parametros(mes, anual);
+        const TVerificacaoEncerramento v = VerificaEncerramento(p, {});
+        if (!v.Ok()) throw std::runtime_error(v.Mensagem.toStdString());
+        TEncerramento e(p);
+        const QString recusa = e.VerificaGeracao();
+        if (!recusa.isEmpty()) throw std::runtime_error(recusa.toStdString());
+        e.Gera();
+      });
+    // The carry-over killed in its swap: the next open of the next year puts it back, and the
+    // carry-over is run whole.
+    passo([&] {
+      const pid_t filho = ::fork();
+      if (filho == 0) {
+        // a station that stopped short of its swap (a link in its way) ends here all the same
+        try {
+          QString erro;
+          TTransferenciaSaldos t;
+          t.Passo = [](const QString& texto) {
+            if (texto.startsWith(QLatin1String("Transferindo saldos"))) ::raise(SIGKILL);
+          };
+          t.Executa(TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal),
+                    erro);
+        } catch (...) {
+        }
+        ::_exit(0);
+      }
+      FimDaMorta(filho);
+      if (dbe::HasSwapJournal(d.dados + "/0001/2026")) ++trocasDeixadas;
+      {
+        TZrTable t;
+        if (!AbreSaldos(t, livro::kEmpresa, QStringLiteral("2026")))
+          throw std::runtime_error("os saldos de 2026 não abriram");
+      }
+      QString erro;
+      if (!TransfereSaldos(livro::kEmpresa, livro::kAno, msSemMensal, erro))
+        throw std::runtime_error(erro.toStdString());
+    });
+    TearDown();
+    for (const QString& t : caixas.textos) ditos << t;
+    return ditos;
+  }
+};
+
+// One part of the scenario in a fresh tree of its own.
+QStringList Cenario(TParte parte, const std::function<void(const QString&)>& plant) {
+  if (parte == kArvore) return CenarioArvore(plant);
+  // The journal's books move the process's folders and catalogue: put back after.
+  const platform::os::TTreeRootsForTest raizes(platform::os::TreeDataRoot(),
+                                               platform::os::TreeGeneralRoot());
+  const QString geral = DiretorioGeral, dados = DiretorioDados;
+  QStringList ditos = TLivroDoCenario().Executa(plant);
+  DiretorioGeral = geral;
+  DiretorioDados = dados;
+  return ditos;
+}
+
+// A name of the tree: its part, and its path relative to that tree's root.
+using TNome = std::pair<TParte, QString>;
+TParte parteAtual = kArvore;
+
+// Records every name of the tree acted on through the tree's module while it lives, by this
+// process and the stations it forks (killed ones included): each name is appended to a file
+// at once, in one write.
+struct TGravador {
+  std::set<TNome> nomes;
+  // The absolute paths, as the module was told them, and the roots with their parts.
+  std::set<QString> caminhos;
+  std::map<QString, TParte> raizes;
+  QTemporaryDir pasta;
+  int fd = -1;
+  TGravador() {
+    fd = ::open(QFile::encodeName(pasta.filePath("nomes")).constData(),
+                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int saida = fd;
+    platform::os::SetTreeRecorder([saida](TTreeAct, const QString& p) {
+      const QString raiz = platform::os::TreeGeneralRoot();
+      if (raiz.isEmpty() || !p.startsWith(raiz + u'/')) return;
+      const QByteArray linha = QByteArray::number(int(parteAtual)) + '\t' + raiz.toUtf8() + '\t' +
+                               p.toUtf8() + '\n';
+      if (::write(saida, linha.constData(), size_t(linha.size())) != linha.size()) ::abort();
+    });
+  }
+  // What every process recorded so far.
+  void Le() {
+    QFile f(pasta.filePath("nomes"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& l : f.readAll().split('\n')) {
+      const QList<QByteArray> partes = l.split('\t');
+      if (partes.size() != 3) continue;
+      const auto parte = TParte(partes[0].toInt());
+      const QString raiz = QString::fromUtf8(partes[1]), p = QString::fromUtf8(partes[2]);
+      raizes.emplace(QDir::cleanPath(raiz), parte);
+      caminhos.insert(QDir::cleanPath(p));
+      const QString rel = p.mid(raiz.size() + 1);
+      if (!rel.isEmpty()) nomes.insert({parte, rel});
+    }
+  }
+  ~TGravador() {
     platform::os::SetTreeRecorder({});
+    if (fd >= 0) ::close(fd);
+  }
+  TGravador(const TGravador&) = delete;
+  TGravador& operator=(const TGravador&) = delete;
+};
+
+// Both parts once, under the recorder; the texts the user was told.
+QStringList CenarioGravado(TGravador& gravador) {
+  QStringList ditos;
+  for (const TParte parte : {kArvore, kLivro}) {
+    parteAtual = parte;
+    ditos << Cenario(parte, {});
+  }
+  parteAtual = kArvore;
+  gravador.Le();
+  return ditos;
+}
+
+struct TAjustes {
+  std::chrono::milliseconds espera;
+  TAjustes() {
+    dbe::SetSyncFunction([](int) { return 0; });
+    // A link at a batch journal's name reads as a table being written: the backup waits for
+    // it as for another station, and a run need not wait long to say so.
+    espera = DefineEsperaMaximaCopia(std::chrono::milliseconds(300));
+  }
+  ~TAjustes() {
+    DefineEsperaMaximaCopia(espera);
+    dbe::SetSyncFunction(nullptr);
+    platform::os::SetTreeRecorder({});
+    marcaPasso = nullptr;
+  }
+  TAjustes(const TAjustes&) = delete;
+  TAjustes& operator=(const TAjustes&) = delete;
+};
+
+TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
+  const TAjustes ajustes;
+  // The names, relative to the tree's root, of the first run.
+  std::set<TNome> nomes;
+  {
+    TGravador gravador;
+    mortasNaTroca = trocasDeixadas = 0;
+    const QStringList ditos = CenarioGravado(gravador);
     ASSERT_TRUE(ditos.isEmpty()) << ditos.join(" | ").toStdString();
+    // the restore and the carry-over were both killed in their swaps, the carry-over's left
+    // for the next open
+    ASSERT_EQ(mortasNaTroca, 2);
+    ASSERT_EQ(trocasDeixadas, 1);
+    nomes = gravador.nomes;
   }
   // The data folder itself may be a link (an office points it elsewhere): not planted.
-  nomes.erase(QStringLiteral("CONTABIL"));
+  nomes.erase({kArvore, QStringLiteral("CONTABIL")});
+  nomes.erase({kLivro, QStringLiteral("Dados")});
   // Names drawn at random each run (a station's record and log, a swap's parts, temporary
   // names) are never met again at the same spelling: tried all the same, they cost a run each.
   ASSERT_GT(nomes.size(), 20u);
   // One name of each kind: the program treats every monthly table of a folder alike, and a
   // name drawn at random is another spelling of the same kind.
-  std::map<QString, QString> especies;
-  for (const QString& rel : nomes) especies.emplace(Especie(rel), rel);
+  std::map<QString, TNome> especies;
+  for (const TNome& n : nomes)
+    especies.emplace(QString::fromLatin1(kPrefixoParte[n.first]) + Especie(n.second), n);
 
   QTemporaryDir outro;
   const QString fora = outro.path() + "/casa";
@@ -209,26 +389,159 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
   TArvoreTeste::Grava(fora + "/pasta/dele.txt", "dele");
   const auto antes = Fora(fora);
   int tentados = 0;
-  for (const auto& [especie, rel] : especies)
+  for (const auto& [especie, nome] : especies)
     for (const QString& alvo : {fora + "/.bashrc", fora + "/pasta"}) {
       ++tentados;
-      const QStringList ditos = Cenario([&](const TArvoreTeste& a) {
-        const QString nome = a.Raiz() + rel;
-        QDir().mkpath(QFileInfo(nome).path());
-        if (QFileInfo(nome).isDir() && !QFileInfo(nome).isSymLink())
-          QDir(nome).removeRecursively();
+      const QString& rel = nome.second;
+      const QStringList ditos = Cenario(nome.first, [&](const QString& raiz) {
+        const QString planta = raiz + rel;
+        QDir().mkpath(QFileInfo(planta).path());
+        if (QFileInfo(planta).isDir() && !QFileInfo(planta).isSymLink())
+          QDir(planta).removeRecursively();
         else
-          QFile::remove(nome);
-        ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(nome).constData()),
+          QFile::remove(planta);
+        ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(planta).constData()),
                   0);
       });
-      EXPECT_EQ(Fora(fora), antes) << rel.toStdString() << " -> " << alvo.toStdString();
-      for (const QString& d : ditos)
-        EXPECT_FALSE(Ingles(d)) << rel.toStdString() << " -> " << alvo.toStdString() << ": "
-                                << d.toStdString();
+      const std::string onde = especie.toStdString() + " (" + rel.toStdString() + ") -> " +
+                               alvo.toStdString();
+      EXPECT_EQ(Fora(fora), antes) << onde;
+      for (const QString& d : ditos) EXPECT_FALSE(Ingles(d)) << onde << ": " << d.toStdString();
     }
   std::printf("[ plantados ] %d names seen, %d kinds, %d links planted\n", int(nomes.size()),
               int(especies.size()), tentados);
+}
+
+// The calls of the file system that act on a name (not those that only look at it).
+bool Atua(const QString& chamada) {
+  static const QSet<QString> atuam = {
+      "open",    "openat",  "openat2", "creat",    "rename", "renameat", "renameat2",
+      "unlink",  "unlinkat", "mkdir",  "mkdirat",  "rmdir",  "link",     "linkat",
+      "symlink", "symlinkat", "truncate", "mknod", "mknodat"};
+  return atuam.contains(chamada);
+}
+
+// The paths a line of "strace -f -y -e trace=%file" names, made absolute (the descriptors and
+// the working folder are shown by -y), and its call.
+QStringList CaminhosDaLinha(const QString& linha, QString& chamada) {
+  static const QRegularExpression cabeca(QStringLiteral("^\\d+\\s+(\\w+)\\((.*)$"));
+  static const QRegularExpression argumento(
+      QStringLiteral("(?:(?:AT_FDCWD|-?\\d+)<([^>]*)>,\\s*)?\"((?:[^\"\\\\]|\\\\.)*)\""));
+  const auto m = cabeca.match(linha);
+  if (!m.hasMatch()) return {};
+  chamada = m.captured(1);
+  QStringList r;
+  for (auto it = argumento.globalMatch(m.captured(2)); it.hasNext();) {
+    const auto a = it.next();
+    const QString nome = a.captured(2);
+    if (nome.startsWith(u'/'))
+      r << QDir::cleanPath(nome);
+    else if (!a.captured(1).isEmpty())
+      r << QDir::cleanPath(a.captured(1) + u'/' + nome);
+  }
+  return r;
+}
+
+// The scenario once more, in a process of its own run under strace: every name under a tree
+// the program opened, made, renamed or removed during its steps must have been told to the
+// recorder (else no link was planted there). Without strace, the trees' listings after each
+// step stand in: a name made by a step that the recorder never heard of.
+constexpr char kVariavelFilho[] = "ORB_PLANTADOS_GRAVADOS";
+constexpr char kMarcaInicio[] = "/orb-plantados-passo/inicio";
+constexpr char kMarcaFim[] = "/orb-plantados-passo/fim";
+
+TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
+  const TAjustes ajustes;
+  const QString saida = qEnvironmentVariable(kVariavelFilho);
+  const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+  if (saida.isEmpty() && !strace.isEmpty()) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString rastro = pasta.filePath("rastro"), gravados = pasta.filePath("gravados");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kVariavelFilho), gravados);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(strace, QStringList{"-f", "-y", "-qq", "-e", "trace=%file", "-o", rastro,
+                                QCoreApplication::applicationFilePath(),
+                                "--gtest_filter=Plantados.OProgramaNaoTocaNaArvoreSemOGravadorSaber"});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+    QFile g(gravados), r(rastro);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    std::map<QString, QString> raizes;  // root -> its part's prefix
+    std::set<QString> conhecidos;
+    for (const QByteArray& l : g.readAll().split('\n')) {
+      if (l.startsWith("R "))
+        raizes[QString::fromUtf8(l.mid(4))] = QString::fromLatin1(kPrefixoParte[l.at(2) - '0']);
+      if (l.startsWith("N ")) conhecidos.insert(QString::fromUtf8(l.mid(2)));
+    }
+    ASSERT_FALSE(raizes.empty());
+    std::set<QString> tocados;
+    int marcas = 0;
+    bool dentro = false;
+    for (const QByteArray& bytes : r.readAll().split('\n')) {
+      const QString linha = QString::fromUtf8(bytes);
+      if (linha.contains(QLatin1String(kMarcaInicio))) dentro = true, ++marcas;
+      if (linha.contains(QLatin1String(kMarcaFim))) dentro = false;
+      QString chamada;
+      const QStringList caminhos = CaminhosDaLinha(linha, chamada);
+      if (!dentro || !Atua(chamada)) continue;
+      for (const QString& c : caminhos)
+        for (const auto& [raiz, prefixo] : raizes)
+          if (c.startsWith(raiz + u'/') && !conhecidos.count(c))
+            tocados.insert(prefixo + c.mid(raiz.size() + 1) + u' ' + u'(' + chamada + u')');
+    }
+    EXPECT_GT(marcas, 5) << "the steps were not seen";
+    for (const QString& t : tocados) std::printf("[ plantados ] not recorded: %s\n", qPrintable(t));
+    std::printf("[ plantados ] %d names acted on in the trees, %d not recorded\n",
+                int(conhecidos.size()), int(tocados.size()));
+    return;
+  }
+  // In the process under strace, or without strace: the scenario with its steps marked.
+  std::set<QString> feitos;
+  const auto listagem = [] {
+    std::set<QString> r;
+    for (const QString& raiz : {platform::os::TreeGeneralRoot()}) {
+      if (raiz.isEmpty()) continue;
+      QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) r.insert(QDir::cleanPath(it.next()));
+    }
+    return r;
+  };
+  std::set<QString> antesDoPasso;
+  marcaPasso = [&](bool inicio) {
+    ::access(inicio ? kMarcaInicio : kMarcaFim, F_OK);
+    if (!saida.isEmpty()) return;
+    if (inicio) {
+      antesDoPasso = listagem();
+      return;
+    }
+    for (const QString& n : listagem())
+      if (!antesDoPasso.count(n)) feitos.insert(n);
+  };
+  TGravador gravador;
+  const QStringList ditos = CenarioGravado(gravador);
+  ASSERT_TRUE(ditos.isEmpty()) << ditos.join(" | ").toStdString();
+  if (!saida.isEmpty()) {
+    QFile f(saida);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const auto& [r, parte] : gravador.raizes)
+      f.write("R " + QByteArray::number(int(parte)) + ' ' + r.toUtf8() + '\n');
+    for (const QString& c : gravador.caminhos) f.write("N " + c.toUtf8() + '\n');
+    return;
+  }
+  int desconhecidos = 0;
+  for (const QString& n : feitos)
+    if (!gravador.caminhos.count(n)) {
+      ++desconhecidos;
+      std::printf("[ plantados ] made, not recorded: %s\n", qPrintable(n));
+    }
+  std::printf("[ plantados ] %d names made by the steps, %d not recorded\n", int(feitos.size()),
+              desconhecidos);
 }
 
 }  // namespace
