@@ -39,6 +39,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/syncfile.h"
 #include "platform/dbe/syncscope.h"
@@ -495,9 +496,18 @@ TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
             tocados.insert(prefixo + c.mid(raiz.size() + 1) + u' ' + u'(' + chamada + u')');
     }
     EXPECT_GT(marcas, 5) << "the steps were not seen";
-    for (const QString& t : tocados) std::printf("[ plantados ] not recorded: %s\n", qPrintable(t));
+    int inesperados = 0;
+    for (const QString& t : tocados) {
+      std::printf("[ plantados ] not recorded: %s\n", qPrintable(t));
+      // A record of an operation under way is named by linkat, which never follows a link
+      // at its new name, at a name drawn at random: nothing to plant there.
+      const bool registroDeObra = t.contains(QLatin1String(dbe::kOpMarkPrefix)) &&
+                                  t.endsWith(QLatin1String("(linkat)"));
+      if (!registroDeObra) ++inesperados;
+    }
     std::printf("[ plantados ] %d names acted on in the trees, %d not recorded\n",
                 int(conhecidos.size()), int(tocados.size()));
+    EXPECT_EQ(inesperados, 0) << "names acted on around the tree's module";
     return;
   }
   // In the process under strace, or without strace: the scenario with its steps marked.
@@ -534,14 +544,22 @@ TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
     for (const QString& c : gravador.caminhos) f.write("N " + c.toUtf8() + '\n');
     return;
   }
+  // A name that came with a folder the module moved or made counts as that folder's.
+  const auto gravado = [&](QString n) {
+    for (; n.size() > 1; n = QFileInfo(n).path())
+      if (gravador.caminhos.count(n)) return true;
+    return false;
+  };
   int desconhecidos = 0;
   for (const QString& n : feitos)
-    if (!gravador.caminhos.count(n)) {
-      ++desconhecidos;
+    if (!gravado(n)) {
       std::printf("[ plantados ] made, not recorded: %s\n", qPrintable(n));
+      // the record of an operation under way, named by linkat at a name drawn at random
+      if (!QFileInfo(n).fileName().startsWith(QLatin1String(dbe::kOpMarkPrefix))) ++desconhecidos;
     }
   std::printf("[ plantados ] %d names made by the steps, %d not recorded\n", int(feitos.size()),
               desconhecidos);
+  EXPECT_EQ(desconhecidos, 0) << "names made around the tree's module";
 }
 
 }  // namespace
