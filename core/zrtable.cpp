@@ -259,7 +259,8 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
       try {
         VerificaEstrutura();
       } catch (const dbe::ERefusedName&) {
-        // A link planted at a name of the table is no damage to rebuild it from: refused.
+        // A name refused (a link planted at one of the table's, a journal not of it) is no
+        // damage to rebuild the table from: the user is told which file.
         throw;
       } catch (const dbe::EDbeError& e) {
         if (e.code() == dbe::DbeErrorCode(dbe::TDbeErrorKind::TableBusy)) throw;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QObject>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "dbfengine/proxystream.h"
@@ -15,6 +16,7 @@
 #include "platform/dbe/mdxindex.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 #include "tests/core/catalogue_fixture.h"
 
 namespace {
@@ -672,6 +674,60 @@ TEST(ZrTableOpen, BusyTableRaises10243AndIsLeftUntouched) {
   ASSERT_TRUE(AbreCGTS(t));
   EXPECT_EQ(t.RecordCount(), 1);
   EXPECT_NE(t.FindField("EXTRA"), nullptr);
+}
+
+// A link another member planted at the table's name, to a file or a folder outside the tree
+// (a copy of the table among them): the open refuses it naming the file, in Portuguese,
+// rather than take it for a damaged table and rebuild it (which found it "busy"); what it
+// points to and the link stay as they were.
+TEST(ZrTableOpen, ALinkAtTheTablesNameIsRefusedNotRebuilt) {
+  struct Caso {
+    const char* nome;
+    std::function<QString(const QString& fora, const QString& dbf)> alvo;
+  } const casos[] = {
+      {"a file",
+       [](const QString& fora, const QString&) {
+         EscreveArquivo(fora + "/.bashrc", "echo ola\n");
+         return fora + "/.bashrc";
+       }},
+      {"a copy of the table",
+       [](const QString& fora, const QString& dbf) {
+         EscreveArquivo(fora + "/CGTS.DBF", Conteudo(dbf));
+         return fora + "/CGTS.DBF";
+       }},
+      {"a folder",
+       [](const QString& fora, const QString&) {
+         QDir().mkpath(fora + "/pasta");
+         return fora + "/pasta";
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ArvoreCGTS arvore;
+    const platform::os::TTreeRootsForTest raizes(arvore.dados, arvore.geral);
+    GravaCGTS({{"000001", "UM", 1, QDate(2008, 1, 1)}});
+    QTemporaryDir outro;
+    const QString alvo = c.alvo(outro.path(), arvore.Dbf());
+    const QByteArray antes = Conteudo(alvo);
+    ASSERT_TRUE(QFile::remove(arvore.Dbf()));
+    ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(),
+                        QFile::encodeName(arvore.Dbf()).constData()),
+              0);
+    TZrTable t;
+    try {
+      AbreCGTS(t);
+      ADD_FAILURE() << "opened through the link";
+    } catch (const dbe::ERefusedName& e) {
+      EXPECT_EQ(e.Why(), dbe::TRefusal::Link);
+      EXPECT_TRUE(QString::fromStdString(e.Message()).contains("atalho")) << e.Message();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+    EXPECT_TRUE(QFileInfo(arvore.Dbf()).isSymLink());
+    EXPECT_EQ(Conteudo(alvo), antes);
+    EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
+  }
 }
 
 // ---- key searches ----

@@ -96,8 +96,8 @@ std::map<QString, QByteArray> Fora(const QString& pasta) {
 }
 
 // The kind of a name relative to the tree's root: the tables of the catalogue's CG and LA
-// families as one (CGLA01.DBF.lote, CGSC.DBF.lote and LAPL.DBF.lote alike), this process's number kept apart from another
-// process's, numbers and random spellings as one.
+// families as one (CGLA01.DBF.lote, CGSC.DBF.lote and LAPL.DBF.lote alike), this process's
+// number kept apart from another process's, numbers and random spellings as one.
 QString Especie(QString rel) {
   rel.replace(QString::number(qint64(::getpid())), QStringLiteral("<eu>"));
   static const QRegularExpression tabela(QStringLiteral("(^|/)(CG|LA)[A-Z]{2}[0-9]*(?=\\.)"));
@@ -174,8 +174,9 @@ QStringList CenarioArvore(const std::function<void(const QString&)>& plant) {
   const auto restaura = [&] {
     const TAnaliseCopia a = AnalisaCopia(copia);
     if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
-    RestauraCopia(copia, a, {}, [](const QString&) { return true; }, {}, 1,
-                  [](const QStringList&) { return false; });
+    RestauraCopia(
+        copia, a, {}, [](const QString&) { return true; }, {}, 1,
+        [](const QStringList&) { return false; });
   };
   passo(restaura);
   // A restore killed in the middle of its swap, finished by the next one.
@@ -298,8 +299,8 @@ struct TGravador {
     platform::os::SetTreeRecorder([saida](TTreeAct, const QString& p) {
       const QString raiz = platform::os::TreeGeneralRoot();
       if (raiz.isEmpty() || !p.startsWith(raiz + u'/')) return;
-      const QByteArray linha = QByteArray::number(int(parteAtual)) + '\t' + raiz.toUtf8() + '\t' +
-                               p.toUtf8() + '\n';
+      const QByteArray linha =
+          QByteArray::number(int(parteAtual)) + '\t' + raiz.toUtf8() + '\t' + p.toUtf8() + '\n';
       if (::write(saida, linha.constData(), size_t(linha.size())) != linha.size()) ::abort();
     });
   }
@@ -401,11 +402,12 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
           QDir(planta).removeRecursively();
         else
           QFile::remove(planta);
-        ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(planta).constData()),
-                  0);
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(planta).constData()),
+            0);
       });
-      const std::string onde = especie.toStdString() + " (" + rel.toStdString() + ") -> " +
-                               alvo.toStdString();
+      const std::string onde =
+          especie.toStdString() + " (" + rel.toStdString() + ") -> " + alvo.toStdString();
       EXPECT_EQ(Fora(fora), antes) << onde;
       for (const QString& d : ditos) EXPECT_FALSE(Ingles(d)) << onde << ": " << d.toStdString();
     }
@@ -415,10 +417,10 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
 
 // The calls of the file system that act on a name (not those that only look at it).
 bool Atua(const QString& chamada) {
-  static const QSet<QString> atuam = {
-      "open",    "openat",  "openat2", "creat",    "rename", "renameat", "renameat2",
-      "unlink",  "unlinkat", "mkdir",  "mkdirat",  "rmdir",  "link",     "linkat",
-      "symlink", "symlinkat", "truncate", "mknod", "mknodat"};
+  static const QSet<QString> atuam = {"open",      "openat",    "openat2", "creat",    "rename",
+                                      "renameat",  "renameat2", "unlink",  "unlinkat", "mkdir",
+                                      "mkdirat",   "rmdir",     "link",    "linkat",   "symlink",
+                                      "symlinkat", "truncate",  "mknod",   "mknodat"};
   return atuam.contains(chamada);
 }
 
@@ -464,9 +466,10 @@ TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
     env.insert(QString::fromLatin1(kVariavelFilho), gravados);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(strace, QStringList{"-f", "-y", "-qq", "-e", "trace=%file", "-o", rastro,
-                                QCoreApplication::applicationFilePath(),
-                                "--gtest_filter=Plantados.OProgramaNaoTocaNaArvoreSemOGravadorSaber"});
+    p.start(strace,
+            QStringList{"-f", "-y", "-qq", "-e", "trace=%file", "-o", rastro,
+                        QCoreApplication::applicationFilePath(),
+                        "--gtest_filter=Plantados.OProgramaNaoTocaNaArvoreSemOGravadorSaber"});
     ASSERT_TRUE(p.waitForFinished(300000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     QFile g(gravados), r(rastro);
@@ -501,8 +504,8 @@ TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
       std::printf("[ plantados ] not recorded: %s\n", qPrintable(t));
       // A record of an operation under way is named by linkat, which never follows a link
       // at its new name, at a name drawn at random: nothing to plant there.
-      const bool registroDeObra = t.contains(QLatin1String(dbe::kOpMarkPrefix)) &&
-                                  t.endsWith(QLatin1String("(linkat)"));
+      const bool registroDeObra =
+          t.contains(QLatin1String(dbe::kOpMarkPrefix)) && t.endsWith(QLatin1String("(linkat)"));
       if (!registroDeObra) ++inesperados;
     }
     std::printf("[ plantados ] %d names acted on in the trees, %d not recorded\n",
