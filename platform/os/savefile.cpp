@@ -35,6 +35,20 @@ bool TTreeSaveFile::open(OpenMode mode) {
     setErrorString(qt_error_string(folder_.Error()));
     return false;
   }
+  // Refused now, as QSaveFile does, rather than after the whole file was written: a folder at
+  // the name, or a file the user may not write.
+  struct stat st {};
+  if (folder_.Stat(name_, st)) {
+    const int refused = S_ISDIR(st.st_mode)                                        ? EISDIR
+                        : S_ISREG(st.st_mode) &&
+                                  ::faccessat(folder_.Fd(), QFile::encodeName(name_).constData(),
+                                              W_OK, AT_EACCESS) != 0 ? EACCES
+                                                                     : 0;
+    if (refused) {
+      setErrorString(qt_error_string(refused));
+      return false;
+    }
+  }
   // Stale ones of a station killed midway are replaced (a link at the name itself, never its
   // target); the process id keeps two stations' apart.
   temp_ = QStringLiteral("~%1.%2.grava").arg(name_).arg(::getpid());
