@@ -45,7 +45,7 @@ class TExportFilter {
   void Abort() { aborted_ = true; }
   void Abort(const QString& why, const QString& detail = QString());
 
-  // A filter writes its output through a QSaveFile, so that a failure leaves the file that
+  // A filter writes its output through a TTreeSaveFile, so that a failure leaves the file that
   // was there before. OpenOutput opens it (aborting with the reason when it cannot);
   // CommitOutput puts it in place of the target unless the filter aborted or any write or the
   // close failed, and answers whether it did.
