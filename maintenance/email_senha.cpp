@@ -78,9 +78,9 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   // at the name is never followed.
   const platform::os::TTreeFolder pasta(info.absolutePath());
   if (!pasta.Valid()) return {};
-  const QString temporario = QStringLiteral("GEEM.CHV.%1.%2")
-                                 .arg(::getpid())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, u'0');
+  const qulonglong sorteio = QRandomGenerator::global()->generate();
+  const QString temporario =
+      QStringLiteral("GEEM.CHV.%1.%2").arg(::getpid()).arg(sorteio, 8, 16, QLatin1Char('0'));
   const int fd = pasta.Create(temporario, platform::os::TAtName::Replace, O_WRONLY);
   if (fd < 0) return {};
   bool escrito = ::write(fd, chave.constData(), size_t(kSenhaChave)) == kSenhaChave;
