@@ -10,6 +10,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/os/registry.h"
+#include "platform/os/treefile.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateutil.h"
 
@@ -171,14 +172,16 @@ void FechaLogErros(const QString& tabela) {
   const QFileInfo dbf(tabela);
   for (const QString& nome : dbf.dir().entryList({dbf.completeBaseName() + QStringLiteral(".*")},
                                                  QDir::Files))
-    if (const QString f = dbf.dir().filePath(nome); QFile::permissions(f) & kOutros)
+    // A link planted among them is left alone: its target is no file of the log's.
+    if (const QString f = dbf.dir().filePath(nome);
+        !QFileInfo(f).isSymLink() && (QFile::permissions(f) & kOutros))
       QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
 }
 }  // namespace
 
 bool CriaLogErros() {
   try {
-    if (!QDir().mkpath(PastaLogErros())) return false;
+    if (!platform::os::MakeTreeFolder(PastaLogErros())) return false;
     dbe::TTable t;
     DefineLogErros(t);
     if (!QFileInfo::exists(t.TableFileName())) t.CreateTable();

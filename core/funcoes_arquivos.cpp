@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -211,7 +210,7 @@ bool GravaIni(const QString& arquivo, const QString& secao, const QString& chave
   }
 
   const QString fimLinha = ini.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  QSaveFile f(caminho);
+  platform::os::TTreeSaveFile f(caminho);
   if (!f.open(QIODevice::WriteOnly)) return false;
   const QByteArray texto = (linhas.join(fimLinha) + fimLinha).toUtf8();
   if (f.write(texto) != texto.size()) return false;

@@ -4,7 +4,6 @@
 #include "platform/os/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -143,10 +142,10 @@ TGravacaoLayout::TGravacaoLayout() : arquivo_(ArquivoLayoutIni()) {
 TGravacaoLayout::~TGravacaoLayout() {
   if (confirmado_) return;
   if (!existia_) {
-    QFile::remove(arquivo_);
+    platform::os::UnlinkInTree(arquivo_);
     return;
   }
-  QSaveFile f(arquivo_);
+  platform::os::TTreeSaveFile f(arquivo_);
   if (f.open(QIODevice::WriteOnly)) {
     if (f.write(antes_) != antes_.size()) f.cancelWriting();
     if (!platform::os::CommitWhole(f))

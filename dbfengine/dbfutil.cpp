@@ -1,5 +1,7 @@
 #include "dbfengine/dbfutil.h"
 
+#include "platform/os/treefile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QDateTime>
@@ -152,7 +154,8 @@ std::string ZeroPad(int64_t value, int len) {
 
 QString MakeTempFileName(const QString& folder) {
   QString dir;
-  if (folder == QLatin1String(kSystemTmpPath)) {
+  const bool systemTmp = folder == QLatin1String(kSystemTmpPath);
+  if (systemTmp) {
     dir = QDir::tempPath();
     // The system may hand the folder with a terminator or control characters after it; the
     // name ends there. Blanks are legal in folder names and stay.
@@ -169,8 +172,11 @@ QString MakeTempFileName(const QString& folder) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const quint32 n = QRandomGenerator::global()->generate() & 0xFFFFFF;
     const QString name = dir + QStringLiteral("XDT%1.TMP").arg(n, 0, 16).toUpper();
-    const QByteArray path = QFile::encodeName(name);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Beside an index the folder is the office's: reached beneath the tree, never through a
+    // link, the file with that folder's bits.
+    const int fd = systemTmp ? ::open(QFile::encodeName(name).constData(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                             : platform::os::CreateTreeFile(name);
     if (fd >= 0) {
       ::close(fd);
       return name;

@@ -18,6 +18,7 @@
 #include "dbfengine/ntxcompact.h"
 #include "dbfengine/ntxindex.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -481,10 +482,15 @@ void TXdNTXIndex::CreateCompactIndex(int blockBufferSize, bool activate,
       std::memcpy(it + 4, block[k].key.data(), size_t(ks));
     }
     const QString name = MakeTempFileName(dir);
-    QFile f(name);
-    if (name.isEmpty() || !f.open(QIODevice::WriteOnly) ||
-        f.write(reinterpret_cast<const char*>(img.data()), blockBufferSize) != blockBufferSize) {
-      f.remove();
+    // Made just now by MakeTempFileName; opened again beneath the tree, never through a link.
+    QFile f;
+    const int fd = name.isEmpty() ? -1 : platform::os::OpenInTree(name, O_WRONLY | O_TRUNC);
+    if (fd >= 0 && !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+    if (!f.isOpen() || f.write(reinterpret_cast<const char*>(img.data()), blockBufferSize) !=
+                           blockBufferSize ||
+        !f.flush()) {
+      f.close();
+      if (!name.isEmpty()) platform::os::UnlinkInTree(name);
       throw EXdDbfError(Op(op, "Can not write the block file ") + Quoted(name));
     }
     f.close();

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
@@ -414,7 +413,7 @@ bool TGeradorManad::Gera(const QString& arquivo) {
   linhas_ = 0;
   linhasBlocoI_ = 0;
   if (ConfereCadastros() != TFalta::Nenhuma) return false;
-  QSaveFile f(arquivo);
+  platform::os::TTreeSaveFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly)) return false;
   saida_ = &f;
   auto passo = [this](int p, const std::function<bool()>& corpo) {

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +99,7 @@ void DataSincoEm(char* p, const TField& f) {
 // more than building the line. Errors raise EInOutError.
 class TSaidaSinco {
  public:
-  explicit TSaidaSinco(QSaveFile& f) : f_(f) { buf_.reserve(kBloco + 4096); }
+  explicit TSaidaSinco(platform::os::TTreeSaveFile& f) : f_(f) { buf_.reserve(kBloco + 4096); }
   void Linha(const QString& linha) {
     char* p = Reserva(int(linha.size()) + 2);
     for (const QChar c : linha) *p++ = AnsiSinco(c.unicode());
@@ -121,14 +120,14 @@ class TSaidaSinco {
 
  private:
   static constexpr qsizetype kBloco = 256 * 1024;
-  QSaveFile& f_;
+  platform::os::TTreeSaveFile& f_;
   QByteArray buf_;
 };
 
 // Writes the lines the body produces to a temporary file that takes the name only when the
 // body succeeds; exceptions of the body fail the step.
 bool EscreveArquivoSinco(const QString& nome, const std::function<bool(TSaidaSinco&)>& corpo) {
-  QSaveFile f(nome);
+  platform::os::TTreeSaveFile f(nome);
   if (!f.open(QIODevice::WriteOnly)) return false;
   bool ok = false;
   try {

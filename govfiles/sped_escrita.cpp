@@ -1,10 +1,12 @@
 #include "govfiles/sped_escrita.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
@@ -122,7 +124,8 @@ struct LinhaTotalSped {
 };
 
 struct TEscritaSped::Interno {
-  QFile Corpo;
+  QFile Corpo;  // opened on its descriptor: its name is NomeCorpo
+  QString NomeCorpo;
   QByteArray Buffer;
   qint64 Posicao = 0;  // bytes written so far (buffer included)
   std::vector<LinhaTotalSped> Totais;
@@ -140,10 +143,18 @@ bool TEscritaSped::Abre(const QString& arquivoEscolhido, QString* erro) {
   registros_.clear();
   linhas_ = 0;
   const QFileInfo info(escolhido_);
-  d_->Corpo.setFileName(info.absolutePath() + QStringLiteral("/~") + info.fileName() +
-                        QStringLiteral(".tmp"));
-  if (!d_->Corpo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    if (erro) *erro = d_->Corpo.errorString();
+  d_->NomeCorpo = info.absolutePath() + QStringLiteral("/~") + info.fileName() +
+                  QStringLiteral(".tmp");
+  // Beside the chosen file, which may lie in the office's tree: made there beneath its root, a
+  // stale one (or a link at its name) replaced, never followed.
+  const int fd = platform::os::CreateTreeFile(d_->NomeCorpo, platform::os::TAtName::Replace);
+  if (fd < 0 || !d_->Corpo.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+    if (erro) *erro = fd < 0 ? qt_error_string(errno) : d_->Corpo.errorString();
+    if (fd >= 0) {
+      ::close(fd);
+      platform::os::UnlinkInTree(d_->NomeCorpo);
+    }
+    d_->NomeCorpo.clear();
     return false;
   }
   d_->Buffer.reserve(kBufferEscritaSped + 4096);
@@ -260,10 +271,9 @@ void TEscritaSped::Conclui() {
     falha(d_->Corpo.errorString());
   d_->Buffer.clear();
   if (!d_->Corpo.flush()) falha(d_->Corpo.errorString());
-  d_->Corpo.close();
-  if (!d_->Corpo.open(QIODevice::ReadOnly)) falha(d_->Corpo.errorString());
+  if (!d_->Corpo.seek(0)) falha(d_->Corpo.errorString());
 
-  QSaveFile final(escolhido_);
+  platform::os::TTreeSaveFile final(escolhido_);
   if (!final.open(QIODevice::WriteOnly)) falha(final.errorString());
   const QString total = QString::number(linhas_);
   auto copia = [&](qint64 ate) {
@@ -287,14 +297,15 @@ void TEscritaSped::Conclui() {
   copia(d_->Corpo.size());
   if (QString porque; !platform::os::CommitWhole(final, &porque)) falha(porque);
   d_->Corpo.close();
-  d_->Corpo.remove();
+  platform::os::UnlinkInTree(d_->NomeCorpo);
+  d_->NomeCorpo.clear();
   d_->Totais.clear();
 }
 
 void TEscritaSped::Abandona() {
   if (d_->Corpo.isOpen()) d_->Corpo.close();
-  if (!d_->Corpo.fileName().isEmpty() && QFile::exists(d_->Corpo.fileName()))
-    d_->Corpo.remove();
+  if (!d_->NomeCorpo.isEmpty()) platform::os::UnlinkInTree(d_->NomeCorpo);
+  d_->NomeCorpo.clear();
   d_->Buffer.clear();
   d_->Posicao = 0;
   d_->Totais.clear();

@@ -11,7 +11,7 @@
 // File life:
 //   Abre       the body goes to a temporary file beside the chosen one ("~" + name + ".tmp")
 //   Linha      writes and counts one line per call (per-type counts for the 9900 block)
-//   Conclui    copies the body into a second temporary file (QSaveFile), putting the file's
+//   Conclui    copies the body into a second temporary file (TTreeSaveFile), putting the file's
 //              line total into the fields marked by DefineCampoTotalLinhas, and renames it
 //              over the chosen name; the chosen file changes only here
 //   Abandona / destructor without Conclui: both temporary files are removed, the chosen file

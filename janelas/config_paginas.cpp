@@ -14,7 +14,7 @@
 #include "uikit/comboedit.h"
 #include "uikit/fileedit.h"
 #include "uikit/mdibackdrop.h"
-#include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,7 +64,7 @@ bool ApagaImagensFundo(const QString& extensoes) {
   bool ok = true;
   for (qsizetype i = 0; i + 3 <= extensoes.size(); i += 3) {
     const QString arquivo = ArquivoFundo(extensoes.mid(i, 3).toLower());
-    if (QFileInfo::exists(arquivo) && !QFile::remove(arquivo)) ok = false;
+    if (QFileInfo::exists(arquivo) && !platform::os::UnlinkInTree(arquivo)) ok = false;
   }
   return ok;
 }
@@ -75,18 +75,13 @@ bool InstalaImagemFundo(const QString& imagem) {
   const QString destino = ArquivoFundo(ext);
   // The program folder's own picture chosen again: copying it onto itself would empty it.
   if (!MesmoArquivo(imagem, destino)) {
-    const QString novo = destino + QStringLiteral(".novo");
-    QFile::remove(novo);
-    if (!QFile::copy(imagem, novo)) {
-      QFile::remove(novo);
+    // The picture the user chose is read as it is (a link of theirs included); the old one is
+    // replaced in one step, so a failed copy never leaves none.
+    QFile origem(imagem);
+    if (!origem.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = origem.readAll();
+    if (origem.error() != QFileDevice::NoError || !platform::os::ReplaceInTree(destino, bytes))
       return false;
-    }
-    // The old picture is replaced in one step, so a failed copy never leaves none.
-    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino).constData()) !=
-        0) {
-      QFile::remove(novo);
-      return false;
-    }
   }
   return ApagaImagensFundo(ext == QLatin1String("jpg") ? QStringLiteral("Bmp")
                                                        : QStringLiteral("Jpg"));

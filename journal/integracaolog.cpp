@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "journal/documentos.h"
+#include "platform/os/savefile.h"
 #include "platform/ui/message_service.h"
 
 QPointer<TfrmIntegracaoLog> frmIntegracaoLog;
@@ -93,13 +94,13 @@ void TfrmIntegracaoLog::AdicionaLinha(const QString& linha) {
 }
 
 bool TfrmIntegracaoLog::SalvaEm(const QString& arquivo) const {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+  platform::os::TTreeSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
   QTextStream s(&f);
   const QStringList linhas = memLogErros->toPlainText().split(QLatin1Char('\n'));
   for (const QString& l : linhas) s << l << '\n';
   s.flush();
-  return f.error() == QFileDevice::NoError;
+  return platform::os::CommitWhole(f);
 }
 
 void TfrmIntegracaoLog::mnuSalvarClick() {

@@ -33,7 +33,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -676,7 +675,7 @@ void TfrmEmail::tlbtnSalvarClick() {
   if (arquivo.isEmpty()) return;
   if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".rtf");
   // Written beside and renamed over: a save that fails (a full disk) keeps the older draft.
-  QSaveFile f(arquivo);
+  platform::os::TTreeSaveFile f(arquivo);
   const QByteArray rtf = DocumentoParaRtf(*rtxtMail->document());
   const bool aberto = f.open(QIODevice::WriteOnly);
   if (aberto && f.write(rtf) != rtf.size()) f.cancelWriting();

@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <stdexcept>
 #include <unistd.h>
@@ -69,20 +67,30 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   chave = SenhaAleatorio(kSenhaChave);
   if (QFileInfo::exists(arquivo)) {
     // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.
-    QSaveFile f(arquivo);
+    platform::os::TTreeSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave ||
         !platform::os::CommitWhole(f))
       return {};
     platform::os::ShareLike(QFile::encodeName(arquivo).constData(), referencia.constData());
     return chave;
   }
-  QTemporaryFile tmp(info.dir().filePath(QStringLiteral("GEEM.CHV.XXXXXX")));
-  if (!tmp.open() || tmp.write(chave) != kSenhaChave || !tmp.flush()) return {};
-  platform::os::ShareLike(tmp.handle(), referencia.constData());
-  ::fsync(tmp.handle());
-  if (::link(QFile::encodeName(tmp.fileName()).constData(),
-             QFile::encodeName(arquivo).constData()) != 0)
-    return SenhaLeChave(arquivo);  // another station made it first
+  // Made and linked within the folder reached beneath the tree: a link planted on the way or
+  // at the name is never followed.
+  const platform::os::TTreeFolder pasta(info.absolutePath());
+  if (!pasta.Valid()) return {};
+  const qulonglong sorteio = QRandomGenerator::global()->generate();
+  const QString temporario =
+      QStringLiteral("GEEM.CHV.%1.%2").arg(::getpid()).arg(sorteio, 8, 16, QLatin1Char('0'));
+  const int fd = pasta.Create(temporario, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd < 0) return {};
+  bool escrito = ::write(fd, chave.constData(), size_t(kSenhaChave)) == kSenhaChave;
+  platform::os::ShareLike(fd, referencia.constData());
+  escrito = ::fsync(fd) == 0 && escrito;
+  escrito = ::close(fd) == 0 && escrito;
+  const bool ligado = escrito && pasta.Link(temporario, pasta, info.fileName());
+  pasta.Unlink(temporario);
+  if (!escrito) return {};
+  if (!ligado) return SenhaLeChave(arquivo);  // another station made it first
   return chave;
 }
 

@@ -1,7 +1,6 @@
 #include "registers/planoarvore.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -30,7 +29,7 @@ std::vector<TLinhaArvore> LinhasDasContas(TDataSet& contas, const QString& campo
 }
 
 bool GravaArvore(const QString& arquivo, const std::vector<TLinhaArvore>& linhas) {
-  QSaveFile f(arquivo);
+  platform::os::TTreeSaveFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly)) return false;
   QByteArray saida;
   for (const TLinhaArvore& l : linhas) {

@@ -6,7 +6,7 @@
 #include "platform/report/textgrid.h"
 #include "reporting/filterlibrary.h"
 
-#include <QSaveFile>
+#include "platform/os/savefile.h"
 
 class TRptGridFilter : public TExportFilter {
  public:
@@ -20,6 +20,6 @@ class TRptGridFilter : public TExportFilter {
   void MedeGrade(const TPageSet& pageSet);
 
   QString fileName_;
-  QSaveFile file_;
+  platform::os::TTreeSaveFile file_;
   TTextGridMetrics metrics_;
 };

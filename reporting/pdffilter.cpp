@@ -37,7 +37,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPainter>
-#include <QSaveFile>
+#include "platform/os/savefile.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -104,7 +104,7 @@ QByteArray PdfString(const QString& text) {
 }  // namespace
 
 struct TZRRptPDFFilter::State {
-  QSaveFile file;
+  platform::os::TTreeSaveFile file;
   qint64 size = 0;            // bytes written so far: the next object's offset
   int objects = 5;            // last allocated object number
   QMap<int, qint64> offsets;  // object number -> file offset

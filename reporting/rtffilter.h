@@ -8,7 +8,7 @@
 #include "reporting/filterlibrary.h"
 
 #include <QColor>
-#include <QSaveFile>
+#include "platform/os/savefile.h"
 #include <QStringList>
 #include <vector>
 
@@ -54,7 +54,7 @@ class TRptRTFExportFilter : public TExportFilter {
   void WriteLine(const QString& line);
 
   QString fileName_;
-  QSaveFile file_;
+  platform::os::TTreeSaveFile file_;
   QStringList fonts_;
   std::vector<int> families_;              // family number of each font
   double pageLength_ = 0, pageWidth_ = 0;  // twips

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/os/savefile.h"
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +46,7 @@ void tzrRptTextFilter::Start(const TPageSet& pageSet) {
 void tzrRptTextFilter::BeginJob() {
   const tzrRptTextSettings& s = ExportSettings().Text();
   if (s.SingleFile) {
-    file_ = std::make_unique<QSaveFile>();
+    file_ = std::make_unique<platform::os::TTreeSaveFile>();
     if (!OpenOutput(*file_, OutputName())) {
       file_.reset();
       return;
@@ -156,7 +156,7 @@ void tzrRptTextFilter::EndPage(const TPage& page) {
     if (s.SingleFile) {
       if (file_) WriteOutput(*file_, bytes);
     } else {
-      QSaveFile out;
+      platform::os::TTreeSaveFile out;
       if (OpenOutput(out, PageFileName(PageNumber()))) {
         if (WriteOutput(out, bytes)) CommitOutput(out);
       }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+namespace platform::os {
+class TTreeSaveFile;
+}  // namespace platform::os
 
 class tzrRptTextFilter : public tzrRptDocumentFilter {
  public:
@@ -43,5 +45,5 @@ class tzrRptTextFilter : public tzrRptDocumentFilter {
   QString baseName_;
   std::vector<tzrRptTextRec> items_;  // the page's texts in line-and-column order
   QStringList lines_;                 // the page being written
-  std::unique_ptr<QSaveFile> file_;   // single-file mode
+  std::unique_ptr<platform::os::TTreeSaveFile> file_;  // single-file mode
 };

@@ -140,7 +140,7 @@ void WalkTree(TDeflateState& s, uint16_t* len, int maxCode) {
   int maxCount = 7, minCount = 4;
   if (nextLen == 0) maxCount = 138, minCount = 3;
   len[maxCode + 1] = 0xFFFF;
-  auto emit = [&](int sym) {
+  auto sendCode = [&](int sym) {
     if constexpr (kSend)
       s.SendBits(s.bltree.code[sym], s.bltree.len[sym]);
     else
@@ -152,23 +152,23 @@ void WalkTree(TDeflateState& s, uint16_t* len, int maxCode) {
     if (++count < maxCount && curLen == nextLen) continue;
     if (count < minCount) {
       if constexpr (kSend) {
-        do emit(curLen);
+        do sendCode(curLen);
         while (--count != 0);
       } else {
         s.bltree.freq[curLen] += unsigned(count);
       }
     } else if (curLen != 0) {
       if (curLen != prevLen) {
-        emit(curLen);
+        sendCode(curLen);
         --count;
       }
-      emit(kRep3_6);
+      sendCode(kRep3_6);
       if constexpr (kSend) s.SendBits(unsigned(count - 3), 2);
     } else if (count <= 10) {
-      emit(kRepZ3_10);
+      sendCode(kRepZ3_10);
       if constexpr (kSend) s.SendBits(unsigned(count - 3), 3);
     } else {
-      emit(kRepZ11_138);
+      sendCode(kRepZ11_138);
       if constexpr (kSend) s.SendBits(unsigned(count - 11), 7);
     }
     count = 0;

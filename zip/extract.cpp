@@ -76,8 +76,10 @@ bool ReadExact(TStream& s, void* buf, int64_t n) {
 }
 
 // A new empty file beside the target, named after it; empty when none can be made.
-std::string MakeTempBeside(const std::string& target) {
+// Made exclusively beside the target, never through a link; its descriptor in fd.
+std::string MakeTempBeside(const std::string& target, int& fd) {
   static unsigned counter = 0;
+  fd = -1;
   std::string dir = ExtractFilePath(target);
   // "." + name + ".ztm" + six digits must stay within the file system's 255 bytes a name;
   // a longer target gets a temporary name without its own.
@@ -87,19 +89,14 @@ std::string MakeTempBeside(const std::string& target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned n = (unsigned(std::time(nullptr)) * 2654435761u) ^ (++counter * 40503u);
     std::string name = dir + base + std::to_string(n % 1000000);
-    if (std::FILE* f = std::fopen(name.c_str(), "wbx")) {
-      std::fclose(f);
-      return name;
-    }
+    fd = CreateFileInTree(name, false);
+    if (fd >= 0) return name;
     if (errno != EEXIST) break;
   }
   return {};
 }
 
-void RemoveQuietly(const std::string& name) {
-  std::error_code ec;
-  fs::remove(name, ec);
-}
+void RemoveQuietly(const std::string& name) { RemoveFileInTree(name); }
 
 bool IsReadOnly(const std::string& name) {
   std::error_code ec;
@@ -424,17 +421,13 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
       return;
     }
   }
-  const std::string temp = MakeTempBeside(fname);
-  std::unique_ptr<TFileStream> file;
-  try {
-    if (!temp.empty()) file = std::make_unique<TFileStream>(temp, fmOpenWrite);
-  } catch (const EStreamError&) {
-  }
-  if (!file) {
-    if (!temp.empty()) RemoveQuietly(temp);
+  int tempFd = -1;
+  const std::string temp = MakeTempBeside(fname, tempFd);
+  if (temp.empty()) {
     skip(TSkipReason::srCreateError, fname);
     return;
   }
+  auto file = std::make_unique<TFileStream>(tempFd, temp);
 
   const uint16_t method = work_.CompressionMethod;
   const bool encrypted = work_.Encrypted();
@@ -479,9 +472,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   if (decoded && crc == work_.Crc32) {
     SetFileStamp(temp, work_.LastModFileTimeDate);
     if (RetainAttributes) SetFileAttributes(temp, work_);
-    std::error_code ec;
-    fs::rename(temp, fname, ec);
-    if (ec) {
+    if (!MoveFileInTree(temp, fname)) {
       RemoveQuietly(temp);
       skip(TSkipReason::srCreateError, fname);
       return;

@@ -158,6 +158,13 @@ TZipFileStream::TZipFileStream(const std::string& fileName, size_t bufferSize, b
   SetFlushOnDestroy(flushOnClose && file->OpenedForWriting());
 }
 
+TZipFileStream::TZipFileStream(int handle, const std::string& fileName, size_t bufferSize,
+                               bool flushOnClose)
+    : detail::TZipFileHolder{std::make_unique<TFileStream>(handle, fileName)},
+      TZipBufferStream(*file, bufferSize) {
+  SetFlushOnDestroy(flushOnClose);
+}
+
 TZipFileStream::~TZipFileStream() {
   Finish();
 }

@@ -78,6 +78,8 @@ struct TZipFileHolder {
 class TZipFileStream : private detail::TZipFileHolder, public TZipBufferStream {
  public:
   TZipFileStream(const std::string& fileName, size_t bufferSize, bool flushOnClose, uint16_t mode);
+  // Takes over handle, a file the caller made for writing.
+  TZipFileStream(int handle, const std::string& fileName, size_t bufferSize, bool flushOnClose);
   ~TZipFileStream() override;
   // Writes what is pending, puts it on the device when flushOnClose asked so, and closes the
   // file; raises when any of it fails (ENotEnoughRoom for a short write, EWriteError else).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <QFile>
+
+#include "platform/os/treepath.h"
 #include "zip/cp850.h"
 
 namespace zip {
@@ -320,12 +324,40 @@ std::string Digits3(int n) {
   return buf;
 }
 
+namespace {
+QString Native(const std::string& name) { return QFile::decodeName(name.c_str()); }
+}  // namespace
+
+int CreateFileInTree(const std::string& name, bool replace) {
+  return platform::os::CreateTreeFile(
+      Native(name), replace ? platform::os::TAtName::Replace : platform::os::TAtName::Refuse, O_RDWR);
+}
+
+bool RemoveFileInTree(const std::string& name) {
+  return platform::os::UnlinkInTree(Native(name));
+}
+
+bool MoveFileInTree(const std::string& from, const std::string& to) {
+  return platform::os::MoveInTree(Native(from), Native(to));
+}
+
 std::string TempFileName(const std::string& folder) {
-  std::string tmpl = AppendPathDelim(folder.empty() ? std::string(".") : folder) + "ZTMXXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  return tmpl;
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned counter = 0;
+  const std::string base = AppendPathDelim(folder.empty() ? std::string(".") : folder) + "ZTM";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint64_t n = (uint64_t(std::time(nullptr)) * 2654435761u) ^ (uint64_t(::getpid()) << 20) ^
+                 (++counter * 40503u);
+    std::string name = base;
+    for (int i = 0; i < 6; ++i, n /= 62) name += kLetters[n % 62];
+    const int fd = CreateFileInTree(name, false);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
 }
 
 std::string ShortPathOf(const std::string& path) {
@@ -343,9 +375,7 @@ bool DirExists(const std::string& dir) {
 }
 
 bool ForceDirectories(const std::string& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  return DirExists(dir);
+  return platform::os::MakeTreeFolder(Native(dir));
 }
 
 int64_t FileSizeOf(const std::string& fileName) {
@@ -355,38 +385,22 @@ int64_t FileSizeOf(const std::string& fileName) {
 }
 
 bool MoveOrCopyFile(const std::string& source, const std::string& dest) {
-  std::error_code ec;
-  // Renaming first keeps the old dest as dest + "$$$" until the new one stands, and puts it
-  // back when the rename fails, so a failed move never loses the existing file.
-  std::string saved = dest + "$$$";
-  bool hadDest = FileExists(dest);
-  if (hadDest) {
-    fs::rename(dest, saved, ec);
-    if (ec) hadDest = false;
-  }
-  if (!hadDest || !FileExists(dest)) {
-    fs::rename(source, dest, ec);
-    if (!ec) {
-      if (hadDest) fs::remove(saved, ec);
-      return true;
-    }
-    if (hadDest) fs::rename(saved, dest, ec);
-  }
+  // The rename replaces dest in one step, so a failed move never loses the existing file.
+  if (MoveFileInTree(source, dest)) return true;
   // Another file system: copy, and succeed only when every byte arrived.
   int64_t size = FileSizeOf(source);
   if (size < 0) return false;
   std::string part = dest + ".part";
-  fs::copy_file(source, part, fs::copy_options::overwrite_existing, ec);
-  if (ec || FileSizeOf(part) != size) {
-    fs::remove(part, ec);
+  RemoveFileInTree(part);
+  if (!platform::os::CopyInTree(Native(source), Native(part)) || FileSizeOf(part) != size) {
+    RemoveFileInTree(part);
     return false;
   }
-  fs::rename(part, dest, ec);
-  if (ec) {
-    fs::remove(part, ec);
+  if (!MoveFileInTree(part, dest)) {
+    RemoveFileInTree(part);
     return false;
   }
-  fs::remove(source, ec);
+  RemoveFileInTree(source);
   return true;
 }
 
@@ -395,13 +409,16 @@ const char kLabelFile[] = ".volume-label";
 }
 
 bool SetDiskLabel(const std::string& root, const std::string& label) {
-  std::string file = AppendPathDelim(root) + kLabelFile;
-  std::error_code ec;
-  fs::remove(file, ec);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << label;
-  out.close();
-  return static_cast<bool>(out);
+  const int fd = CreateFileInTree(AppendPathDelim(root) + kLabelFile, true);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < label.size();) {
+    const ssize_t w = ::write(fd, label.data() + done, label.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += size_t(w);
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 std::string GetDiskLabel(const std::string& root) {

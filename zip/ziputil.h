@@ -62,6 +62,16 @@ std::string OemToAnsi(std::string_view cp850);
 void OemRoundTrip(std::string& s);
 
 // --- Files ------------------------------------------------------------------------------------
+// Every file is made, renamed and removed by its folder reached beneath the office's tree
+// (platform/os/treepath.h), never through a link on the way or at the name: archives, their
+// disks and blocks and the files extracted may all lie in a folder every member writes.
+
+// Makes the file (O_RDWR) with the bits of its folder: replacing what is at the name (a link
+// itself, never its target) when replace, else refusing it (EEXIST). -1 with errno.
+int CreateFileInTree(const std::string& name, bool replace);
+bool RemoveFileInTree(const std::string& name);
+// Renames from over to (a link at to replaced, never followed).
+bool MoveFileInTree(const std::string& from, const std::string& to);
 
 // Creates a new empty file "ZTM......" in folder and returns its full name; empty on failure.
 std::string TempFileName(const std::string& folder);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "zip/crc32.h"
@@ -25,7 +27,9 @@ std::string LowerAscii(std::string s) {
 }
 
 std::unique_ptr<TZipFileStream> CreateOutput(const std::string& name, bool flushOnClose) {
-  return std::make_unique<TZipFileStream>(name, kZipStreamBufferSize, flushOnClose, fmCreate);
+  const int fd = CreateFileInTree(name, true);
+  if (fd < 0) throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(errno));
+  return std::make_unique<TZipFileStream>(fd, name, kZipStreamBufferSize, flushOnClose);
 }
 
 void ThrowNoRoom() {
@@ -47,8 +51,7 @@ bool NeedsZip64Header(uint64_t size) {
 
 void RemoveFile(const std::string& name) noexcept {
   if (name.empty()) return;
-  std::error_code ec;
-  fs::remove(name, ec);
+  RemoveFileInTree(name);
 }
 
 }  // namespace wri

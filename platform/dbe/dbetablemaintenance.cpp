@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <utility>
 #include <vector>
@@ -24,6 +23,40 @@ using dbfengine::TAccessMode;
 namespace {
 
 constexpr char kLevel7LanguageDriver[] = "DBWINUS0";
+
+// The data file cut to its header and end mark, through the engine's stream (reached beneath
+// the tree's root, never through a link put at the table's name). Each step is undone when a
+// later one fails, so the file is left either as it was or empty and whole:
+//   count 0  ->  end mark over the first record's flag byte  ->  cut after the mark
+// Between the steps the header counts no record, so what lies past the mark is never read.
+void EmptyDataFile(const QString& fileName, int headerLength) {
+  dbfengine::TProxyStream s;
+  s.SetFileName(fileName);
+  s.AccessMode().SetAccessMode(TAccessMode::kOpenReadWrite | TAccessMode::kShareDenyNone);
+  s.Open();
+  if (!s.IsOpen()) throw EDbeError(TDbeErrorKind::NeedExclusive, fileName.toStdString());
+  char count[4] = {}, flag = 0;
+  const bool hasRecord = s.Size() > headerLength;
+  if (s.Seek(4, 0) != 4 || s.Read(count, 4) != 4 ||
+      (hasRecord && (s.Seek(headerLength, 0) != headerLength || s.Read(&flag, 1) != 1)))
+    throw EDbeError(TDbeErrorKind::DamagedTable, fileName.toStdString());
+  const char zero[4] = {};
+  const char eof = 0x1A;
+  bool ok = s.WriteAt(4, zero, 4) == 4;
+  const bool markWritten = ok;  // tried, a short write included
+  if (ok) ok = s.WriteAt(headerLength, &eof, 1) == 1;
+  if (ok) {
+    s.Seek(headerLength + 1, 0);
+    s.SetEndOfFile();
+    ok = s.Size() == headerLength + 1;
+  }
+  if (ok) return;
+  // Undone from the last step back: the records stay counted only once their first flag is
+  // back.
+  if (markWritten && hasRecord) s.WriteAt(headerLength, &flag, 1);
+  s.WriteAt(4, count, 4);  // a short write of the count changed it too
+  throw EDbeError(TDbeErrorKind::WriteFailed, fileName.toStdString());
+}
 
 }  // namespace
 
@@ -207,20 +240,7 @@ void TTable::EmptyTable() {
   Maintain([&] {
     const int headerLength = HeaderLength();
     Close();
-    {
-      // Beneath the tree's root, never through a link put at the table's name.
-      QFile f;
-      const int fd = platform::os::OpenInTree(TableFileName(), O_RDWR);
-      if (fd < 0 || !f.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
-        throw EDbeError(TDbeErrorKind::NeedExclusive, TableFileName().toStdString());
-      }
-      const char zero[4] = {};
-      const char eof = 0x1A;
-      if (!f.seek(4) || f.write(zero, 4) != 4 || !f.resize(headerLength) || !f.seek(headerLength) ||
-          f.write(&eof, 1) != 1)
-        throw EDbeError(TDbeErrorKind::DamagedTable, TableFileName().toStdString());
-    }
+    EmptyDataFile(TableFileName(), headerLength);
     Open();
     BuildIndexFile(indexDefs_);
   });

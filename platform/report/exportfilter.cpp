@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/report/pageset.h"
 #include "platform/os/savefile.h"
@@ -31,7 +30,7 @@ void TExportFilter::Abort(const QString& why, const QString& detail) {
   }
 }
 
-bool TExportFilter::OpenOutput(QSaveFile& file, const QString& fileName) {
+bool TExportFilter::OpenOutput(platform::os::TTreeSaveFile& file, const QString& fileName) {
   file.setFileName(fileName);
   if (file.open(QIODevice::WriteOnly)) return true;
   Abort(QStringLiteral("O arquivo \"%1\" não pôde ser criado. Verifique se a pasta existe e "
@@ -41,14 +40,14 @@ bool TExportFilter::OpenOutput(QSaveFile& file, const QString& fileName) {
   return false;
 }
 
-bool TExportFilter::WriteOutput(QSaveFile& file, const QByteArray& bytes) {
+bool TExportFilter::WriteOutput(platform::os::TTreeSaveFile& file, const QByteArray& bytes) {
   if (Aborted() || !file.isOpen()) return false;
   if (file.write(bytes) == bytes.size()) return true;
   AbortIncomplete(file);
   return false;
 }
 
-bool TExportFilter::CommitOutput(QSaveFile& file) {
+bool TExportFilter::CommitOutput(platform::os::TTreeSaveFile& file) {
   if (!file.isOpen()) return false;
   if (Aborted()) {
     file.cancelWriting();

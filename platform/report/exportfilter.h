@@ -7,7 +7,9 @@
 
 class QByteArray;
 class QFileDevice;
-class QSaveFile;
+namespace platform::os {
+class TTreeSaveFile;
+}  // namespace platform::os
 class TPageSet;
 struct TPage;
 struct TPageItem;
@@ -43,15 +45,15 @@ class TExportFilter {
   void Abort() { aborted_ = true; }
   void Abort(const QString& why, const QString& detail = QString());
 
-  // A filter writes its output through a QSaveFile, so that a failure leaves the file that
+  // A filter writes its output through a TTreeSaveFile, so that a failure leaves the file that
   // was there before. OpenOutput opens it (aborting with the reason when it cannot);
   // CommitOutput puts it in place of the target unless the filter aborted or any write or the
   // close failed, and answers whether it did.
-  bool OpenOutput(QSaveFile& file, const QString& fileName);
-  bool CommitOutput(QSaveFile& file);
-  // Writes bytes whole or aborts: QSaveFile takes a short write (the disk filling part-way)
+  bool OpenOutput(platform::os::TTreeSaveFile& file, const QString& fileName);
+  bool CommitOutput(platform::os::TTreeSaveFile& file);
+  // Writes bytes whole or aborts: a save file takes a short write (the disk filling part-way)
   // for a success and would put the cut file in place.
-  bool WriteOutput(QSaveFile& file, const QByteArray& bytes);
+  bool WriteOutput(platform::os::TTreeSaveFile& file, const QByteArray& bytes);
   // Aborts with the reason of an output not written whole.
   void AbortIncomplete(const QFileDevice& file);
 

@@ -43,7 +43,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <cstring>
 
 namespace {
@@ -256,7 +255,7 @@ void TPageSet::LoadFromBytes(const QByteArray& bytes) {
 }
 
 void TPageSet::SaveToFile(const QString& fileName) const {
-  QSaveFile file(fileName);
+  platform::os::TTreeSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     throw ERptFileError(QString::fromUtf8(rptmsg::SCannotWrite).arg(fileName));
   const QByteArray bytes = SaveToBytes();

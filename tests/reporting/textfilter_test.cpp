@@ -1,11 +1,13 @@
 #include "reporting/textfilter.h"
 
+#include "platform/os/treepath.h"
 #include "platform/report/exportfilter.h"
 #include "report_fixture.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -199,5 +201,36 @@ TEST(TextFilterReportTest, FixtureReportMatchesTheExpectedText) {
   }
   EXPECT_EQ(actual, ReadAll(expectedPath));
 }
+
+}  // namespace
+
+namespace {
+
+// A text export saved in a folder of the office's tree that another member replaced by a link
+// to a folder outside: refused, in Portuguese, and nothing written outside, in either mode.
+class TextFilterInTreeTest : public TextFilterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TextFilterInTreeTest, AFolderOnTheWayThatIsALinkIsRefused) {
+  ExportSettings().Text().SingleFile = GetParam();
+  const QString dados = dir.filePath(QStringLiteral("dados"));
+  const QString fora = dir.filePath(QStringLiteral("fora"));
+  ASSERT_TRUE(QDir().mkpath(dados) && QDir().mkpath(fora));
+  ASSERT_TRUE(QFile::link(fora, dados + QStringLiteral("/saida")));
+  const platform::os::TTreeRootsForTest roots(dados, QString());
+  TPageSet set = MakeGridSet(2);
+  AddText(set.Page(0), 1, 1, QStringLiteral("x"));
+  tzrRptTextFilter filter(dados + QStringLiteral("/saida/relatorio.txt"));
+  ExportPageSet(set, filter);
+  EXPECT_TRUE(filter.Aborted());
+  EXPECT_TRUE(filter.FailureText().contains(QStringLiteral("não pôde ser criado")))
+      << filter.FailureText().toStdString();
+  EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TextFilterInTreeTest, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "OneFile" : "FilePerPage");
+                         });
 
 }  // namespace
