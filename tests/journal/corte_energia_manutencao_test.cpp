@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdlib>
 #include <random>
 
 #include "core/recuperacao.h"
@@ -34,7 +35,7 @@ namespace {
 
 const QString kAnoSeguinte = QStringLiteral("2026");
 
-constexpr int kCortesManutencao = estacao::Rodadas(10, 2);
+constexpr int kCortesManutencao = estacao::Rodadas(15, 2);
 constexpr bool kFixosManutencao = !estacao::kSanitizado;
 
 std::string PastaDoAnoDe(const QString& ano) {
@@ -93,6 +94,8 @@ struct TManutencao {
   std::set<int> fixos;  // draws played past the first ones: where faults showed
   // What else the next station must find, given the photograph (whole or not) and the notice.
   std::function<void(bool inteira, const QString& dito)> confere;
+  // What a whole run must have made, checked once.
+  std::function<void()> confereInteira;
   // The staging folders (by their prefix) a cut run leaves for the next run of its kind,
   // which takes them up: that run (depois) is made after the next post, then nothing is left.
   QString preparo;
@@ -149,6 +152,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     EXPECT_TRUE(ok) << "the whole run failed";
     m.abre();
     const estacao::TFoto foto = m.foto();
+    if (m.confereInteira) m.confereInteira();
     disco::Reconstroi(d.geral, Guarda(), antes);
     return foto;
   }
@@ -265,6 +269,9 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
   TManutencao Transferencia() {
     TManutencao m;
     m.nome = "a carry-over";
+    // 66, 140: the words of the copies kept, their removal lost, the journals' removal kept: told
+    // as undone, a year carried.
+    m.fixos = {66, 140};
     m.executa = [] {
       QString erro;
       if (!TransfereSaldos(kEmpresa, kAno, msSemAnual, erro))
@@ -281,6 +288,23 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
       return estacao::TFoto{{"opening of 2026", SaldosLidos(kAnoSeguinte, {"00"})},
                             {"entries of March", ChavesDoMes(3)},
                             {"entries of January", ChavesDoMes(1)}};
+    };
+    // Every account's balance of the year the opening row of the next, by the tests' own
+    // reader (the sign is the account's nature: the size is compared).
+    m.confereInteira = [] {
+      std::set<std::string> meses;
+      for (int mes = 1; mes <= 12; ++mes) meses.insert(TextoMes(mes).toStdString());
+      std::map<std::string, int64_t> esperado, achado;
+      for (const auto& [chave, v] :
+           dbflido::SaldosDosLancamentos(PastaDoAnoDe(kAno), meses, {1, 1, 2, 2, 4}))
+        esperado[std::get<1>(chave)] += v.first - v.second;
+      std::erase_if(esperado, [](const auto& p) { return p.second == 0; });
+      for (auto& [conta, valor] : esperado) valor = std::abs(valor);
+      for (const auto& [chave, v] : dbflido::SaldosDaTabela(PastaDoAnoDe(kAnoSeguinte), {"00"}))
+        achado[std::get<1>(chave) + (std::get<2>(chave) == "1" ? "" : " kind " + std::get<2>(chave))] =
+            std::abs(v.first - v.second);
+      EXPECT_FALSE(esperado.empty());
+      EXPECT_EQ(achado, esperado) << "the opening of 2026 against the balances of 2025";
     };
     m.aviso = "A Transferência de Saldos para o exercício 2026 de outra estação na empresa "
               "0001, exercício 2025, foi interrompida antes de terminar.";
