@@ -164,6 +164,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     const estacao::TFoto antes = m.foto();
     const estacao::TFoto inteira = FotoDaRunInteira(m, arvore);
     ASSERT_NE(antes, inteira) << "the run changes nothing";
+    int achadas = 0;
     const int jogados = disco::CortaEmPontos(
         {m.nome, kCortesManutencao, kFixosManutencao ? m.fixos : std::set<int>{}}, d.geral,
         Guarda(), arvore,
@@ -219,8 +220,13 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           }
           restos("at the end");
           return disco::FalhasDoTeste() == falhas;
-        });
+        },
+        &achadas);
     EXPECT_GE(jogados, disco::kPoliticasPorCorte * kCortesManutencao);
+    // Some cut fell in the middle of the run, and the next station said so.
+    if (!estacao::kSanitizado) {
+      EXPECT_GT(achadas, 0);
+    }
   }
 
   // Every table of the tree whole for the tests' own reader, and each year's balances those
