@@ -658,8 +658,12 @@ void TFileSwap::Arm() {
 
 void TFileSwap::Disarm() {
   if (!armed_) return;
-  // The copies' words go first: a folder of copies left without them is no run cut short.
-  if (!copies_.isEmpty()) platform::os::UnlinkInTree(copies_ + QLatin1String(kCopiesWords));
+  // The copies' words go first, on the disk before the journals: a folder of copies left
+  // without them is no run cut short, with them one told as undone.
+  if (!copies_.isEmpty()) {
+    platform::os::UnlinkInTree(copies_ + QLatin1String(kCopiesWords));
+    SyncFolder(copies_);
+  }
   const TParts parts = PartsOf(folder_, id_, steps_);
   // The root's journal first: a part left by a cut here is then never taken for committed.
   DirOf(parts.front()).Unlink(NameOf(parts.front().journal));
@@ -724,8 +728,15 @@ void TFileSwap::Run() {
   }
   // The swap is the run's end: a folder of copies left by a kill from here on is no run cut
   // short (an undo keeps the words: the run is as if it never was).
-  if (!armed_ && !copies_.isEmpty())
+  // On the disk before the journals go, or a cut would tell of a whole run as undone. The
+  // swap is done: a failed sync costs at most that notice.
+  if (!armed_ && !copies_.isEmpty()) {
     platform::os::UnlinkInTree(copies_ + QLatin1String(kCopiesWords));
+    try {
+      SyncFolder(copies_);
+    } catch (const std::exception&) {
+    }
+  }
   armed_ = false;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) CleanUp(*it, keep_);
   Step(++step);
@@ -840,7 +851,8 @@ void SweepCopies(const QString& folder, std::set<QByteArray>& done) {
         const ssize_t n = ::read(fd, text.data(), size_t(text.size()));
         text.resize(n > 0 ? int(n) : 0);
         ::close(fd);
-        if (!done.count(id)) {
+        // Empty: the words never reached the disk, as a run cut before it wrote anything.
+        if (!done.count(id) && !text.trimmed().isEmpty()) {
           TSwapRecovered r;
           r.folder = folder;
           r.words = QString::fromUtf8(text).simplified();

@@ -43,10 +43,10 @@ using TRecupera =
 inline constexpr int kPoliticasPorCorte = estacao::kSanitizado ? 1 : 3;
 
 // raiz: the tree, its disk before the station antes (Fotografa into guarda). Answers how many
-// cuts were played.
+// cuts were played; achadas, when given, how many of them the next station told of.
 inline int CortaEmPontos(const TCortes& c, const QString& raiz, const QString& guarda,
                          const TArvore& antes, const std::function<void()>& estacao,
-                         const TRecupera& recupera) {
+                         const TRecupera& recupera, int* achadas = nullptr) {
   const QString registro = QFileInfo(raiz).dir().filePath(QStringLiteral("registro"));
   bool ok = false;
   estacao::Roda([&] {
@@ -112,6 +112,7 @@ inline int CortaEmPontos(const TCortes& c, const QString& raiz, const QString& g
   }
   std::printf("%s: %zu writes and marks, %d cuts, %d found under way\n", c.nome, eventos.size(),
               jogados, interrompidas);
+  if (achadas) *achadas = interrompidas;
   return jogados;
 }
 

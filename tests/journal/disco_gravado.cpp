@@ -212,10 +212,21 @@ void AplicaEntrada(TArvore& a, const TEvento& e) {
       break;
     case TTipo::Renomeia: {
       auto it = a.entradas.find(e.caminho);
-      if (it == a.entradas.end()) break;
-      const uint64_t ino = it->second;
-      a.entradas.erase(it);
-      a.entradas[e.destino] = ino;
+      if (it != a.entradas.end()) {
+        const uint64_t ino = it->second;
+        a.entradas.erase(it);
+        a.entradas[e.destino] = ino;
+        break;
+      }
+      // A folder renamed: every file beneath it goes with it.
+      const std::string de = e.caminho + '/';
+      std::vector<std::pair<std::string, uint64_t>> movidos;
+      auto f = a.entradas.lower_bound(de);
+      while (f != a.entradas.end() && f->first.compare(0, de.size(), de) == 0) {
+        movidos.emplace_back(e.destino + '/' + f->first.substr(de.size()), f->second);
+        f = a.entradas.erase(f);
+      }
+      for (auto& [nome, ino] : movidos) a.entradas[nome] = ino;
       break;
     }
     case TTipo::Remove:
@@ -471,6 +482,17 @@ ssize_t write(int fd, const void* p, size_t n) {
   if (pos >= 0 && (fcntl(fd, F_GETFL) & O_APPEND)) pos = lseek(fd, 0, SEEK_END);
   const ssize_t r = real(fd, p, n);
   if (pos >= 0) disco::Escrito(fd, p, r, pos);
+  return r;
+}
+// A stream's bytes, at the place they take in its file: the C library's own flush writes them
+// past this program's write.
+size_t fwrite(const void* p, size_t tamanho, size_t n, FILE* f) {
+  using F = size_t (*)(const void*, size_t, size_t, FILE*);
+  static F real = disco::Real<F>("fwrite");
+  if (!disco::gravando.load()) return real(p, tamanho, n, f);
+  const off_t pos = ftello(f);
+  const size_t r = real(p, tamanho, n, f);
+  if (pos >= 0) disco::Escrito(fileno(f), p, ssize_t(r * tamanho), pos);
   return r;
 }
 ssize_t pwrite(int fd, const void* p, size_t n, off_t pos) {
