@@ -7,6 +7,7 @@
 #include "janelas/login.h"
 #include "maintenance/atualizacao.h"
 #include "maintenance/atualizador.h"
+#include "maintenance/restore.h"
 #include "platform/os/file_version.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   passos.pastaPrograma = QCoreApplication::applicationDirPath();
   passos.temParametros = argc > 1;
   passos.login = MostraLogin;
+  passos.recupera = [] { ExecutaProtegido(RecuperaPreparosAbandonados); };
   passos.atualizador = [] {
     TAtualizador atualizador(QCoreApplication::applicationFilePath(),
                              QCoreApplication::arguments().mid(1));

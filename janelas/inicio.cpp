@@ -167,6 +167,7 @@ int ExecutaInicio(const TPassosInicio& passos) {
   QApplication::setApplicationDisplayName(QString::fromUtf8(kTituloAplicacao));
   if (passos.login && !passos.login()) return 0;
   GravaLogInicio(QStringLiteral("Splash ok"));
+  if (passos.recupera) passos.recupera();
 
   helpFile = QDir(passos.pastaPrograma).filePath(QString::fromLatin1(kArquivoAjuda));
 

@@ -62,6 +62,9 @@ struct TPassosInicio {
   std::function<bool()> atualizador;
   // Shows the login modally; false when the program must end without a login.
   std::function<bool()> login;
+  // After the login, with the data folder known: what a dead station's run left beside the
+  // tables (a restore's staging folder) is put right, and told.
+  std::function<void()> recupera;
   // Runs the message loop; its return is the process's exit code.
   std::function<int()> laco;
 };

@@ -617,14 +617,7 @@ QStringList PastasPreparoAbandonadas() {
   return r;
 }
 
-TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
-                                    const std::vector<bool>& marcadas,
-                                    const TPerguntaSubstitui& substitui,
-                                    const manut::TProgressoZip& progresso, int threads,
-                                    const TPerguntaRetira& retira) {
-  if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
-    throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
-                                                    : analise.erro.toStdString());
+void RecuperaPreparosAbandonados() {
   // Only under its hold: a staging folder another station still works in is not abandoned.
   for (const QString& velha : PastasPreparoAbandonadas()) {
     dbe::TFolderHold h;
@@ -635,6 +628,17 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     }
     RecuperaPreparo(velha);
   }
+}
+
+TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia& analise,
+                                    const std::vector<bool>& marcadas,
+                                    const TPerguntaSubstitui& substitui,
+                                    const manut::TProgressoZip& progresso, int threads,
+                                    const TPerguntaRetira& retira) {
+  if (!analise.erro.isEmpty() || analise.tipo == TTipoArquivoCopia::Nenhum)
+    throw std::runtime_error(analise.erro.isEmpty() ? "Nenhuma cópia escolhida."
+                                                    : analise.erro.toStdString());
+  RecuperaPreparosAbandonados();
 
   // Each live folder is listed once, before anything moves; names match in any case (a
   // tree copied from a case-blind disk).

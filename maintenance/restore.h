@@ -90,3 +90,6 @@ QString PastaArquivosGuardados();
 
 // The staging folders of restores that did not finish, for the next run to remove.
 QStringList PastasPreparoAbandonadas();
+// Each of them, under its hold: its swap finished or undone (and told), then the folder
+// removed. Run by the next restore and at the program's start; throws what stops it.
+void RecuperaPreparosAbandonados();

@@ -327,6 +327,8 @@ void TTable::OpenFiles(const QString& file) {
       }
       return;
     } catch (const dbfengine::EXdDbfError&) {
+      // A link at one of the table's names is refused at once: it is no holder to wait for.
+      RefuseLinkedFiles(file);
       // Nothing, or no file (a folder), at the table's name is not a table another station
       // holds.
       if (!QFileInfo(file).isFile()) throw;

@@ -96,9 +96,7 @@ struct TManutencao {
   std::function<void(bool inteira, const QString& dito)> confere;
   // What a whole run must have made, checked once.
   std::function<void()> confereInteira;
-  // The staging folders (by their prefix) a cut run leaves for the next run of its kind,
-  // which takes them up: that run (depois) is made after the next post, then nothing is left.
-  QString preparo;
+  // The run made again after the next post: it takes up whatever the cut left.
   std::function<void()> depois;
 };
 
@@ -174,7 +172,6 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
         },
         [&](const std::vector<disco::TEvento>& eventos, size_t corte, bool& avisou) {
           const int falhas = disco::FalhasDoTeste();
-          QString preparo = m.preparo;
           estacao::TAvisos avisos;
           try {
             m.abre();  // the first open repairs what the cut left
@@ -200,23 +197,20 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           }
           if (m.confere) m.confere(agora == inteira, dito);
           const auto restos = [&](const char* quando) {
-            QStringList r = estacoes::Restos(d.geral);
-            if (!preparo.isEmpty())
-              r.removeIf([&](const QString& p) { return p.startsWith(preparo); });
+            const QStringList r = estacoes::Restos(d.geral);
             EXPECT_TRUE(r.isEmpty()) << quando << ", left of the run: " << r.join(u' ').toStdString();
           };
           restos("after the recovery");
-          ExpectInteiroParaOutroLeitor("after the recovery", preparo);
+          ExpectInteiroParaOutroLeitor("after the recovery");
           PostaDepois();
-          ExpectInteiroParaOutroLeitor("after the next post", preparo);
+          ExpectInteiroParaOutroLeitor("after the next post");
           if (m.depois) {
             try {
               m.depois();
             } catch (const std::exception& e) {
               ADD_FAILURE() << "the next run: " << e.what();
             }
-            preparo.clear();
-            ExpectInteiroParaOutroLeitor("after the next run", {});
+            ExpectInteiroParaOutroLeitor("after the next run");
           }
           restos("at the end");
           return disco::FalhasDoTeste() == falhas;
@@ -231,12 +225,10 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
 
   // Every table of the tree whole for the tests' own reader, and each year's balances those
   // its entries make, both as that reader finds them.
-  // preparo: the staging folders a run leaves for its next run, passed over.
-  void ExpectInteiroParaOutroLeitor(const char* quando, const QString& preparo) {
+  void ExpectInteiroParaOutroLeitor(const char* quando) {
     SCOPED_TRACE(quando);
     for (const auto& [tabela, erro] : dbflido::TabelasQuebradas(d.geral.toStdString()))
-      if (preparo.isEmpty() || !QString::fromStdString(tabela).startsWith(preparo))
-        ADD_FAILURE() << tabela << " is not whole for a dBASE reader: " << erro;
+      ADD_FAILURE() << tabela << " is not whole for a dBASE reader: " << erro;
     std::set<std::string> meses;
     for (int m = 1; m <= 12; ++m) meses.insert(TextoMes(m).toStdString());
     EXPECT_EQ(dbflido::SaldosDaTabela(PastaDoAnoDe(kAno), meses),
@@ -347,7 +339,8 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           [](const QStringList&) { return true; });
     };
     m.abre = [] {
-      TZrTable t;  // the year's first open
+      RecuperaPreparosAbandonados();  // the next start's sweep, then the year's first open
+      TZrTable t;
       if (!AbreSaldos(t, kEmpresa, kAno)) throw std::runtime_error("the balances do not open");
     };
     m.foto = [] {
@@ -364,8 +357,6 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     };
     m.aviso = "A restauração de uma cópia de segurança de outra estação na empresa 0001, "
               "exercício 2025, foi interrompida antes de terminar.";
-    // A staging folder a cut left is taken by the next restore, which finishes its swap.
-    m.preparo = QStringLiteral("_RESTAURA_");
     m.depois = m.executa;
     return m;
   }

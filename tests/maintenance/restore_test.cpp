@@ -334,8 +334,9 @@ TEST_F(RestoreTest, TableOpenInThisStationsWindowIsNamedSo) {
   Estruturas.clear();
 }
 
-// A restore killed after any step of its swap: the next restore finishes the swap from the
-// abandoned staging folder (never deletes it unfinished); the company is as before or after.
+// A restore killed after any step of its swap: the next restore, or the next start, finishes
+// the swap from the abandoned staging folder (never deletes it unfinished) and removes it; the
+// company is as before or after.
 TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
   // A killed process loses nothing the system holds: syncs only cost time here.
   dbe::SetSyncFunction([](int) { return 0; });
@@ -379,7 +380,11 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
     }
     ASSERT_EQ(posse_teste::FimDe(filho), 100 + SIGKILL) << passo;
     ASSERT_EQ(PastasPreparoAbandonadas().size(), 1) << passo;
-    Restaura(sistema);  // the next restore
+    // The next restore, or the next start's sweep.
+    if (passo % 2)
+      RecuperaPreparosAbandonados();
+    else
+      Restaura(sistema);
     EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty()) << passo;
     EXPECT_EQ(daEmpresa(), passo < 0 ? antes : depois) << "passo " << passo;
   }
@@ -387,7 +392,7 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
 
 // Killed at changes drawn from seeds, the next station's open of a table of the year succeeds
 // and finds it as before the restore or as the archive has it, told which, when the swap
-// was under way; of the run only its staging folder stays (the next restore takes it).
+// was under way; of the run only its staging folder stays (the next start or restore takes it).
 TEST_F(RestoreTest, KilledAtSeededMomentsTheNextOpenTellsWhatItDid) {
   ASSERT_NO_FATAL_FAILURE(RefazCGPC());
   const QString zip = arvore.Tmp() + "CTBEMP-REAL.ZIP";
