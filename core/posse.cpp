@@ -42,6 +42,18 @@ QString PalavrasTroca(const QString& tipo, const QString& empresa, const QString
   return w.join(QLatin1Char(' '));
 }
 
+namespace {
+thread_local QString execucaoEmCurso;
+}  // namespace
+
+TExecucaoEmCurso::TExecucaoEmCurso(const QString& palavras) : antes_(execucaoEmCurso) {
+  execucaoEmCurso = palavras;
+}
+
+TExecucaoEmCurso::~TExecucaoEmCurso() { execucaoEmCurso = antes_; }
+
+QString TExecucaoEmCurso::Palavras() { return execucaoEmCurso; }
+
 QStringList PastasDaEmpresa(const QString& pastaEmpresa) { return dbe::FolderTree(pastaEmpresa); }
 
 TDesfazArquivos::TDesfazArquivos(const QString& pasta, const QString& palavras)

@@ -22,6 +22,22 @@ QString MensagemEmUso(const dbe::EFolderHeld& e);
 QString PalavrasTroca(const QString& tipo, const QString& empresa, const QString& ano,
                       const QString& mais = QString());
 
+// The run on whose behalf this thread rebuilds tables while the object lives (a reorganisation,
+// whose record of operations under way tells a kill of it whole): the swap of a rebuild carries
+// the run's words instead of its own, so that the swap recovered is told as the run's.
+class TExecucaoEmCurso {
+ public:
+  explicit TExecucaoEmCurso(const QString& palavras);
+  ~TExecucaoEmCurso();
+  TExecucaoEmCurso(const TExecucaoEmCurso&) = delete;
+  TExecucaoEmCurso& operator=(const TExecucaoEmCurso&) = delete;
+  // The words of the innermost run of this thread; empty outside one.
+  static QString Palavras();
+
+ private:
+  QString antes_;
+};
+
 // A company's folder and every year folder beneath it.
 QStringList PastasDaEmpresa(const QString& pastaEmpresa);
 

@@ -49,6 +49,13 @@ QStringList PalavrasOperacao(const QStringList& nomes, const QString& tipo) {
   return r;
 }
 
+TExecucaoRegistrada::TExecucaoRegistrada(const QString& pasta, const QString& palavras)
+    : pasta_(pasta), nome_(QLatin1Char(dbe::kOpWordsMark) + palavras) {
+  dbe::opmark::Note(pasta_, nome_, true);
+}
+
+TExecucaoRegistrada::~TExecucaoRegistrada() { dbe::opmark::Done({std::pair(pasta_, nome_)}); }
+
 bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano) {
   QDir dir(pasta);
   ano = dir.dirName();
@@ -90,18 +97,24 @@ struct TTipoTroca {
   const char* tipo;
   const char* nome;
   bool feminino;
-  bool mes;  // the further word is a month
+  bool mes;      // the further word is a month
+  bool empresa;  // %1 is the company, which the name then carries
+  // The run's record of operations under way outlives its swaps and tells the whole run: a
+  // swap of it recovered says nothing of its own.
+  bool registro;
 };
 
 constexpr TTipoTroca kTiposTroca[] = {
-    {"TRANSFERENCIA", "A Transferência de Saldos para o exercício %1", true, false},
-    {"RESTAURACAO", "A restauração de uma cópia de segurança", true, false},
-    {"RENUMERACAO", "A renumeração dos lançamentos de %1", true, true},
-    {"COPIAPLANO", "A cópia do plano de contas", true, false},
-    {"CENTROSCUSTO", "O processamento dos centros de custo de %1", false, true},
-    {"CONSOLIDACAO", "A consolidação", true, false},
-    {"BAIXAS", "O recálculo das baixas do ativo", false, false},
-    {"REFAZTABELA", "A reconstrução do arquivo %1", true, false},
+    {"TRANSFERENCIA", "A Transferência de Saldos para o exercício %1", true, false, false, false},
+    {"RESTAURACAO", "A restauração de uma cópia de segurança", true, false, false, false},
+    {"RENUMERACAO", "A renumeração dos lançamentos de %1", true, true, false, false},
+    {"COPIAPLANO", "A cópia do plano de contas", true, false, false, false},
+    {"CENTROSCUSTO", "O processamento dos centros de custo de %1", false, true, false, false},
+    {"CONSOLIDACAO", "A consolidação", true, false, false, false},
+    {"BAIXAS", "O recálculo das baixas do ativo", false, false, false, false},
+    {"REFAZTABELA", "A reconstrução do arquivo %1", true, false, false, false},
+    {"REORGANIZACAO", "A reorganização do arquivo %1", true, false, false, true},
+    {"EXCLUSAOEMPRESA", "A exclusão da empresa %1", true, false, true, true},
 };
 
 QString MesPorExtenso(const QString& mm) {
@@ -122,38 +135,53 @@ bool PalavraSimples(const QString& w) {
   return true;
 }
 
+const TTipoTroca* TipoDasPalavras(const QStringList& w) {
+  if (w.size() >= 3 && std::all_of(w.begin(), w.end(), PalavraSimples))
+    for (const TTipoTroca& t : kTiposTroca)
+      if (w[0] == QLatin1String(t.tipo)) return &t;
+  return nullptr;
+}
+
 }  // namespace
+
+QString TextoExecucaoInterrompida(const QString& palavras, bool* feminino) {
+  const QStringList w = palavras.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const TTipoTroca* tipo = TipoDasPalavras(w);
+  if (!tipo) return QString();
+  if (feminino) *feminino = tipo->feminino;
+  QString nome = QString::fromUtf8(tipo->nome);
+  const QString empresa = w[1] == QLatin1String("-") ? QString() : w[1];
+  const QString ano = w[2] == QLatin1String("-") ? QString() : w[2];
+  if (tipo->empresa)
+    nome = nome.arg(empresa.isEmpty() ? QStringLiteral("?") : empresa);
+  else if (nome.contains(QLatin1String("%1")))
+    nome = nome.arg(w.size() > 3 ? (tipo->mes ? MesPorExtenso(w[3]) : w[3]) : QStringLiteral("?"));
+  if (w[0] == QLatin1String("RESTAURACAO") && w.size() > 3)
+    nome = w[3] == QLatin1String("GERAL") ? QStringLiteral("A restauração da cópia de segurança geral")
+                                          : QStringLiteral("A restauração da cópia de segurança do sistema");
+  QString texto = nome + QStringLiteral(" de outra estação");
+  if (!empresa.isEmpty() && !tipo->empresa) texto += QStringLiteral(" na empresa %1").arg(empresa);
+  if (!ano.isEmpty()) texto += QStringLiteral(", exercício %1,").arg(ano);
+  texto += tipo->feminino ? QStringLiteral(" foi interrompida antes de terminar.")
+                          : QStringLiteral(" foi interrompido antes de terminar.");
+  return texto;
+}
 
 QString TextoTrocaRecuperada(const dbe::TSwapRecovered& r) {
   const QStringList w = r.words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  const TTipoTroca* tipo = nullptr;
-  if (w.size() >= 3 && std::all_of(w.begin(), w.end(), PalavraSimples))
-    for (const TTipoTroca& t : kTiposTroca)
-      if (w[0] == QLatin1String(t.tipo)) tipo = &t;
-  QString texto;
+  const TTipoTroca* tipo = TipoDasPalavras(w);
   bool feminino = true;
+  QString texto;
   if (tipo) {
-    feminino = tipo->feminino;
-    QString nome = QString::fromUtf8(tipo->nome);
-    if (nome.contains(QLatin1String("%1")))
-      nome = nome.arg(w.size() > 3 ? (tipo->mes ? MesPorExtenso(w[3]) : w[3]) : QStringLiteral("?"));
-    const QString empresa = w[1] == QLatin1String("-") ? QString() : w[1];
-    const QString ano = w[2] == QLatin1String("-") ? QString() : w[2];
-    if (w[0] == QLatin1String("RESTAURACAO") && w.size() > 3)
-      nome = w[3] == QLatin1String("GERAL") ? QStringLiteral("A restauração da cópia de segurança geral")
-                                            : QStringLiteral("A restauração da cópia de segurança do sistema");
-    texto = nome + QStringLiteral(" de outra estação");
-    if (!empresa.isEmpty()) texto += QStringLiteral(" na empresa %1").arg(empresa);
-    if (!ano.isEmpty()) texto += QStringLiteral(", exercício %1,").arg(ano);
+    texto = TextoExecucaoInterrompida(r.words, &feminino);
   } else {
     const QDir base(DiretorioGeral.isEmpty() ? DiretorioDados : DiretorioGeral);
     QString onde = base.relativeFilePath(r.folder);
     if (DiretorioGeral.isEmpty() || onde.startsWith(QLatin1String(".."))) onde = r.folder;
-    texto = QStringLiteral("Uma operação de outra estação que substituía arquivos na pasta %1")
+    texto = QStringLiteral("Uma operação de outra estação que substituía arquivos na pasta %1 "
+                           "foi interrompida antes de terminar.")
                 .arg(QDir::toNativeSeparators(onde));
   }
-  texto += feminino ? QStringLiteral(" foi interrompida antes de terminar.")
-                    : QStringLiteral(" foi interrompido antes de terminar.");
   const QString refaca = feminino ? QStringLiteral(" Execute-a novamente.") : QStringLiteral(" Execute-o novamente.");
   if (r.onlyCopies || (r.undoesWork && !r.finished))
     texto += QStringLiteral("\rNenhum arquivo chegou a ser alterado: tudo continua como estava.") + refaca;
@@ -170,6 +198,11 @@ QString TextoTrocaRecuperada(const dbe::TSwapRecovered& r) {
 }
 
 void AvisaTrocaRecuperada(const dbe::TSwapRecovered& r) {
+  const TTipoTroca* tipo = TipoDasPalavras(r.words.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  if (tipo && tipo->registro) {
+    qWarning("%s", qUtf8Printable(TextoTrocaRecuperada(r)));
+    return;
+  }
   // Undone: the user has a run to start again.
   AvisaRecuperacao(TextoTrocaRecuperada(r), r.undoesWork || !r.finished || r.onlyCopies);
 }

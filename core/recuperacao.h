@@ -43,6 +43,21 @@ struct TOperacaoInterrompida {
 bool RefazOperacoes(const QString& pasta, const QStringList& nomes, const QString& tipo,
                     const std::function<bool(const TOperacaoInterrompida&)>& refaz);
 
+// The words of a run (PalavrasTroca, its kind first) named in this station's record of
+// operations under way in pasta while the object lives, synced when named and when they leave:
+// a station killed meanwhile leaves them to the part that puts its run right (PalavrasOperacao).
+// Raises EDbeError(WriteFailed) when the record cannot be written: the run must not start.
+class TExecucaoRegistrada {
+ public:
+  TExecucaoRegistrada(const QString& pasta, const QString& palavras);
+  ~TExecucaoRegistrada();
+  TExecucaoRegistrada(const TExecucaoRegistrada&) = delete;
+  TExecucaoRegistrada& operator=(const TExecucaoRegistrada&) = delete;
+
+ private:
+  QString pasta_, nome_;
+};
+
 // The user is told through the message service (a warning when something is left for them
 // to run, otherwise information), and the error log gets the text; a program without windows
 // has no one to show it to.
@@ -54,6 +69,12 @@ void AvisaRecuperacao(const QString& texto, bool pendente);
 // company and year, and whether it was finished or undone. A swap without words (journalled
 // by an earlier version) is told in general words.
 QString TextoTrocaRecuperada(const dbe::TSwapRecovered& r);
+// The first sentence of such a notice from a run's words (PalavrasTroca): "A reorganização do
+// arquivo CGPC de outra estação na empresa 0001, exercício 2005, foi interrompida antes de
+// terminar."; empty when the words name no run the program makes. For the runs whose record of
+// operations under way (platform/dbe/opmark.h) carries the same words: their parts tell the
+// whole run, and a swap of theirs recovered is not told apart.
+QString TextoExecucaoInterrompida(const QString& palavras, bool* feminino = nullptr);
 void AvisaTrocaRecuperada(const dbe::TSwapRecovered& r);
 // Installs AvisaTrocaRecuperada as the engine's handler of recovered swaps.
 void InstalaAvisoTrocas();

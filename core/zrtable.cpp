@@ -243,6 +243,10 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   // What a dead station left in the folder is put right before its files are looked at here:
   // a swap it cut short may put this table back or take it away.
   const dbe::TFolderTakenUp tomada(QFileInfo(TableFileName()).absolutePath());
+  // So are the operations it left under way, before this table's index is judged: a
+  // reorganisation cut short leaves a table without its index, which the check below would
+  // rebuild without a word, and the run's own recovery then under way inside that rebuild.
+  dbe::opmark::Recover(QFileInfo(TableFileName()).absolutePath());
   const bool temEntrada = LocalizaEstrutura(estruturas);
   if (temEntrada && QFileInfo::exists(TableFileName())) ExaminaAntesDeAbrir();
   const bool existeDados = QFileInfo::exists(TableFileName());

@@ -349,8 +349,11 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
     dbe::TFileSwap troca(pasta);
     troca.SetKeepAsides(true);
     troca.SetNewFilesSynced();  // flushed above, before the copy was closed
-    troca.SetDescription(PalavrasTroca(QStringLiteral("REFAZTABELA"), zrEmpCodigo_, zrEmpAno_,
-                                       SemExtensao(antigo).toUpper()));
+    const QString execucao = TExecucaoEmCurso::Palavras();
+    troca.SetDescription(!execucao.isEmpty()
+                             ? execucao
+                             : PalavrasTroca(QStringLiteral("REFAZTABELA"), zrEmpCodigo_,
+                                             zrEmpAno_, SemExtensao(antigo).toUpper()));
     troca.Add(dir.filePath(antigo), dir.filePath(tmp), bk1);
     for (const QString& ext : {QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
       const QString novo = dir.filePath(SemExtensao(tmp) + ext);

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
+#include <exception>
+#include <stdexcept>
 
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/posse.h"
+#include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/syncscope.h"
@@ -25,7 +30,90 @@ void ApagaIndices(const QString& pasta, const QString& arquivoDbf) {
     platform::os::UnlinkInTree(QDir(pasta).filePath(mdx));
 }
 
+// The copies of the table a rebuild makes beside it ("_X", then "_tmp_X", with their index,
+// memo and batch journal), which a run cut short leaves behind.
+void ApagaTemporarios(const QString& pasta, const QString& arquivoDbf) {
+  const QString base = QFileInfo(arquivoDbf).completeBaseName().toUpper();
+  const QString copia = u'_' + base + u'.', tmp = QStringLiteral("_TMP_") + base + u'.';
+  for (const QString& n : platform::os::NamesInTree(pasta)) {
+    const QString nome = n.toUpper();
+    if (nome.startsWith(copia) || nome.startsWith(tmp))
+      platform::os::UnlinkInTree(QDir(pasta).filePath(n));
+  }
+}
+
+// The words of the rebuild of one table: its file and its code (the month follows the code).
+QString PalavrasReorganizacao(const QString& empresa, const QString& ano, const QString& arquivo,
+                              const QString& codigo) {
+  return PalavrasTroca(QStringLiteral("REORGANIZACAO"), empresa, ano,
+                       QFileInfo(arquivo).completeBaseName().toUpper() + u' ' + codigo);
+}
+
+// A table whose rebuild a dead station left cut short (the index removed, the copies made
+// beside it, the swap put right when its folder was taken up) is rebuilt whole: the run is
+// finished for it, and the user told which run and what this station did.
+bool RecuperaReorganizacao(const QString& pasta, const QStringList& nomes) {
+  bool tudo = true;
+  for (const QString& palavras : PalavrasOperacao(nomes, QStringLiteral("REORGANIZACAO"))) {
+    const QStringList w = palavras.split(u' ', Qt::SkipEmptyParts);
+    const QString texto = TextoExecucaoInterrompida(palavras);
+    if (w.size() != 5 || texto.isEmpty() || !w[3].startsWith(w[4])) {
+      qWarning("unknown reorganisation left under way in %s: %s", qUtf8Printable(pasta),
+               qUtf8Printable(palavras));
+      continue;
+    }
+    const QString empresa = w[1] == QLatin1String("-") ? QString() : w[1];
+    const QString ano = w[2] == QLatin1String("-") ? QString() : w[2];
+    const QString codigo = w[4];
+    TZrTable tab;
+    tab.SetZRArquivo(codigo);
+    tab.SetZRisGeral(empresa.isEmpty() && TabelaDaRaiz(codigo, Estruturas));
+    tab.SetZREmpCodigo(empresa);
+    tab.SetZREmp_Ano(ano);
+    tab.SetZREmp_Mes(w[3].mid(codigo.size()));
+    try {
+      tab.MontaCaminho();
+    } catch (const std::exception&) {
+    }
+    // Only a table of the record's own folder: words naming another were planted.
+    if (!tab.LocalizaEstrutura(Estruturas) ||
+        QFileInfo(tab.DatabaseName()).canonicalFilePath() != QFileInfo(pasta).canonicalFilePath()) {
+      qWarning("reorganisation left under way in %s names another folder's table: %s",
+               qUtf8Printable(pasta), qUtf8Printable(palavras));
+      continue;
+    }
+    const QString arquivo = tab.TableName();
+    try {
+      ApagaTemporarios(pasta, arquivo);
+      if (ExisteTabela(QDir(pasta).filePath(arquivo))) {
+        tab.Reindexa();
+        tab.Close();
+        if (!QFileInfo::exists(tab.IndexFileName()))
+          throw std::runtime_error("o índice não pôde ser criado");
+      }
+      AvisaRecuperacao(texto + QStringLiteral("\rOs índices de %1 foram refeitos por esta "
+                                              "estação. Os arquivos que ela não chegou a "
+                                              "reorganizar continuam como estavam.")
+                                   .arg(arquivo),
+                       false);
+    } catch (const std::exception& e) {
+      tab.Close();
+      AvisaRecuperacao(texto + QStringLiteral("\rNão foi possível refazer os índices de %1 agora "
+                                              "(%2): execute a Reorganização deste arquivo "
+                                              "novamente antes de continuar.")
+                                   .arg(arquivo, MensagemParaUsuario(e)),
+                       true);
+      tudo = false;  // the record stays: the next open tries again
+    }
+  }
+  return tudo;
+}
+
 }  // namespace
+
+void InstalaRecuperacaoReorganizacao() {
+  RegistraParteRecuperacao(&RecuperaReorganizacao);
+}
 
 QChar DecideZerosDireita(int soma, const QStringList& codigos) {
   if (soma <= 0 || codigos.isEmpty()) return {};
@@ -87,6 +175,11 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     } catch (const dbe::EFolderHeld& e) {
       throw std::runtime_error(MensagemEmUso(e).toStdString());
     }
+    // A kill from here on leaves the table without its index: the words let the next station
+    // finish it and say so; the rebuild's swap carries them too.
+    const QString palavras = PalavrasReorganizacao(empresa, ano, nome, codigo);
+    const TExecucaoEmCurso execucao(palavras);
+    const TExecucaoRegistrada registrada(QFileInfo(tab.TableFileName()).absolutePath(), palavras);
     ApagaIndices(pasta, nome);
     if (!tab.LocalizaEstrutura(estruturas_)) throw std::runtime_error("sem estrutura no catálogo");
     tab.Reindexa();

@@ -29,6 +29,10 @@ struct TResultadoReorganizacao {
   bool cancelado = false;
 };
 
+// Registers the part that finishes a reorganisation a dead station left cut short
+// (core/recuperacao.h).
+void InstalaRecuperacaoReorganizacao();
+
 class TReorganizador {
  public:
   explicit TReorganizador(const aStru& estruturas) : estruturas_(estruturas) {}

@@ -88,6 +88,10 @@ struct TExclusaoEmpresa {
   QString titulo;    // caption of that message
 };
 
+// Registers the part that finishes a company deletion a dead station left cut short
+// (core/recuperacao.h).
+void InstalaRecuperacaoExclusaoEmpresa();
+
 // The refusal that keeps a company from being deleted before anything is asked (its
 // branches); empty when it may be deleted.
 QString ImpedimentoExclusaoEmpresa(const QString& codigo);

@@ -1,10 +1,15 @@
 // The company's folders, its centralising company and its deletion.
 #include <QDir>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
+#include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/posse.h"
+#include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -25,7 +30,74 @@ bool AbreEmpresas(TZrTable& t) {
                      true);
 }
 
+QString PalavrasExclusao(const QString& codigo) {
+  return PalavrasTroca(QStringLiteral("EXCLUSAOEMPRESA"), codigo, QString());
+}
+
+// The folder of the register's table, where the deletion names itself while under way.
+QString PastaDoCadastro(TDataSet& gece) {
+  const auto* t = dynamic_cast<const dbe::TTable*>(&gece);
+  return t ? QFileInfo(t->TableFileName()).absolutePath() : QString();
+}
+
+// A deletion a dead station left cut short: its folder is moved away in one rename, then its
+// row goes. The folder still in place: nothing was removed and the company stays; gone: the
+// row goes too (unless a sibling program keeps the company), as the run would have done.
+bool RecuperaExclusaoEmpresa(const QString& pasta, const QStringList& nomes) {
+  bool tudo = true;
+  for (const QString& palavras : PalavrasOperacao(nomes, QStringLiteral("EXCLUSAOEMPRESA"))) {
+    const QStringList w = palavras.split(u' ', Qt::SkipEmptyParts);
+    const QString texto = TextoExecucaoInterrompida(palavras);
+    if (w.size() != 3 || texto.isEmpty() || !CodigoEmpresaValido(w[1])) {
+      qWarning("unknown company deletion left under way in %s: %s", qUtf8Printable(pasta),
+               qUtf8Printable(palavras));
+      continue;
+    }
+    const QString codigo = w[1];
+    TZrTable gece;
+    try {
+      if (!AbreEmpresas(gece)) throw std::runtime_error("o cadastro de empresas não abriu");
+    } catch (const std::exception& e) {
+      qWarning("cannot finish the deletion of company %s: %s", qUtf8Printable(codigo), e.what());
+      tudo = false;
+      continue;
+    }
+    // Another tree's register, seen under a path this station does not know: left to one
+    // that does.
+    if (QFileInfo(PastaDoCadastro(gece)).canonicalFilePath() != QFileInfo(pasta).canonicalFilePath()) {
+      tudo = false;
+      continue;
+    }
+    if (QFileInfo(PastaEmpresa(DiretorioDados, codigo)).isDir()) {
+      AvisaRecuperacao(texto + QStringLiteral("\rA pasta da empresa não chegou a ser apagada: a "
+                                              "empresa continua cadastrada, com todos os seus "
+                                              "arquivos. Execute-a novamente."),
+                       true);
+      continue;
+    }
+    try {
+      const bool outros = !SistemasComEmpresa(DiretorioGeral, codigo).isEmpty();
+      if (!outros && gece.Locate(QStringLiteral("CODIGO"), codigo, {})) gece.Delete();
+      AvisaRecuperacao(texto + QStringLiteral("\rA pasta da empresa já fora apagada: a exclusão "
+                                              "foi concluída por esta estação."),
+                       false);
+    } catch (const std::exception& e) {
+      AvisaRecuperacao(texto + QStringLiteral("\rA pasta da empresa já fora apagada, mas o seu "
+                                              "registro não pôde ser excluído agora (%1): exclua "
+                                              "a empresa novamente.")
+                                   .arg(MensagemParaUsuario(e)),
+                       true);
+      tudo = false;  // the record stays: the next open tries again
+    }
+  }
+  return tudo;
+}
+
 }  // namespace
+
+void InstalaRecuperacaoExclusaoEmpresa() {
+  RegistraParteRecuperacao(&RecuperaExclusaoEmpresa);
+}
 
 bool CriaPastasEmpresa(const QString& dadosDir, const QString& codigo, const QString& ano,
                        QString* erro) {
@@ -115,6 +187,9 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
   // Only a code of four digits names a folder: an empty code, "." or ".." (a register brought
   // in from outside) would name the data directory or the data root. Such a row has no
   // folder of its own; only the row goes.
+  // From the folder's removal to the row's: a station killed in between leaves the words to
+  // the next one, which finishes the deletion (RecuperaExclusaoEmpresa).
+  std::unique_ptr<TExecucaoRegistrada> registrada;
   if (CodigoEmpresaValido(codigo)) {
     const QString pasta = PastaEmpresa(dadosDir, codigo);
     if (QFileInfo(pasta).isDir()) {
@@ -127,6 +202,19 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
         r.mensagem = MensagemEmUso(e) + QStringLiteral(" A empresa não foi excluída.");
         r.titulo = QStringLiteral("Atenção !");
         return r;
+      }
+      const QString cadastro = PastaDoCadastro(gece);
+      if (!cadastro.isEmpty()) {
+        try {
+          registrada = std::make_unique<TExecucaoRegistrada>(cadastro, PalavrasExclusao(codigo));
+        } catch (const std::exception& e) {
+          r.resultado = TResultadoExclusao::FalhaPasta;
+          r.mensagem = QStringLiteral("Não foi possível registrar o início da exclusão (%1). A "
+                                      "empresa não foi excluída.")
+                           .arg(MensagemParaUsuario(e));
+          r.titulo = QStringLiteral("Atenção !");
+          return r;
+        }
       }
       const bool apagou = apagaPasta ? apagaPasta(pasta) : ApagaPasta(pasta);
       if (!apagou || QFileInfo(pasta).exists()) {

@@ -5,6 +5,7 @@
 
 #include "core/estruturas.h"
 #include "platform/dbe/swaprecovery.h"
+#include "tests/common/avisos.h"
 
 namespace {
 
@@ -66,6 +67,39 @@ TEST(TrocaRecuperada, NamesTheRunTheCompanyTheYearAndWhatWasDone) {
     EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.comeca))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QString::fromUtf8(c.depois))) << texto.toStdString();
     EXPECT_FALSE(texto.contains("<b>")) << texto.toStdString();
+  }
+}
+
+// The runs whose record of operations under way tells them whole: named by their menu's words,
+// the company and year where they have one; a swap of theirs recovered shows nothing apart (the
+// record's part tells the run once), any other swap is shown.
+TEST(TrocaRecuperada, RunsToldByTheirRecordAreNamedOnceByIt) {
+  const struct {
+    const char* palavras;
+    const char* texto;
+    bool mostra;  // a swap of the run recovered is shown
+  } casos[] = {
+      {"REORGANIZACAO 0001 2025 CGLA03 CGLA",
+       "A reorganização do arquivo CGLA03 de outra estação na empresa 0001, exercício 2025, foi "
+       "interrompida antes de terminar.",
+       false},
+      {"REORGANIZACAO - - GECE GECE",
+       "A reorganização do arquivo GECE de outra estação foi interrompida antes de terminar.",
+       false},
+      {"EXCLUSAOEMPRESA 0003 -",
+       "A exclusão da empresa 0003 de outra estação foi interrompida antes de terminar.", false},
+      {"RENUMERACAO 0001 2025 03",
+       "A renumeração dos lançamentos de Março de outra estação na empresa 0001, exercício "
+       "2025, foi interrompida antes de terminar.",
+       true},
+      {"EXCLUSAOEMPRESA ../x -", "", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.palavras);
+    EXPECT_EQ(TextoExecucaoInterrompida(QString::fromUtf8(c.palavras)), QString::fromUtf8(c.texto));
+    teste::TAvisos avisos;
+    AvisaTrocaRecuperada(Recuperada(c.palavras, false, true));
+    EXPECT_EQ(avisos.textos.size(), c.mostra ? 1 : 0);
   }
 }
 

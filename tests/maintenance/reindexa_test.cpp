@@ -8,7 +8,9 @@
 #include "arvore_teste.h"
 #include "core/zrtable.h"
 #include "maintenance/reindexa_form.h"
+#include "platform/db/field.h"
 #include "tests/common/posse_estacao.h"
+#include "tests/journal/estacao_morta.h"
 #include "tests/platform/dbe/otherstation.h"
 
 namespace {
@@ -173,6 +175,76 @@ TEST_F(ReindexaTest, AnotherWindowKeepsTheIndexToo) {
   TResultadoReorganizacao depois;
   r.Executa(trAnuais, "0001", {"2005"}, {}, depois);
   EXPECT_TRUE(depois.naoRefeitas.isEmpty()) << depois.naoRefeitas.join(' ').toStdString();
+}
+
+// The chart's codes in its index's order, and all its codes in file order: a whole index walks
+// every live row, in order.
+struct TPlanoLido {
+  QStringList peloIndice, todos;
+  bool indice = false;
+};
+TPlanoLido LePlano(const QString& pastaAno) {
+  TPlanoLido r;
+  TZrTable t;
+  EXPECT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+  if (!t.Active()) return r;
+  r.indice = QFileInfo::exists(pastaAno + "CGPC.MDX") && !t.IndexName().isEmpty();
+  for (t.First(); !t.Eof(); t.Next()) r.peloIndice << t.FieldByName("CODIGO")->AsString().trimmed();
+  t.Close();
+  dbe::TTable natural;  // no index: the file's own order
+  natural.SetDatabaseName(pastaAno);
+  natural.SetTableName("CGPC.DBF");
+  natural.SetSetDeleted(true);
+  natural.Open();
+  for (natural.First(); !natural.Eof(); natural.Next())
+    r.todos << natural.FieldByName("CODIGO")->AsString().trimmed();
+  natural.Close();
+  r.todos.sort();
+  return r;
+}
+
+// A reorganisation killed at each of its writes in turn: the next station to open the year
+// finishes the table it was rebuilding (its index whole and in order, its rows all there),
+// takes away the copies the rebuild made beside it and tells the user which run it finished.
+TEST_F(ReindexaTest, KilledMidwayTheNextStationFinishesItAndSaysSo) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0001", "2005", {}, false, false, true));
+    // Out of order in the file, so that only an index walks them sorted.
+    for (int i = 40; i > 0; --i) {
+      t.Append();
+      t.FieldByName("CODIGO")->SetAsString(QString::number(1000000000 + i * 7919 % 401));
+      t.Post();
+    }
+  }
+  const TPlanoLido antes = LePlano(ano);
+  ASSERT_EQ(antes.todos.size(), 40);
+  ASSERT_EQ(antes.peloIndice, antes.todos);
+  estacao::TMortaAvisada morta;
+  InstalaRecuperacaoReorganizacao();
+  const QString aviso = "A reorganização do arquivo CGPC de outra estação na empresa 0001, "
+                        "exercício 2005, foi interrompida antes de terminar.";
+  estacao::RodadasDeMorte(
+      estacao::Rodadas(22, 4), QDir(ano).absolutePath(), [] {},
+      [] {
+        TReorganizador r(Estruturas);
+        TResultadoReorganizacao res;
+        r.Executa(trAnuais, "0001", {"2005"}, {}, res);
+        if (!res.naoRefeitas.isEmpty()) throw std::runtime_error(res.naoRefeitas.join(' ').toStdString());
+      },
+      [&](int, bool& interrompida) {
+        estacao::TAvisos avisos;
+        const TPlanoLido agora = LePlano(ano);  // the next station's first open of the year
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso, arvore.Raiz());
+        interrompida = !dito.isEmpty();
+        EXPECT_TRUE(agora.indice);
+        EXPECT_EQ(agora.todos, antes.todos);
+        EXPECT_EQ(agora.peloIndice, antes.todos) << "the index does not walk the table";
+        if (interrompida) {
+          EXPECT_TRUE(dito.contains("foram refeitos por esta estação")) << dito.toStdString();
+        }
+      });
 }
 
 TEST(ArqsCont, RootTablesListedUnderTheRoot) {

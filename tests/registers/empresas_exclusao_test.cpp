@@ -10,7 +10,9 @@
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "registers/empresas.h"
+#include "tests/common/posse_estacao.h"
 #include "tests/core/dadostemp_shell.h"
+#include "tests/journal/estacao_morta.h"
 
 namespace {
 
@@ -176,6 +178,93 @@ TEST_F(ExclusaoEmpresaTest, CodeThatIsNotFourDigitsTouchesNoFolder) {
   }
   EXPECT_FALSE(CriaPastasEmpresa(DiretorioDados, "0004", ".."));
   EXPECT_FALSE(QDir(PastaEmpresa(DiretorioDados, "0004")).exists());
+}
+
+// The user's trash in a home inside the test's folder while it lives: the real one is never
+// touched.
+class TLixeiraDoTeste {
+ public:
+  explicit TLixeiraDoTeste(const QString& casa)
+      : casa_(casa), home_(qgetenv("HOME")), xdg_(qgetenv("XDG_DATA_HOME")) {
+    QDir().mkpath(casa + "/share");
+    qputenv("HOME", casa.toUtf8());
+    qputenv("XDG_DATA_HOME", (casa + "/share").toUtf8());
+  }
+  ~TLixeiraDoTeste() {
+    qputenv("HOME", home_);
+    qputenv("XDG_DATA_HOME", xdg_);
+  }
+  TLixeiraDoTeste(const TLixeiraDoTeste&) = delete;
+  TLixeiraDoTeste& operator=(const TLixeiraDoTeste&) = delete;
+  void Esvazia() const { QDir(casa_ + "/share/Trash").removeRecursively(); }
+
+ private:
+  QString casa_;
+  QByteArray home_, xdg_;
+};
+
+// A deletion killed at each of its writes in turn (the folder sent to the trash, the row
+// deleted): the next station to open the register finishes it or finds it never began, and
+// says which; the company is then wholly gone, or wholly there and opening.
+TEST_F(ExclusaoEmpresaTest, KilledMidwayTheCompanyIsWholeOrGoneAndTheUserIsTold) {
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGPC", "0003", "2024", {}, false, false, true));
+    t.Append();
+    t.FieldByName("CODIGO")->SetAsString("1000000000");
+    t.Post();
+  }
+  const QString pastaEmpresa = PastaEmpresa(DiretorioDados, "0003");
+  const posse_teste::TConteudo arquivos = posse_teste::ConteudoPasta(pastaEmpresa);
+  QString cadastro;
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "GECE", "", "", "", true, false, true));
+    cadastro = QFileInfo(t.TableFileName()).absolutePath();
+  }
+  const TLixeiraDoTeste lixeira(QFileInfo(d.geral).absolutePath() + "/casa");
+  estacao::TMortaAvisada morta;
+  InstalaRecuperacaoExclusaoEmpresa();
+  const QString aviso = "A exclusão da empresa 0003 de outra estação foi interrompida antes de "
+                        "terminar.";
+  const auto prepara = [&] {
+    lixeira.Esvazia();
+    if (!Pasta("0003")) {
+      for (const auto& [nome, bytes] : arquivos) {
+        const QString f = QDir(pastaEmpresa).filePath(nome);
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        QFile arq(f);
+        ASSERT_TRUE(arq.open(QIODevice::WriteOnly)) << f.toStdString();
+        arq.write(bytes);
+      }
+    }
+    if (!Codigos().contains("0003")) d.Empresa("0003", "AVULSA LTDA", "2024");
+  };
+  const auto operacao = [] {
+    TZrTable t;
+    if (!AbreArquivo(t, "GECE", "", "", "", true, false, true) || !t.Locate("CODIGO", "0003", {}))
+      throw std::runtime_error("no company 0003");
+    const TExclusaoEmpresa r = ExcluiEmpresa(t, DiretorioGeral, DiretorioDados);
+    if (r.resultado != TResultadoExclusao::Excluida) throw std::runtime_error(r.mensagem.toStdString());
+  };
+  estacao::RodadasDeMorte(
+      estacao::Rodadas(22, 4), cadastro, prepara, operacao, [&](int, bool& interrompida) {
+        estacao::TAvisos avisos;
+        const bool cadastrada = Codigos().contains("0003");  // the next station's first open
+        const QString dito = estacao::AvisoDaRodada(avisos, aviso, d.geral);
+        interrompida = !dito.isEmpty();
+        EXPECT_EQ(Pasta("0003"), cadastrada) << "a company half deleted";
+        if (cadastrada) {
+          EXPECT_EQ(posse_teste::ConteudoPasta(pastaEmpresa), arquivos);
+          TZrTable t;
+          ASSERT_TRUE(AbreArquivo(t, "CGPC", "0003", "2024", {}, false, false, true));
+          EXPECT_EQ(t.RecordCount(), 1);
+        }
+        if (interrompida) {
+          EXPECT_TRUE(cadastrada ? dito.contains("continua cadastrada") : dito.contains("concluída"))
+              << dito.toStdString();
+        }
+      });
 }
 
 TEST_F(ExclusaoEmpresaTest, CentralisingCompanyChecks) {
