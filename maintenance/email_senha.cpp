@@ -83,7 +83,8 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
       QStringLiteral("GEEM.CHV.%1.%2").arg(::getpid()).arg(sorteio, 8, 16, QLatin1Char('0'));
   const int fd = pasta.Create(temporario, platform::os::TAtName::Replace, O_WRONLY);
   if (fd < 0) return {};
-  bool escrito = ::write(fd, chave.constData(), size_t(kSenhaChave)) == kSenhaChave;
+  bool escrito = chave.size() == kSenhaChave &&
+                 ::write(fd, chave.constData(), size_t(chave.size())) == kSenhaChave;
   platform::os::ShareLike(fd, referencia.constData());
   escrito = ::fsync(fd) == 0 && escrito;
   escrito = ::close(fd) == 0 && escrito;
