@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "platform/dbe/redolog.h"
+#include "journal/tabelas.h"
 #include "tests/journal/disco_gravado.h"
+#include "tests/journal/disco_gravado_dbf.h"
 #include "tests/journal/estacao_morta.h"
 
 namespace disco {
@@ -123,6 +125,20 @@ inline int FalhasDoTeste() {
   int n = 0;
   for (int i = 0; i < r.total_part_count(); ++i) n += r.GetTestPartResult(i).failed();
   return n;
+}
+
+// Every table of the tree whole for the tests' own reader, and the year's balances those its
+// entries make, both as that reader finds them.
+inline void ExpectInteiroParaOutroLeitor(const QString& arvore, const std::string& pastaDoAno,
+                                         const char* quando) {
+  SCOPED_TRACE(quando);
+  for (const auto& [tabela, erro] : dbflido::TabelasQuebradas(arvore.toStdString()))
+    ADD_FAILURE() << tabela << " is not whole for a dBASE reader: " << erro;
+  std::set<std::string> meses;
+  for (int m = 1; m <= 12; ++m) meses.insert(TextoMes(m).toStdString());
+  EXPECT_EQ(dbflido::SaldosDaTabela(pastaDoAno, meses),
+            dbflido::SaldosDosLancamentos(pastaDoAno, meses, {1, 1, 2, 2, 4}))
+      << "the balances against the entries";
 }
 
 }  // namespace disco

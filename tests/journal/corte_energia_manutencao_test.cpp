@@ -223,17 +223,8 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     }
   }
 
-  // Every table of the tree whole for the tests' own reader, and each year's balances those
-  // its entries make, both as that reader finds them.
   void ExpectInteiroParaOutroLeitor(const char* quando) {
-    SCOPED_TRACE(quando);
-    for (const auto& [tabela, erro] : dbflido::TabelasQuebradas(d.geral.toStdString()))
-      ADD_FAILURE() << tabela << " is not whole for a dBASE reader: " << erro;
-    std::set<std::string> meses;
-    for (int m = 1; m <= 12; ++m) meses.insert(TextoMes(m).toStdString());
-    EXPECT_EQ(dbflido::SaldosDaTabela(PastaDoAnoDe(kAno), meses),
-              dbflido::SaldosDosLancamentos(PastaDoAnoDe(kAno), meses, {1, 1, 2, 2, 4}))
-        << "the balances against the entries";
+    disco::ExpectInteiroParaOutroLeitor(d.geral, PastaDoAnoDe(kAno), quando);
   }
 
   // The station that recovered posts once in March: its entry is there and the month agrees

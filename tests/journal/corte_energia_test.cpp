@@ -307,18 +307,8 @@ class CorteDeEnergia : public TEncerramentoTeste {
     return disco::FalhasDoTeste() == antes;
   }
 
-  // Every table of the tree whole for the test's own reader, and the year's balances those
-  // its entries make, both as that reader finds them.
   void ExpectInteiroParaOutroLeitor(const char* quando) {
-    SCOPED_TRACE(quando);
-    for (const auto& [tabela, erro] : dbflido::TabelasQuebradas(d.geral.toStdString()))
-      ADD_FAILURE() << tabela << " is not whole for a dBASE reader: " << erro;
-    std::set<std::string> meses;
-    for (int m = 1; m <= 12; ++m) meses.insert(TextoMes(m).toStdString());
-    const std::string ano = PastaDoAno().toStdString();
-    EXPECT_EQ(dbflido::SaldosDaTabela(ano, meses),
-              dbflido::SaldosDosLancamentos(ano, meses, {1, 1, 2, 2, 4}))
-        << "the balances against the entries";
+    disco::ExpectInteiroParaOutroLeitor(d.geral, PastaDoAno().toStdString(), quando);
   }
 
   // The station that recovered posts once (in April when March is closed): its entry is there
