@@ -41,6 +41,7 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swapjournal.h"
+#include "tests/common/morte_contada.h"
 #include "platform/dbe/syncfile.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treepath.h"
@@ -357,7 +358,7 @@ struct TAjustes {
   TAjustes& operator=(const TAjustes&) = delete;
 };
 
-TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
+TEST(PlantadosNaArvore, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
   const TAjustes ajustes;
   // The names, relative to the tree's root, of the first run.
   std::set<TNome> nomes;
@@ -391,8 +392,14 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
   TArvoreTeste::Grava(fora + "/pasta/dele.txt", "dele");
   const auto antes = Fora(fora);
   int tentados = 0;
-  for (const auto& [especie, nome] : especies)
+  int especieN = 0;
+  for (const auto& [especie, nome] : especies) {
+    const int esta = especieN++;
     for (const QString& alvo : {fora + "/.bashrc", fora + "/pasta"}) {
+      // Under the address sanitizer a run costs many times more: one kind in four, each with
+      // one of the two targets in turn, looks for memory faults on these paths.
+      if (morte::kSanitizado && (esta % 4 != 0 || (alvo.endsWith(u"/pasta") != (esta % 8 == 4))))
+        continue;
       ++tentados;
       const QString& rel = nome.second;
       const QStringList ditos = Cenario(nome.first, [&](const QString& raiz) {
@@ -411,6 +418,7 @@ TEST(Plantados, ALinkAtEveryNameTheProgramTouchesLeadsNowhereOutsideTheTree) {
       EXPECT_EQ(Fora(fora), antes) << onde;
       for (const QString& d : ditos) EXPECT_FALSE(Ingles(d)) << onde << ": " << d.toStdString();
     }
+  }
   std::printf("[ plantados ] %d names seen, %d kinds, %d links planted\n", int(nomes.size()),
               int(especies.size()), tentados);
 }
@@ -453,7 +461,7 @@ constexpr char kVariavelFilho[] = "ORB_PLANTADOS_GRAVADOS";
 constexpr char kMarcaInicio[] = "/orb-plantados-passo/inicio";
 constexpr char kMarcaFim[] = "/orb-plantados-passo/fim";
 
-TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
+TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
   const TAjustes ajustes;
   const QString saida = qEnvironmentVariable(kVariavelFilho);
   const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
@@ -464,12 +472,16 @@ TEST(Plantados, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kVariavelFilho), gravados);
+    // The leak check cannot run under a tracer (a sanitizer build's child would fail for it).
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(strace,
             QStringList{"-f", "-y", "-qq", "-e", "trace=%file", "-o", rastro,
                         QCoreApplication::applicationFilePath(),
-                        "--gtest_filter=Plantados.OProgramaNaoTocaNaArvoreSemOGravadorSaber"});
+                        "--gtest_filter=PlantadosNaArvore.OProgramaNaoTocaNaArvoreSemOGravadorSaber"});
     ASSERT_TRUE(p.waitForFinished(300000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     QFile g(gravados), r(rastro);
