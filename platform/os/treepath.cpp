@@ -454,6 +454,49 @@ QStringList TTreeFolder::Names() const {
   return r;
 }
 
+std::vector<TTreeEntry> TTreeFolder::Entries() const {
+  std::vector<TTreeEntry> r;
+  for (const QString& n : Names()) {
+    TTreeEntry e;
+    e.name = n;
+    if (::fstatat(fd_, QFile::encodeName(n).constData(), &e.st, AT_SYMLINK_NOFOLLOW) == 0)
+      r.push_back(std::move(e));
+  }
+  return r;
+}
+
+bool TTreeFolder::Read(const QString& name, QByteArray& bytes, qint64 max) const {
+  bytes.clear();
+  // O_NONBLOCK: a fifo planted at the name must not hold the read.
+  const int fd = Open(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  int error = 0;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = EINVAL;
+  else if (st.st_size > max)
+    error = EFBIG;
+  // The size read may grow while another station writes: read to the end, within max.
+  std::vector<char> block(size_t(1) << 16);
+  while (!error) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if (bytes.size() + n > max) error = EFBIG;
+    else bytes.append(block.data(), n);
+  }
+  ::close(fd);
+  if (error) {
+    bytes.clear();
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
 int TTreeFolder::SyncEntries() const {
   if (fd_ < 0) return error_ ? error_ : EBADF;
   const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -506,6 +549,41 @@ bool LinkInTree(const QString& from, const QString& to) {
 }
 
 QStringList NamesInTree(const QString& folder) { return TTreeFolder(folder).Names(); }
+
+std::vector<TTreeEntry> EntriesInTree(const QString& folder) {
+  return TTreeFolder(folder).Entries();
+}
+
+bool ReadInTree(const QString& path, QByteArray& bytes, qint64 max) {
+  const TSplit s = Split(path);
+  return s.folder.Read(s.name, bytes, max);
+}
+
+namespace {
+
+bool WalkFrom(const TTreeFolder& folder, const QString& below, int depth,
+              const std::function<void(const QString&, const struct stat&)>& visit) {
+  if (!folder.Valid() || depth > 64) return false;
+  bool ok = true;
+  for (const TTreeEntry& e : folder.Entries()) {
+    const QString path = below.isEmpty() ? e.name : below + u'/' + e.name;
+    visit(path, e.st);
+    if (e.IsFolder()) ok = WalkFrom(folder.Child(e.name), path, depth + 1, visit) && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool WalkInTree(const QString& folder,
+                const std::function<void(const QString& below, const struct stat& st)>& visit) {
+  const TTreeFolder at(folder);
+  if (!at.Valid()) {
+    errno = at.Error();
+    return false;
+  }
+  return WalkFrom(at, QString(), 0, visit);
+}
 
 bool CopyInTree(const QString& from, const QString& to) {
   const int in = OpenInTree(from, O_RDONLY | O_NONBLOCK);

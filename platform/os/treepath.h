@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/os/treefile.h"
 
@@ -72,6 +73,19 @@ enum class TTreeAct { Open, Create, Rename, Link, Unlink, MakeFolder, Remove, Fo
 // the act. Answers the recorder it replaces; an empty one stops the recording.
 using TTreeRecorder = std::function<void(TTreeAct act, const QString& path)>;
 TTreeRecorder SetTreeRecorder(TTreeRecorder recorder);
+
+// A name of a folder as it was read: its own status (a link's, never its target's).
+struct TTreeEntry {
+  QString name;
+  struct stat st {};
+  bool IsFolder() const { return S_ISDIR(st.st_mode); }
+  bool IsFile() const { return S_ISREG(st.st_mode); }
+  bool IsLink() const { return S_ISLNK(st.st_mode); }
+};
+
+// What a whole read of a tree file takes at most unless told otherwise: the tree's small
+// files (journals, settings, lists); a table is read through its descriptor.
+constexpr qint64 kTreeReadMax = qint64(64) << 20;
 
 // A folder reached as above: owns its descriptor (O_PATH), acts on plain names in it.
 // Invalid (Fd() < 0) when it could not be reached, with the errno of the failure in Error().
@@ -117,6 +131,11 @@ class TTreeFolder {
   bool MakeFolder(const QString& name) const;
   // The plain names in the folder (no "." or ".."), empty when it cannot be read.
   QStringList Names() const;
+  // The same with each name's own status (names gone meanwhile are left out).
+  std::vector<TTreeEntry> Entries() const;
+  // The whole of a regular file of the folder, never through a link: false with errno (EINVAL
+  // for what is no regular file, EFBIG past max bytes).
+  bool Read(const QString& name, QByteArray& bytes, qint64 max = kTreeReadMax) const;
   // fsync of the folder's entries (0 or the errno).
   int SyncEntries() const;
 
@@ -147,5 +166,14 @@ bool CopyInTree(const QString& from, const QString& to);
 bool ReplaceInTree(const QString& path, const QByteArray& bytes);
 // The names in the folder at path (empty when it cannot be reached or read).
 QStringList NamesInTree(const QString& folder);
+std::vector<TTreeEntry> EntriesInTree(const QString& folder);
+// TTreeFolder::Read of the file at path.
+bool ReadInTree(const QString& path, QByteArray& bytes, qint64 max = kTreeReadMax);
+// Every name beneath the folder at path, depth first, told by its path below the folder
+// ("a/b") with its own status; a folder is told before what it holds and entered only when it
+// is a real folder, never a link. False when the folder cannot be reached or a folder beneath
+// it could not be read (the rest is still told).
+bool WalkInTree(const QString& folder,
+                const std::function<void(const QString& below, const struct stat& st)>& visit);
 
 }  // namespace platform::os

@@ -100,6 +100,15 @@ TEST_P(TreePathTest, ALinkAtANameOrOnTheWayIsNeverFollowed) {
       {"link", true, [&](const QString& p) { return LinkInTree(p, ano + "/Y.DBF"); }},
       {"folder", false, [](const QString& p) { return MakeTreeFolder(p + "/sub"); }},
       {"names", false, [](const QString& p) { return !NamesInTree(p).isEmpty(); }},
+      {"entries", false, [](const QString& p) { return !EntriesInTree(p).empty(); }},
+      {"read", false, [](const QString& p) {
+         QByteArray b;
+         return ReadInTree(p, b) || !b.isEmpty();
+       }},
+      {"walk", false, [](const QString& p) {
+         bool told = false;
+         return WalkInTree(p, [&](const QString&, const struct stat&) { told = true; }) || told;
+       }},
   };
   // A link at the name (to a file, to a folder), and a folder on the way swapped for a link.
   const struct {
@@ -149,6 +158,34 @@ TEST_P(TreePathTest, ARemovalNeverEntersALink) {
   EXPECT_TRUE(RemoveInTree(preparo));
   EXPECT_FALSE(QFileInfo(preparo).isSymLink());
   EXPECT_EQ(Outside(), before);
+}
+
+// A walk tells a link as a link and never enters it; a read takes regular files only, within
+// its bound.
+TEST_P(TreePathTest, AWalkTellsALinkAndNeverEntersIt) {
+  ASSERT_TRUE(QDir().mkpath(ano + "/sub/fundo"));
+  ASSERT_TRUE(Write(ano + "/sub/fundo/a.txt", "abc"));
+  Link(fora + "/pasta", ano + "/sub/pasta");
+  Link(fora + "/.bashrc", ano + "/sub/b.txt");
+  std::map<QString, QString> told;
+  EXPECT_TRUE(WalkInTree(dados, [&](const QString& below, const struct stat& st) {
+    told[below] = S_ISLNK(st.st_mode) ? "link" : S_ISDIR(st.st_mode) ? "folder" : "file";
+  }));
+  const std::map<QString, QString> expected = {
+      {"0001", "folder"},          {"0001/2025", "folder"},
+      {"0001/2025/CGLA01.DBF", "file"}, {"0001/2025/sub", "folder"},
+      {"0001/2025/sub/fundo", "folder"}, {"0001/2025/sub/fundo/a.txt", "file"},
+      {"0001/2025/sub/pasta", "link"},   {"0001/2025/sub/b.txt", "link"}};
+  EXPECT_EQ(told, expected);
+  QByteArray b;
+  EXPECT_TRUE(ReadInTree(ano + "/sub/fundo/a.txt", b));
+  EXPECT_EQ(b, "abc");
+  EXPECT_FALSE(ReadInTree(ano + "/sub/fundo/a.txt", b, 2));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_FALSE(ReadInTree(ano + "/sub/fundo", b));
+  EXPECT_TRUE(b.isEmpty());
+  ASSERT_EQ(::mkfifo(N(ano + "/fila").constData(), 0600), 0);
+  EXPECT_FALSE(ReadInTree(ano + "/fila", b));  // never waits on a fifo
 }
 
 // A copy (a table kept for an undo, put back after a failed run) reads no file through a link
