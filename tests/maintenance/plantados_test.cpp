@@ -433,8 +433,11 @@ bool Atua(const QString& chamada) {
 }
 
 // The paths a line of "strace -f -y -e trace=%file" names, made absolute (the descriptors and
-// the working folder are shown by -y), and its call.
-QStringList CaminhosDaLinha(const QString& linha, QString& chamada) {
+// the working folder are shown by -y), and its call. porCaminho gets those the call was given
+// whole, from "/": the tree's module never does that beneath a root, it goes from the root's
+// descriptor.
+QStringList CaminhosDaLinha(const QString& linha, QString& chamada,
+                            QStringList* porCaminho = nullptr) {
   static const QRegularExpression cabeca(QStringLiteral("^\\d+\\s+(\\w+)\\((.*)$"));
   static const QRegularExpression argumento(
       QStringLiteral("(?:(?:AT_FDCWD|-?\\d+)<([^>]*)>,\\s*)?\"((?:[^\"\\\\]|\\\\.)*)\""));
@@ -445,9 +448,10 @@ QStringList CaminhosDaLinha(const QString& linha, QString& chamada) {
   for (auto it = argumento.globalMatch(m.captured(2)); it.hasNext();) {
     const auto a = it.next();
     const QString nome = a.captured(2);
-    if (nome.startsWith(u'/'))
+    if (nome.startsWith(u'/')) {
       r << QDir::cleanPath(nome);
-    else if (!a.captured(1).isEmpty())
+      if (porCaminho) *porCaminho << r.last();
+    } else if (!a.captured(1).isEmpty())
       r << QDir::cleanPath(a.captured(1) + u'/' + nome);
   }
   return r;
@@ -495,7 +499,7 @@ TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
       if (l.startsWith("N ")) conhecidos.insert(QString::fromUtf8(l.mid(2)));
     }
     ASSERT_FALSE(raizes.empty());
-    std::set<QString> tocados;
+    std::set<QString> tocados, porFora;
     int marcas = 0;
     bool dentro = false;
     for (const QByteArray& bytes : r.readAll().split('\n')) {
@@ -503,8 +507,16 @@ TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
       if (linha.contains(QLatin1String(kMarcaInicio))) dentro = true, ++marcas;
       if (linha.contains(QLatin1String(kMarcaFim))) dentro = false;
       QString chamada;
-      const QStringList caminhos = CaminhosDaLinha(linha, chamada);
-      if (!dentro || !Atua(chamada)) continue;
+      QStringList porCaminho;
+      const QStringList caminhos = CaminhosDaLinha(linha, chamada, &porCaminho);
+      if (!dentro) continue;
+      // Any call given a whole path below a root, a look included (stat, access): made
+      // around the module, which reaches every name from the root's descriptor.
+      for (const QString& c : porCaminho)
+        for (const auto& [raiz, prefixo] : raizes)
+          if (c.startsWith(raiz + u'/'))
+            porFora.insert(prefixo + c.mid(raiz.size() + 1) + u' ' + u'(' + chamada + u')');
+      if (!Atua(chamada)) continue;
       for (const QString& c : caminhos)
         for (const auto& [raiz, prefixo] : raizes)
           if (c.startsWith(raiz + u'/') && !conhecidos.count(c))
@@ -523,6 +535,10 @@ TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
     std::printf("[ plantados ] %d names acted on in the trees, %d not recorded\n",
                 int(conhecidos.size()), int(tocados.size()));
     EXPECT_EQ(inesperados, 0) << "names acted on around the tree's module";
+    for (const QString& t : porFora) std::printf("[ plantados ] by path: %s\n", qPrintable(t));
+    std::printf("[ plantados ] %d names reached by a whole path below a root\n",
+                int(porFora.size()));
+    EXPECT_EQ(porFora.size(), 0u) << "names reached by path, around the tree's module";
     return;
   }
   // In the process under strace, or without strace: the scenario with its steps marked.
