@@ -47,10 +47,14 @@ bool AbreNaArvore(QFile& f, const QString& arquivo) {
   return false;
 }
 
-// The version stamped in the server's program, read as above.
-std::optional<platform::os::FileVersion> VersaoNaArvore(const QString& arquivo) {
+// The version stamped in the server's program, read as above; atalho tells a link refused.
+std::optional<platform::os::FileVersion> VersaoNaArvore(const QString& arquivo, bool& atalho) {
   QFile f;
-  if (!AbreNaArvore(f, arquivo)) return std::nullopt;
+  atalho = false;
+  if (!AbreNaArvore(f, arquivo)) {
+    atalho = errno == ELOOP || errno == EXDEV;
+    return std::nullopt;
+  }
   return platform::os::ReadFileVersion(f);
 }
 
@@ -202,8 +206,12 @@ int TAtualizador::ComparaVersao() {
   const platform::os::FileVersion local =
       LeVersaoArquivo(programa_).value_or(platform::os::ProgramVersion());
   // A server file without a readable version counts as the oldest: the server needs fixing.
+  bool atalho = false;
   const platform::os::FileVersion servidor =
-      VersaoNaArvore(servidor_ + QLatin1String(kProgramaServidor)).value_or(platform::os::FileVersion{});
+      VersaoNaArvore(servidor_ + QLatin1String(kProgramaServidor), atalho)
+          .value_or(platform::os::FileVersion{});
+  // A link at the server's program is refused, and the user told, where the update is tried.
+  if (atalho) return 0;
   if (servidor < local) return 1;
   if (servidor > local) return 0;
   return -1;
