@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <cerrno>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -42,6 +41,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cerrno>
 
 using namespace platform::ui;
 

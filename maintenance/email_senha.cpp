@@ -13,9 +13,9 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
+#include <unistd.h>
 #include <cerrno>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 

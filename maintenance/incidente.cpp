@@ -29,8 +29,9 @@ QString IncidenteTexto(const QString& arquivo) {
 
 QString IncidenteEstrutura(const QString& pasta, const QString& arquivo) {
   const QString nome = QDir(pasta).filePath(arquivo);
-  return !arquivo.isEmpty() && platform::os::ExistsInTree(nome) ? nome
-                                                       : QString::fromUtf8(kIncidenteNaoLocalizado);
+  return !arquivo.isEmpty() && platform::os::ExistsInTree(nome)
+             ? nome
+             : QString::fromUtf8(kIncidenteNaoLocalizado);
 }
 
 }  // namespace

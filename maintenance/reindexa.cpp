@@ -36,7 +36,8 @@ void ApagaIndices(const QString& pasta, const QString& arquivoDbf) {
 // leads there through a link below the root is no folder of the tree.
 bool MesmaPasta(const QString& a, const QString& b) {
   const platform::os::TTreeFolder pa(a), pb(b);
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   return pa.Valid() && pb.Valid() && pa.Stat(QString(), sa) && pb.Stat(QString(), sb) &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -93,8 +94,7 @@ bool RecuperaReorganizacao(const QString& pasta, const QStringList& nomes) {
     } catch (const std::exception&) {
     }
     // Only a table of the record's own folder: words naming another were planted.
-    if (!tab.LocalizaEstrutura(Estruturas) ||
-        !MesmaPasta(tab.DatabaseName(), pasta)) {
+    if (!tab.LocalizaEstrutura(Estruturas) || !MesmaPasta(tab.DatabaseName(), pasta)) {
       qWarning("reorganisation left under way in %s names another folder's table: %s",
                qUtf8Printable(pasta), qUtf8Printable(palavras));
       continue;
@@ -158,7 +158,8 @@ void TReorganizador::Executa(TTipoReorganizacao tipo, const QString& empresa,
     // A link at a year's name is no year of the company.
     struct stat st {};
     if (tipo == trMensais &&
-        !(platform::os::StatInTree(DiretorioDados + empresa + u'/' + ano, st) && S_ISDIR(st.st_mode)))
+        !(platform::os::StatInTree(DiretorioDados + empresa + u'/' + ano, st) &&
+          S_ISDIR(st.st_mode)))
       continue;
     for (const QString& mes : passosMes)
       for (const QString& codigo : codigos) {
@@ -205,8 +206,7 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     if (!tab.LocalizaEstrutura(estruturas_)) throw std::runtime_error("sem estrutura no catálogo");
     tab.Reindexa();
     tab.Close();
-    if (!IndiceFeito(tab.IndexFileName()))
-      throw std::runtime_error("o índice não pôde ser criado");
+    if (!IndiceFeito(tab.IndexFileName())) throw std::runtime_error("o índice não pôde ser criado");
     ++resultado.refeitas;
     return true;
   } catch (const std::exception& e) {

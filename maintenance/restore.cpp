@@ -12,8 +12,8 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -163,9 +163,8 @@ QString PastaComum(const std::vector<const TEntradaCopia*>& restaurar) {
 // Whether anything but folders lies beneath pasta (a link counts: it is left there too).
 bool TemArquivos(const QString& pasta) {
   bool algum = false;
-  platform::os::WalkInTree(pasta, [&](const QString&, const struct stat& st) {
-    algum = algum || !S_ISDIR(st.st_mode);
-  });
+  platform::os::WalkInTree(
+      pasta, [&](const QString&, const struct stat& st) { algum = algum || !S_ISDIR(st.st_mode); });
   return algum;
 }
 
@@ -760,8 +759,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   struct stat posseSt {};
   if (!possePreparo.Holds(preparo) ||
       !platform::os::StatInTree(preparo + QLatin1String(dbe::kHoldFileName), posseSt) ||
-      !S_ISREG(posseSt.st_mode) ||
-      !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
+      !S_ISREG(posseSt.st_mode) || !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
       !dbe::MakeSharedPath(preparo + QStringLiteral("antigos")))
     throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");
   const QString comumRel = PastaComum(restaurar);

@@ -220,10 +220,11 @@ void TfrmRestore::cmbedtGeralExit() {
   const bool achado = platform::os::StatInTree(arquivo, st);
   if (!achado || !S_ISREG(st.st_mode)) {
     const bool atalho = achado ? S_ISLNK(st.st_mode) : dbe::RefusedLink(errno);
-    ui::MessageDlg(atalho ? QString::fromStdString(
-                                dbe::ERefusedName(dbe::TRefusal::Link, arquivo.toStdString()).Message())
-                          : QStringLiteral("Arquivo não encontrado: ") + QDir::toNativeSeparators(arquivo),
-                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
+    ui::MessageDlg(
+        atalho ? QString::fromStdString(
+                     dbe::ERefusedName(dbe::TRefusal::Link, arquivo.toStdString()).Message())
+               : QStringLiteral("Arquivo não encontrado: ") + QDir::toNativeSeparators(arquivo),
+        kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
     cmbedtGeral->setFocus();
     cmbedtGeral->selectAll();
     return;

@@ -106,8 +106,7 @@ void RemoveQuietly(const std::string& name) { RemoveFileInTree(name); }
 // The name's own bits: a link there is replaced by the move, never followed.
 bool IsReadOnly(const std::string& name) {
   struct stat st {};
-  return FileStatus(name, st) && S_ISREG(st.st_mode) &&
-         (st.st_mode & S_IWUSR) == 0;
+  return FileStatus(name, st) && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
 // Gives the file at name its owner's write bit, on the file opened without following a link.

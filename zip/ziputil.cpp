@@ -19,9 +19,10 @@
 
 namespace zip {
 
-
 namespace {
-QString Native(const std::string& name) { return QFile::decodeName(name.c_str()); }
+QString Native(const std::string& name) {
+  return QFile::decodeName(name.c_str());
+}
 }  // namespace
 
 // --- Wildcards --------------------------------------------------------------------------------
@@ -325,7 +326,6 @@ std::string Digits3(int n) {
   std::snprintf(buf, sizeof buf, "%3.3d", n);
   return buf;
 }
-
 
 int CreateFileInTree(const std::string& name, bool replace) {
   return platform::os::CreateTreeFile(

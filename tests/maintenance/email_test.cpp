@@ -163,7 +163,8 @@ TEST_F(EmailTeste, AKeyLinkedFromOutsideTheTreeIsReplacedNeverUsed) {
   const QByteArray conhecida(32, 'k');
   Grava(fora, conhecida);
   const QString chave = ArquivoChaveEmail();
-  ASSERT_EQ(::symlink(QFile::encodeName(fora).constData(), QFile::encodeName(chave).constData()), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(fora).constData(), QFile::encodeName(chave).constData()),
+            0);
   const QString senha = QStringLiteral("segredo");
   const QString cifrada = CifraSenhaEmail(senha);
   struct stat st {};
