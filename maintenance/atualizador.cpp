@@ -2,6 +2,7 @@
 
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 
 #include <QApplication>
@@ -35,6 +36,26 @@ void AtualizadorErro(const QString& texto) {
 
 void AtualizadorGravavel(const QString& arquivo) {
   QFile::setPermissions(arquivo, QFile::permissions(arquivo) | QFileDevice::WriteOwner);
+}
+
+// A file of the server's folder (the data tree) opened for reading, never through a link.
+bool AbreNaArvore(QFile& f, const QString& arquivo) {
+  const int fd = platform::os::OpenInTree(arquivo, O_RDONLY);
+  if (fd < 0) return false;
+  if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  return false;
+}
+
+// The version stamped in the server's program, read as above; atalho tells a link refused.
+std::optional<platform::os::FileVersion> VersaoNaArvore(const QString& arquivo, bool& atalho) {
+  QFile f;
+  atalho = false;
+  if (!AbreNaArvore(f, arquivo)) {
+    atalho = errno == ELOOP || errno == EXDEV;
+    return std::nullopt;
+  }
+  return platform::os::ReadFileVersion(f);
 }
 
 }  // namespace
@@ -98,7 +119,7 @@ QString TAtualizador::RecusaProgramaServidor(int descritor, const QString& pasta
   struct stat arquivo {}, dono {};
   if (descritor < 0 || ::fstat(descritor, &arquivo) != 0 || !S_ISREG(arquivo.st_mode))
     return QStringLiteral("o arquivo não pôde ser lido.");
-  if (::stat(QFile::encodeName(pasta).constData(), &dono) != 0)
+  if (!platform::os::TTreeFolder(pasta).Stat(QString(), dono))
     return QStringLiteral("a pasta de dados não pôde ser lida.");
   // Whoever may write the file could make every station run a program of theirs.
   if (arquivo.st_uid != dono.st_uid && arquivo.st_uid != 0) {
@@ -113,8 +134,9 @@ QString TAtualizador::RecusaProgramaServidor(int descritor, const QString& pasta
 }
 
 bool TAtualizador::CopiaArquivo(const QString& origem, const QString& destino, QProgressBar* bar) {
-  QFile de(origem);
-  if (!de.open(QIODevice::ReadOnly)) return false;
+  // The source is the server's, in the data tree.
+  QFile de;
+  if (!AbreNaArvore(de, origem)) return false;
   return CopiaArquivo(de, destino, bar);
 }
 
@@ -174,15 +196,22 @@ bool TAtualizador::EstacaoCliente() {
   if (dados.isEmpty()) return false;
   if (!dados.endsWith(u'/')) dados += u'/';
   servidor_ = dados;
-  return QFileInfo(servidor_ + QLatin1String(kProgramaServidor)).isFile();
+  // A link at the name counts: its refusal is told when the update is tried.
+  struct stat st {};
+  return platform::os::StatInTree(servidor_ + QLatin1String(kProgramaServidor), st) &&
+         !S_ISDIR(st.st_mode);
 }
 
 int TAtualizador::ComparaVersao() {
   const platform::os::FileVersion local =
       LeVersaoArquivo(programa_).value_or(platform::os::ProgramVersion());
   // A server file without a readable version counts as the oldest: the server needs fixing.
+  bool atalho = false;
   const platform::os::FileVersion servidor =
-      LeVersaoArquivo(servidor_ + QLatin1String(kProgramaServidor)).value_or(platform::os::FileVersion{});
+      VersaoNaArvore(servidor_ + QLatin1String(kProgramaServidor), atalho)
+          .value_or(platform::os::FileVersion{});
+  // A link at the server's program is refused, and the user told, where the update is tried.
+  if (atalho) return 0;
   if (servidor < local) return 1;
   if (servidor > local) return 0;
   return -1;
@@ -214,9 +243,8 @@ bool TAtualizador::AtualizaTerminal() {
   // is never the one installed. A symbolic link is not followed: it would lend the folder's
   // name to any program of the machine.
   QFile fonte;
-  const int descritor =
-      ::open(QFile::encodeName(origem).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  const bool atalho = descritor < 0 && errno == ELOOP;
+  const int descritor = platform::os::OpenInTree(origem, O_RDONLY);
+  const bool atalho = descritor < 0 && (errno == ELOOP || errno == EXDEV);
   QString recusa;
   if (descritor >= 0 && fonte.open(descritor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     recusa = RecusaProgramaServidor(fonte.handle(), servidor_);
@@ -247,7 +275,9 @@ bool TAtualizador::AtualizaTerminal() {
 
   progresso.Mensagem(QStringLiteral("Atualizando sistema no terminal - ") + nome);
   const QString substituto = pasta_ + QLatin1String(kArquivoSubstituto);
-  const auto versao = LeVersaoArquivo(origem);
+  // Read from the file checked above, then copied from its start.
+  const auto versao = platform::os::ReadFileVersion(fonte);
+  fonte.seek(0);
   // The copy must be the server's program whole before anything of the station changes.
   const bool ok = ApagaComEspera(substituto) &&
                   CopiaArquivo(fonte, substituto, progresso.ProgressBar) &&

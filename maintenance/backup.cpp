@@ -17,6 +17,7 @@
 #include "core/zrtable.h"
 #include "maintenance/catalogo.h"
 #include "maintenance/nomescopia.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/os/treepath.h"
 
 namespace {
@@ -123,9 +124,22 @@ void ArquivosEmpresa(const QString& pastaDados, const QString& empresa, const QS
   const QString pastaAno = pastaEmp + ano + u'/';
   const QString prefEmp = PrefixoDados() + empresa + u'/';
   const QString prefAno = prefEmp + ano + u'/';
-  auto junta = [&](const QString& pasta, const QString& prefixo, const QStringList& filtros,
+  // Read without following a link: one planted at a table's name, or at the folder's, is
+  // listed as it is, and its read refuses it (the user is told), so the archive never takes
+  // what it leads to.
+  auto junta = [&](const QString& pasta, const QString& prefixo, const QStringList& extensoes,
                    bool excluiMeses) {
-    const QStringList nomes = QDir(pasta).entryList(filtros, QDir::Files, QDir::Name);
+    const platform::os::TTreeFolder folder(pasta);
+    if (!folder.Valid()) {
+      if (dbe::RefusedLink(folder.Error())) Acrescenta(c, pasta.chopped(1), prefixo.chopped(1));
+      return;
+    }
+    QStringList nomes;
+    for (const auto& e : folder.Entries())
+      if (!e.IsFolder() && !e.name.startsWith(u'.') && e.name.contains(u'.') &&
+          extensoes.contains(e.name.section(u'.', -1)))
+        nomes << e.name;
+    nomes.sort();
     for (const QString& nome : nomes) {
       if (excluiMeses && MesExcluido(nome, mesIni, mesFim)) continue;
       if (!NomeArquivoCopia(nome)) {
@@ -136,9 +150,9 @@ void ArquivosEmpresa(const QString& pastaDados, const QString& empresa, const QS
       presentes.insert(prefixo.mid(PrefixoDados().size()) + nome.toUpper());
     }
   };
-  const QStringList dbf{QStringLiteral("*.DBF"), QStringLiteral("*.dbf")};
+  const QStringList dbf{QStringLiteral("DBF"), QStringLiteral("dbf")};
   junta(pastaEmp, prefEmp, dbf, true);
-  junta(pastaEmp, prefEmp, {QStringLiteral("*.bk1"), QStringLiteral("*.BK1")}, false);
+  junta(pastaEmp, prefEmp, {QStringLiteral("bk1"), QStringLiteral("BK1")}, false);
   junta(pastaAno, prefAno, dbf, true);
 }
 

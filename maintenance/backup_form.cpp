@@ -1,5 +1,7 @@
 #include "maintenance/backup_form.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include "maintenance/catalogo.h"
 #include "maintenance/formas.h"
 #include "platform/os/registry.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"
 
@@ -101,7 +104,10 @@ QStringList EmpresasDoAno(const QString& ano) {
   if (!AbreArquivo(tab, QStringLiteral("GECE"), {}, {}, {}, true, false, true)) return r;
   for (tab.First(); !tab.Eof(); tab.Next()) {
     const QString codigo = tab.FieldByName(QStringLiteral("CODIGO"))->AsString().trimmed();
-    if (!codigo.isEmpty() && QDir(DiretorioDados + codigo + u'/' + ano).exists())
+    // A code read from the table is a plain name; a link at the year's name is no year.
+    struct stat st {};
+    if (platform::os::PlainFileName(codigo) && platform::os::PlainFileName(ano) &&
+        platform::os::StatInTree(DiretorioDados + codigo + u'/' + ano, st) && S_ISDIR(st.st_mode))
       r << codigo + QStringLiteral(" - ") + tab.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
   }
   tab.Close();

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "maintenance/restore.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swapjournal.h"
@@ -59,7 +60,10 @@ bool AlgumaOcupada(const std::vector<QString>& pastas) {
   return std::any_of(pastas.begin(), pastas.end(), Ocupada);
 }
 
-[[noreturn]] void NaoLeu(const std::string& arquivo) {
+// A link planted at a table's name (or on the way to it) is refused in the user's words.
+[[noreturn]] void NaoLeu(const std::string& arquivo, int erro = 0) {
+  if (dbe::RefusedLink(erro))
+    throw std::runtime_error(dbe::ERefusedName(dbe::TRefusal::Link, arquivo).Message());
   throw std::runtime_error("Não foi possível ler o arquivo " + arquivo);
 }
 
@@ -80,7 +84,7 @@ bool LeTudo(int fd, std::vector<char>& bloco, F&& usa) {
 // dates its entries by it.
 TFonte Copia(const std::string& origem, const std::string& destino, std::vector<char>& bloco) {
   const int fd = platform::os::OpenInTree(QFile::decodeName(origem.c_str()), O_RDONLY);
-  if (fd < 0) NaoLeu(origem);
+  if (fd < 0) NaoLeu(origem, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     ::close(fd);

@@ -9,6 +9,7 @@
 #include "maintenance/email_senha.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/os/savefile.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cerrno>
 
 using namespace platform::ui;
 
@@ -660,8 +661,17 @@ void TfrmEmail::tlbtnAbrirClick() {
   const QString arquivo =
       EmailEscolheArquivo(this, false, QStringLiteral("email.rtf"), kEmailFiltroRtf, &somenteLeitura);
   if (arquivo.isEmpty()) return;
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly) || !RtfParaDocumento(f.readAll(), *rtxtMail->document())) {
+  // The draft may lie in the data tree: never read through a link planted there.
+  QByteArray rtf;
+  if (!platform::os::ReadInTree(arquivo, rtf)) {
+    MessageDlg(dbe::RefusedLink(errno)
+                   ? QString::fromStdString(
+                         dbe::ERefusedName(dbe::TRefusal::Link, arquivo.toStdString()).Message())
+                   : QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivo),
+               kEmailAtencao, mtWarning, mbOK);
+    return;
+  }
+  if (!RtfParaDocumento(rtf, *rtxtMail->document())) {
     MessageDlg(QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivo), kEmailAtencao,
                mtWarning, mbOK);
     return;

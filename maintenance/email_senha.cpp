@@ -13,8 +13,9 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
-#include <stdexcept>
 #include <unistd.h>
+#include <cerrno>
+#include <stdexcept>
 
 namespace {
 
@@ -46,18 +47,21 @@ QByteArray SenhaChaveUsuario() {
   return chave.size() == kSenhaChave ? chave : QByteArray();
 }
 
-QByteArray SenhaLeChave(const QString& arquivo) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray chave = f.read(kSenhaChave + 1);
-  return chave.size() == kSenhaChave ? chave : QByteArray();
+// The key as its file holds it, never read through a link; existe tells whether anything is
+// at the name (a file cut short or grown, a link planted there), to be replaced whole.
+QByteArray SenhaLeChave(const QString& arquivo, bool* existe = nullptr) {
+  QByteArray chave;
+  const bool lido = platform::os::ReadInTree(arquivo, chave, kSenhaChave);
+  if (existe) *existe = lido || errno != ENOENT;
+  return lido && chave.size() == kSenhaChave ? chave : QByteArray();
 }
 
 // The data tree's key, made when missing or damaged. Two stations making it at once agree
 // on one: the file appears whole (linked from a finished temporary file) or not at all, and
 // the one that finds it made reads it.
 QByteArray SenhaChaveDados(const QString& arquivo) {
-  QByteArray chave = SenhaLeChave(arquivo);
+  bool existe = false;
+  QByteArray chave = SenhaLeChave(arquivo, &existe);
   if (!chave.isEmpty()) return chave;
   const QFileInfo info(arquivo);
   // Whoever may read the account table may read its key, and nobody else: its group and bits,
@@ -65,7 +69,7 @@ QByteArray SenhaChaveDados(const QString& arquivo) {
   const QString tabela = TabelaNoDisco(info.dir().filePath(QStringLiteral("GEEM.DBF")));
   const QByteArray referencia = QFile::encodeName(tabela.isEmpty() ? info.absolutePath() : tabela);
   chave = SenhaAleatorio(kSenhaChave);
-  if (QFileInfo::exists(arquivo)) {
+  if (existe) {
     // Damaged (cut short): replaced whole. Passwords stored under it were lost with it.
     platform::os::TTreeSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(chave) != kSenhaChave ||

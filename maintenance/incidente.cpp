@@ -14,6 +14,7 @@
 #include "maintenance/atualizacao.h"
 #include "maintenance/zrmachine.h"
 #include "platform/os/registry.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ QString IncidenteTexto(const QString& arquivo) {
 
 QString IncidenteEstrutura(const QString& pasta, const QString& arquivo) {
   const QString nome = QDir(pasta).filePath(arquivo);
-  return !arquivo.isEmpty() && QFileInfo::exists(nome) ? nome
-                                                       : QString::fromUtf8(kIncidenteNaoLocalizado);
+  return !arquivo.isEmpty() && platform::os::ExistsInTree(nome)
+             ? nome
+             : QString::fromUtf8(kIncidenteNaoLocalizado);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "maintenance/reindexa.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <exception>
@@ -25,9 +26,26 @@ QString Local(const QString& empresa, const QString& ano) {
 
 // Every index file of the table's data file, in any case.
 void ApagaIndices(const QString& pasta, const QString& arquivoDbf) {
-  const QString base = QFileInfo(arquivoDbf).completeBaseName();
-  for (const QString& mdx : QDir(pasta).entryList({base + QStringLiteral(".MDX")}, QDir::Files))
-    platform::os::UnlinkInTree(QDir(pasta).filePath(mdx));
+  const QString mdx = QFileInfo(arquivoDbf).completeBaseName() + QStringLiteral(".MDX");
+  for (const auto& e : platform::os::EntriesInTree(pasta))
+    if (!e.IsFolder() && e.name.compare(mdx, Qt::CaseInsensitive) == 0)
+      platform::os::UnlinkInTree(QDir(pasta).filePath(e.name));
+}
+
+// Whether both paths are the one folder, each reached beneath the tree's root: a path that
+// leads there through a link below the root is no folder of the tree.
+bool MesmaPasta(const QString& a, const QString& b) {
+  const platform::os::TTreeFolder pa(a), pb(b);
+  struct stat sa {};
+  struct stat sb {};
+  return pa.Valid() && pb.Valid() && pa.Stat(QString(), sa) && pb.Stat(QString(), sb) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether the index was made: a regular file at its name, never a link.
+bool IndiceFeito(const QString& indice) {
+  struct stat st {};
+  return platform::os::StatInTree(indice, st) && S_ISREG(st.st_mode);
 }
 
 // The copies of the table a rebuild makes beside it ("_X", then "_tmp_X", with their index,
@@ -76,8 +94,7 @@ bool RecuperaReorganizacao(const QString& pasta, const QStringList& nomes) {
     } catch (const std::exception&) {
     }
     // Only a table of the record's own folder: words naming another were planted.
-    if (!tab.LocalizaEstrutura(Estruturas) ||
-        QFileInfo(tab.DatabaseName()).canonicalFilePath() != QFileInfo(pasta).canonicalFilePath()) {
+    if (!tab.LocalizaEstrutura(Estruturas) || !MesmaPasta(tab.DatabaseName(), pasta)) {
       qWarning("reorganisation left under way in %s names another folder's table: %s",
                qUtf8Printable(pasta), qUtf8Printable(palavras));
       continue;
@@ -88,7 +105,7 @@ bool RecuperaReorganizacao(const QString& pasta, const QStringList& nomes) {
       if (ExisteTabela(QDir(pasta).filePath(arquivo))) {
         tab.Reindexa();
         tab.Close();
-        if (!QFileInfo::exists(tab.IndexFileName()))
+        if (!IndiceFeito(tab.IndexFileName()))
           throw std::runtime_error("o índice não pôde ser criado");
       }
       AvisaRecuperacao(texto + QStringLiteral("\rOs índices de %1 foram refeitos por esta "
@@ -138,7 +155,12 @@ void TReorganizador::Executa(TTipoReorganizacao tipo, const QString& empresa,
   }
   dbe::TBatchScope lote;
   for (const QString& ano : passosAno) {
-    if (tipo == trMensais && !QDir(DiretorioDados + empresa + u'/' + ano).exists()) continue;
+    // A link at a year's name is no year of the company.
+    struct stat st {};
+    if (tipo == trMensais &&
+        !(platform::os::StatInTree(DiretorioDados + empresa + u'/' + ano, st) &&
+          S_ISDIR(st.st_mode)))
+      continue;
     for (const QString& mes : passosMes)
       for (const QString& codigo : codigos) {
         const bool refeita = RefazTabela(codigo, tipo == trGeral ? QString() : empresa, ano, mes,
@@ -184,8 +206,7 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     if (!tab.LocalizaEstrutura(estruturas_)) throw std::runtime_error("sem estrutura no catálogo");
     tab.Reindexa();
     tab.Close();
-    if (!QFileInfo::exists(tab.IndexFileName()))
-      throw std::runtime_error("o índice não pôde ser criado");
+    if (!IndiceFeito(tab.IndexFileName())) throw std::runtime_error("o índice não pôde ser criado");
     ++resultado.refeitas;
     return true;
   } catch (const std::exception& e) {

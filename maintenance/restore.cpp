@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,8 +12,8 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -57,6 +56,25 @@ std::runtime_error FalhaRegistrada(const QString& mensagem, const QString& tecni
 // A file of the tree as the user knows it: its path below the data tree's root.
 QString NoArvore(const QString& relativo) { return QDir::toNativeSeparators(relativo); }
 
+// The names of the regular files of a folder of the tree, read without following a link: a
+// link planted among them is no table of the folder.
+QStringList ArquivosDaPasta(const QString& pasta) {
+  QStringList r;
+  for (const auto& e : platform::os::EntriesInTree(pasta))
+    if (e.IsFile()) r << e.name;
+  return r;
+}
+
+// The names a restore may replace or put aside in a live folder: its files, and a link at a
+// name (moved aside as the link it is, never followed).
+QStringList NomesVivos(const QString& pasta) {
+  QStringList r;
+  for (const auto& e : platform::os::EntriesInTree(pasta))
+    if (!e.IsFolder()) r << e.name;
+  r.sort();
+  return r;
+}
+
 // Months of monthly files ("CGLA03.DBF") among names.
 std::set<int> MesesPresentes(const QStringList& nomes) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z]{4}(\\d\\d)\\.DBF$"),
@@ -81,8 +99,7 @@ QString AvisoMeses(const TAnaliseCopia& a, const std::vector<const TEntradaCopia
   int ini = 1, fim = 12;
   bool limitada = MesesDoComentario(a.comentario, ini, fim) && (ini > 1 || fim < 12);
   if (!limitada && !naCopia.empty()) {
-    const QDir pastaAno(DiretorioDados + a.empresa + u'/' + a.ano);
-    for (int mes : MesesPresentes(pastaAno.entryList(QDir::Files)))
+    for (int mes : MesesPresentes(ArquivosDaPasta(DiretorioDados + a.empresa + u'/' + a.ano)))
       limitada = limitada || !naCopia.count(mes);
   }
   if (!limitada) return {};
@@ -143,9 +160,12 @@ QString PastaComum(const std::vector<const TEntradaCopia*>& restaurar) {
   return comum.join(u'/');
 }
 
+// Whether anything but folders lies beneath pasta (a link counts: it is left there too).
 bool TemArquivos(const QString& pasta) {
-  return QDirIterator(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories)
-      .hasNext();
+  bool algum = false;
+  platform::os::WalkInTree(
+      pasta, [&](const QString&, const struct stat& st) { algum = algum || !S_ISDIR(st.st_mode); });
+  return algum;
 }
 
 // A link another member planted at a name of the tree the restore works in (its staging
@@ -223,10 +243,11 @@ void RecuperaPreparo(const QString& pasta) {
   QStringList pastas;
   if (!comum.isEmpty()) {
     pastas << comum;
-    QDirIterator it(comum, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-      if (const QString p = it.next(); !p.startsWith(QDir::cleanPath(pasta))) pastas << p;
+    const QString propria = QDir::cleanPath(pasta);
+    platform::os::WalkInTree(comum, [&](const QString& abaixo, const struct stat& st) {
+      if (const QString p = comum + u'/' + abaixo; S_ISDIR(st.st_mode) && !p.startsWith(propria))
+        pastas << p;
+    });
   }
   bool pendente = false;
   for (const QString& p : pastas) {
@@ -646,7 +667,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   auto vivos = [&](const QString& pastaRel) -> const QStringList& {
     auto it = listagens.find(pastaRel);
     if (it == listagens.end())
-      it = listagens.emplace(pastaRel, QDir(DiretorioGeral + pastaRel).entryList(QDir::Files)).first;
+      it = listagens.emplace(pastaRel, NomesVivos(DiretorioGeral + pastaRel)).first;
     return it->second;
   };
   auto existe = [&](const TEntradaCopia& e) {
@@ -735,9 +756,10 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     possePreparo.Take({preparo});
   } catch (const dbe::EFolderHeld&) {
   }
+  struct stat posseSt {};
   if (!possePreparo.Holds(preparo) ||
-      !QFileInfo::exists(preparo + QLatin1String(dbe::kHoldFileName)) ||
-      !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
+      !platform::os::StatInTree(preparo + QLatin1String(dbe::kHoldFileName), posseSt) ||
+      !S_ISREG(posseSt.st_mode) || !dbe::MakeSharedPath(preparo + QStringLiteral("novos")) ||
       !dbe::MakeSharedPath(preparo + QStringLiteral("antigos")))
     throw std::runtime_error("Não foi possível criar a pasta de preparo na pasta de dados.");
   const QString comumRel = PastaComum(restaurar);
@@ -839,7 +861,7 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
       // An index archived beside its table is restored too: it is put aside by its own entry.
       if (!mesmo && !(seuIndice && !novos.count((prefixo + vivo).toUpper()))) continue;
       if (vivo == e->arquivo) continue;  // replaced by the entry's own step below
-      if (QFileInfo::exists(DiretorioGeral + prefixo + vivo))
+      if (platform::os::ExistsInTree(DiretorioGeral + prefixo + vivo))
         troca.Add(DiretorioGeral + prefixo + vivo, QString(), preparo + "antigos/" + prefixo + vivo);
     }
     troca.Add(DiretorioGeral + e->destino, preparo + "novos/" + e->destino,

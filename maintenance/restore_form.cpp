@@ -1,5 +1,7 @@
 #include "maintenance/restore_form.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +28,8 @@
 #include "janelas/padroes.h"
 #include "janelas/pesquisa.h"
 #include "maintenance/formas.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 
 namespace ui = platform::ui;
@@ -211,9 +215,16 @@ void TfrmRestore::cmbedtGeralExit() {
   if (arquivo.startsWith(QStringLiteral("~/"))) arquivo = QDir::homePath() + arquivo.mid(1);
   if (QFileInfo(arquivo).isRelative() && !ultimaPasta.isEmpty())
     arquivo = QDir(ultimaPasta).filePath(arquivo);
-  if (!QFileInfo(arquivo).isFile()) {
-    ui::MessageDlg(QStringLiteral("Arquivo não encontrado: ") + QDir::toNativeSeparators(arquivo),
-                   kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
+  // The archive is read without following a link at its name: one there is refused.
+  struct stat st {};
+  const bool achado = platform::os::StatInTree(arquivo, st);
+  if (!achado || !S_ISREG(st.st_mode)) {
+    const bool atalho = achado ? S_ISLNK(st.st_mode) : dbe::RefusedLink(errno);
+    ui::MessageDlg(
+        atalho ? QString::fromStdString(
+                     dbe::ERefusedName(dbe::TRefusal::Link, arquivo.toStdString()).Message())
+               : QStringLiteral("Arquivo não encontrado: ") + QDir::toNativeSeparators(arquivo),
+        kRestoreFormAtencao, ui::mtWarning, ui::mbOK);
     cmbedtGeral->setFocus();
     cmbedtGeral->selectAll();
     return;

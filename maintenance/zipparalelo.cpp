@@ -1,20 +1,19 @@
 #include "maintenance/zipparalelo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <ctime>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
 
 #include <QFile>
 
@@ -204,10 +203,7 @@ int ThreadsDisponiveis() { return int(std::clamp(std::thread::hardware_concurren
 int EscreveZip(const std::string& destino, const std::vector<TEntradaZip>& entradas, int nivel,
                const std::string& comentario, const TProgressoZip& progresso, int threads) {
   int64_t total = 0, feito = 0;
-  for (const auto& e : entradas) {
-    std::error_code ec;
-    total += int64_t(zip::FileExists(e.origem) ? std::filesystem::file_size(e.origem, ec) : 0);
-  }
+  for (const auto& e : entradas) total += std::max<int64_t>(zip::FileSizeOf(e.origem), 0);
   std::vector<std::unique_ptr<zip::TZipHeaderInfo>> registros;
   try {
     zip::TFileStream saida(CriaNaPasta(destino), destino);
@@ -298,7 +294,8 @@ class TSaidaArquivo : public zip::TDecodedOutput {
 
 using TArquivoC = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-void DefineDataHora(const std::string& arquivo, uint32_t dos) {
+// Set on the open file, before it is closed: its name may meanwhile hold another's link.
+void DefineDataHora(int fd, uint32_t dos) {
   std::tm t{};
   t.tm_year = int((dos >> 25) & 0x7F) + 80;
   t.tm_mon = int((dos >> 21) & 0x0F) - 1;
@@ -309,9 +306,8 @@ void DefineDataHora(const std::string& arquivo, uint32_t dos) {
   t.tm_isdst = -1;
   const std::time_t quando = std::mktime(&t);
   if (quando == -1) return;
-  // The name's own times: a link put there meanwhile is not followed to another's file.
   const timespec ts[2] = {{quando, 0}, {quando, 0}};
-  ::utimensat(AT_FDCWD, arquivo.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+  ::futimens(fd, ts);
 }
 
 // Reads one entry's local header and data from its own handle and decodes them into destino
@@ -324,8 +320,13 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
   };
   if (h.Encrypted()) throw danificado("protegido por senha");
   if (!zip::IsSupportedMethod(h.CompressionMethod)) throw danificado("método desconhecido");
-  TArquivoC f(std::fopen(arquivo.c_str(), "rb"), std::fclose);
-  if (!f) throw EArquivoDanificado("Não foi possível abrir " + arquivo);
+  // The archive may lie in the office's tree: never read through a link.
+  const int fdArquivo = platform::os::OpenInTree(QFile::decodeName(arquivo.c_str()), O_RDONLY);
+  TArquivoC f(fdArquivo >= 0 ? ::fdopen(fdArquivo, "rb") : nullptr, std::fclose);
+  if (!f) {
+    if (fdArquivo >= 0) ::close(fdArquivo);
+    throw EArquivoDanificado("Não foi possível abrir " + arquivo);
+  }
   uint8_t local[zip::kLocalHeaderSize];
   if (fseeko(f.get(), off_t(h.RelativeOffsetOfLocalHeader), SEEK_SET) != 0 ||
       std::fread(local, 1, sizeof local, f.get()) != sizeof local ||
@@ -368,9 +369,11 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
   }
   if (saida.Total() != h.UncompressedSize || saida.Crc() != h.Crc32)
     throw danificado("CRC não confere");
+  if (out && std::fflush(out.get()) != 0)
+    throw std::runtime_error("Não foi possível gravar " + destino);
+  if (out) DefineDataHora(::fileno(out.get()), h.LastModFileTimeDate);
   if (out && std::fclose(out.release()) != 0)
     throw std::runtime_error("Não foi possível gravar " + destino);
-  if (!destino.empty()) DefineDataHora(destino, h.LastModFileTimeDate);
 }
 
 void LeDiretorio(zip::TZipReader& r, const std::string& arquivo) {

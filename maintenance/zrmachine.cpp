@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include "platform/os/machine.h"
@@ -58,7 +57,7 @@ bool UsuarioDoProcesso(qint64 pid, QString& usuario, QString& dominio) {
 
 QStringList TZRMachine::LeArquivoTexto(const QString& arquivo) {
   QStringList linhas;
-  if (!QFileInfo::exists(arquivo)) return linhas;
+  // A missing file is found by the open below (no check of the name before it).
   QString lido = arquivo;
   const bool copia = arquivo.endsWith(QLatin1String(".log"));
   if (copia) {

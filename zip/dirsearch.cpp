@@ -1,14 +1,13 @@
 #include "zip/dirsearch.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include <QFile>
+
+#include "platform/os/treepath.h"
 #include "zip/ziputil.h"
 
 namespace zip {
-
-namespace fs = std::filesystem;
 
 struct TSearchData {
   struct Entry {
@@ -53,20 +52,17 @@ void TDirSearch::Push(const std::string& folder, const std::string& pattern) {
   auto data = std::make_unique<TSearchData>();
   data->folder = folder;
   data->pattern = pattern;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    fs::file_status st = it->symlink_status(ec);
-    if (ec) break;
+  // Read beneath the tree without following a link: a link planted among the files is left
+  // out, so an archive never takes what it leads to.
+  for (const auto& found : platform::os::EntriesInTree(QFile::decodeName(folder.c_str()))) {
     TSearchData::Entry e;
-    e.name = it->path().filename().string();
-    if (fs::is_directory(st)) {
+    e.name = QFile::encodeName(found.name).toStdString();
+    if (found.IsFolder()) {
       e.isDir = true;
-    } else if (fs::is_regular_file(it->status(ec)) && !ec) {
-      e.size = static_cast<int64_t>(it->file_size(ec));
-      if (ec) e.size = 0;
+    } else if (found.IsFile()) {
+      e.size = int64_t(found.st.st_size);
     } else {
-      ec.clear();
-      continue;  // links to folders, devices, broken links
+      continue;  // links, devices
     }
     data->entries.push_back(std::move(e));
   }

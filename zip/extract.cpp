@@ -6,10 +6,15 @@
 //   stored name unsafe -> skipped (srUnsafeName)
 //   local header -> target folder (outside DestDir once RootDir is off: srUnsafeName)
 //   -> OnStartUnZip -> password check -> overwrite decision
-//   -> temporary file -> decode -> stamp, attributes -> CRC equal: rename over the target
-//                                                   -> CRC differs: temporary file removed
+//   -> temporary file -> decode -> CRC equal: stamp, attributes (on the open file), rename
+//                                              over the target
+//                              -> CRC differs: temporary file removed
 // The target is touched only by the final rename, so a bad entry, a cancel or an unknown
 // method leave an existing file as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -98,14 +103,25 @@ std::string MakeTempBeside(const std::string& target, int& fd) {
 
 void RemoveQuietly(const std::string& name) { RemoveFileInTree(name); }
 
+// The name's own bits: a link there is replaced by the move, never followed.
 bool IsReadOnly(const std::string& name) {
-  std::error_code ec;
-  auto st = fs::status(name, ec);
-  return !ec && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+  struct stat st {};
+  return FileStatus(name, st) && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
+// Gives the file at name its owner's write bit, on the file opened without following a link.
+void MakeWritable(const std::string& name) {
+  const int fd = OpenFileInTree(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
+  ::close(fd);
+}
+
+// The stamp and the bits below are set on the open file: its name may meanwhile hold a link
+// another member of the office put there.
 // The stamp as local time, out-of-range days rolled into the next month.
-void SetFileStamp(const std::string& name, uint32_t stamp) {
+void SetFileStamp(int fd, uint32_t stamp) {
   stamp = FixDosDateTime(stamp);
   std::tm t{};
   t.tm_sec = int(stamp & 0x1F) * 2;
@@ -117,20 +133,17 @@ void SetFileStamp(const std::string& name, uint32_t stamp) {
   t.tm_isdst = -1;
   std::time_t when = std::mktime(&t);
   if (when == std::time_t(-1)) return;
-  std::error_code ec;
-  fs::last_write_time(
-      name, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)), ec);
+  const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  ::futimens(fd, times);
 }
 
 // Unix permissions when a Unix host stored them, else the DOS read-only bit.
-void SetFileAttributes(const std::string& name, const TZipHeaderInfo& h) {
-  std::error_code ec;
+void SetFileAttributes(int fd, const TZipHeaderInfo& h) {
+  struct stat st {};
   if ((h.VersionMadeBy >> 8) == kHostUnix && (h.ExternalFileAttributes >> 16) != 0) {
-    fs::permissions(name, fs::perms((h.ExternalFileAttributes >> 16) & 0777),
-                    fs::perm_options::replace, ec);
-  } else if (h.ExternalFileAttributes & kDosReadOnly) {
-    fs::permissions(name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove, ec);
+    ::fchmod(fd, mode_t((h.ExternalFileAttributes >> 16) & 0777));
+  } else if ((h.ExternalFileAttributes & kDosReadOnly) && ::fstat(fd, &st) == 0) {
+    ::fchmod(fd, (st.st_mode & 07777) & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
   }
 }
 
@@ -414,8 +427,7 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
   // Writing into a temporary file would pass over a read-only target; the attribute is
   // honoured here instead.
   if (IsReadOnly(fname)) {
-    std::error_code ec;
-    if (ReplaceReadOnly) fs::permissions(fname, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ReplaceReadOnly) MakeWritable(fname);
     if (!ReplaceReadOnly || IsReadOnly(fname)) {
       skip(TSkipReason::srCreateError, fname);
       return;
@@ -459,6 +471,10 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
         if (method != 8) throw;
       }
     }
+    if (decoded && output.Crc() == work_.Crc32) {
+      SetFileStamp(file->Handle(), work_.LastModFileTimeDate);
+      if (RetainAttributes) SetFileAttributes(file->Handle(), work_);
+    }
     if (FlushFilesOnClose) file->FlushToDevice();
     file->Close();
   } catch (...) {
@@ -470,8 +486,6 @@ void TZipReader::UnZipEntry(int Index, TUnzipRun& run) {
 
   const uint32_t crc = output.Crc();
   if (decoded && crc == work_.Crc32) {
-    SetFileStamp(temp, work_.LastModFileTimeDate);
-    if (RetainAttributes) SetFileAttributes(temp, work_);
     if (!MoveFileInTree(temp, fname)) {
       RemoveQuietly(temp);
       skip(TSkipReason::srCreateError, fname);

@@ -131,12 +131,7 @@ TStream& TZipReader::OpenDisk(int n) {
                                                   fmOpenRead | fmShareDenyWrite);
     currentDisk_ = n - 1;
     zipName_ = fname;
-    archiveDate_ = 0;
-    {
-      std::error_code ec;
-      auto t = std::filesystem::last_write_time(fname, ec);
-      if (!ec) archiveDate_ = int64_t(t.time_since_epoch().count());
-    }
+    archiveDate_ = ModifiedStamp(fname);
     return *zipStream_;
   }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "zip/zipexcept.h"
+#include "zip/ziputil.h"
 
 namespace zip {
 
@@ -115,13 +116,13 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
   fileName_ = fileName;
   if (mode == fmCreate) {
     // Made, or the file of that name emptied; a link there goes (its target untouched), never
-    // followed.
+    // followed, and none on the way to it.
     for (int turn = 0; turn < 8; ++turn) {
-      handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      handle_ = CreateFileInTree(fileName, false);
       if (handle_ >= 0 || errno != EEXIST) break;
-      handle_ = ::open(fileName.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+      handle_ = OpenFileInTree(fileName, O_RDWR | O_TRUNC);
       if (handle_ >= 0 || errno != ELOOP) break;
-      if (::unlink(fileName.c_str()) != 0 && errno != ENOENT) break;
+      if (!RemoveFileInTree(fileName) && errno != ENOENT) break;
     }
     if (handle_ < 0)
       throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
@@ -130,7 +131,8 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : THandleSt
   }
   int access = mode & 0x3;
   int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-  handle_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
+  // Never through a link: an archive or a file put into one may lie in the office's tree.
+  handle_ = OpenFileInTree(fileName, flags);
   if (handle_ < 0)
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
   struct stat st {};

@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int64_t FileStamp(const std::string& name) {
-  std::error_code ec;
-  auto t = fs::last_write_time(name, ec);
-  return ec ? 0 : int64_t(t.time_since_epoch().count());
-}
-
 // The end record of an archive of more than 999 disks, or whose directory lies beyond 2 GB
 // without ending before the record (a large single file), is taken for a stray signature.
 bool Plausible(const TEndCentral& e) {
@@ -123,7 +117,7 @@ void TZipReader::SetRootDir(const std::string& dir) {
 void TZipReader::ReadZip() {
   cancel_ = false;
   for (;;) {
-    int64_t stampBefore = FileStamp(zipName_);
+    int64_t stampBefore = ModifiedStamp(zipName_);
     int64_t sizeBefore = FileSizeOf(zipName_);
     try {
       OpenZip();
@@ -135,7 +129,7 @@ void TZipReader::ReadZip() {
       // The handler is there to let the user bring the last disk or pick another mode; when
       // neither happened another reading would meet the same file again.
       if (IncompleteZipMode == TIncompleteZipMode::izAssumeMulti &&
-          FileStamp(zipName_) == stampBefore && FileSizeOf(zipName_) == sizeBefore)
+          ModifiedStamp(zipName_) == stampBefore && FileSizeOf(zipName_) == sizeBefore)
         return;
     } catch (...) {
       ClearZip();
@@ -147,7 +141,7 @@ void TZipReader::ReadZip() {
 
 void TZipReader::OpenZip() {
   if (!zipStream_) OpenArchiveFile();
-  if (!master_ || FileStamp(zipName_) != archiveDate_) ReadCentralDirectory();
+  if (!master_ || ModifiedStamp(zipName_) != archiveDate_) ReadCentralDirectory();
 }
 
 void TZipReader::CloseZip() {
@@ -194,7 +188,7 @@ std::string TZipReader::ReadCommentAt(TStream& s, int64_t pos, uint32_t length) 
 }
 
 void TZipReader::ReadCentralDirectory() {
-  archiveDate_ = FileStamp(zipName_);
+  archiveDate_ = ModifiedStamp(zipName_);
   DropLists();
 
   std::unique_ptr<TZipFileStream> zfc;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <QFile>
@@ -20,7 +19,11 @@
 
 namespace zip {
 
-namespace fs = std::filesystem;
+namespace {
+QString Native(const std::string& name) {
+  return QFile::decodeName(name.c_str());
+}
+}  // namespace
 
 // --- Wildcards --------------------------------------------------------------------------------
 
@@ -196,7 +199,7 @@ TDateTime NowDateTime() {
 uint32_t FileDosDateTimeOf(const std::string& fileName) {
   struct stat st {};
   std::tm t{};
-  if (::stat(fileName.c_str(), &st) != 0 || !localtime_r(&st.st_mtime, &t))
+  if (!FileStatus(fileName, st) || !localtime_r(&st.st_mtime, &t))
     return FixDosDateTime(0xFFFFFFFFu);
   return FixDosDateTime(
       PackStamp(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec));
@@ -324,10 +327,6 @@ std::string Digits3(int n) {
   return buf;
 }
 
-namespace {
-QString Native(const std::string& name) { return QFile::decodeName(name.c_str()); }
-}  // namespace
-
 int CreateFileInTree(const std::string& name, bool replace) {
   return platform::os::CreateTreeFile(
       Native(name), replace ? platform::os::TAtName::Replace : platform::os::TAtName::Refuse, O_RDWR);
@@ -364,14 +363,30 @@ std::string ShortPathOf(const std::string& path) {
   return path;
 }
 
+bool FileStatus(const std::string& name, struct stat& st) {
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return platform::os::StatInTree(Native(name), st);
+}
+
+int OpenFileInTree(const std::string& name, int flags) {
+  if (name.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return platform::os::OpenInTree(Native(name), flags);
+}
+
 bool FileExists(const std::string& fileName) {
-  std::error_code ec;
-  return fs::is_regular_file(fileName, ec);
+  struct stat st {};
+  return FileStatus(fileName, st) && S_ISREG(st.st_mode);
 }
 
 bool DirExists(const std::string& dir) {
-  std::error_code ec;
-  return fs::is_directory(dir, ec);
+  struct stat st {};
+  return FileStatus(dir, st) && S_ISDIR(st.st_mode);
 }
 
 bool ForceDirectories(const std::string& dir) {
@@ -379,9 +394,14 @@ bool ForceDirectories(const std::string& dir) {
 }
 
 int64_t FileSizeOf(const std::string& fileName) {
-  std::error_code ec;
-  auto size = fs::file_size(fileName, ec);
-  return ec ? -1 : static_cast<int64_t>(size);
+  struct stat st {};
+  return FileStatus(fileName, st) && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+int64_t ModifiedStamp(const std::string& name) {
+  struct stat st {};
+  if (!FileStatus(name, st)) return 0;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool MoveOrCopyFile(const std::string& source, const std::string& dest) {
@@ -422,9 +442,10 @@ bool SetDiskLabel(const std::string& root, const std::string& label) {
 }
 
 std::string GetDiskLabel(const std::string& root) {
-  std::ifstream in(AppendPathDelim(root) + kLabelFile, std::ios::binary);
-  std::string label;
-  std::getline(in, label, '\0');
+  QByteArray bytes;
+  if (!platform::os::ReadInTree(Native(AppendPathDelim(root) + kLabelFile), bytes, 4096)) return {};
+  std::string label(bytes.constData(), size_t(bytes.size()));
+  label = label.substr(0, label.find('\0'));
   return LeftStr(label, 13);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace zip {
 
 constexpr char kPathDelim = '/';
@@ -84,6 +86,13 @@ bool MoveOrCopyFile(const std::string& source, const std::string& dest);
 bool SetDiskLabel(const std::string& root, const std::string& label);
 std::string GetDiskLabel(const std::string& root);
 
+// The name's own status (a link's, never its target's), its folder reached as above; false
+// with errno.
+bool FileStatus(const std::string& name, struct stat& st);
+// Opens the file (flags as open's, no O_CREAT) reached as above, never through a link; -1
+// with errno.
+int OpenFileInTree(const std::string& name, int flags);
+// A regular file, or a real folder, at the name (a link at it is neither).
 bool FileExists(const std::string& fileName);
 bool DirExists(const std::string& dir);
 // Creates dir and its missing parents; true when it exists afterwards.
@@ -98,5 +107,7 @@ std::string ChangeFileExt(const std::string& name, const std::string& ext);
 // n as at least three digits: the extension of block n of a set, the end of a disk label.
 std::string Digits3(int n);
 int64_t FileSizeOf(const std::string& fileName);  // -1 when missing
+// The name's modification time in nanoseconds (0 when missing): equal while it is unwritten.
+int64_t ModifiedStamp(const std::string& name);
 
 }  // namespace zip

@@ -63,19 +63,13 @@ namespace {
 uint32_t AttributesOf(const std::string& path) {
   std::string p = path;
   while (p.size() > 1 && p.back() == kPathDelim) p.pop_back();
-  struct stat st;
-  if (::stat(p.c_str(), &st) != 0) return 0x20;
+  struct stat st {};
+  if (!FileStatus(p, st)) return 0x20;
   uint32_t a = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
   if (!(st.st_mode & S_IWUSR)) a |= 0x01;
   std::string name = ExtractFileName(p);
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= 0x02;
   return a;
-}
-
-int64_t FileStampOf(const std::string& name) {
-  std::error_code ec;
-  auto t = fs::last_write_time(name, ec);
-  return ec ? 0 : int64_t(t.time_since_epoch().count());
 }
 
 // Hands the deflater the input through the writer's reading routine, and its output to the
@@ -524,7 +518,7 @@ void TZipWriter::Finish(TRun& run) {
   master_ = std::move(run.entries);
   end_.Assign(run.end);
   end_.CommentsChanged = false;
-  archiveDate_ = FileStampOf(zipName_);
+  archiveDate_ = ModifiedStamp(zipName_);
   currentDisk_ = run.disk;
   numDisks_ = run.disk + 1;
   Sort(run.savedSort);

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -16,6 +17,7 @@
 #include "core/excecoes.h"
 #include "maintenance/restore.h"
 #include "maintenance/zipparalelo.h"
+#include "platform/os/treepath.h"
 #include "tests/zip/zipreader_testutil.h"
 #include "zip/zipwriter.h"
 
@@ -242,6 +244,56 @@ TEST(BackupArchive, NamesARestoreWouldRefuseAreLeftOutAndNamed) {
   const TAnaliseCopia analise = AnalisaCopia(destino);
   EXPECT_TRUE(analise.erro.isEmpty()) << analise.erro.toStdString();
   EXPECT_EQ(analise.entradas.size(), c.entradas.size());
+}
+
+// Another member links a table's name, or the year's folder, of the company to files of
+// someone else's: the backup takes nothing of what they lead to, refused in Portuguese
+// naming what was refused, and no archive is written.
+TEST(BackupArchive, LinksPlantedInTheCompanysFoldersAreRefusedNeverArchived) {
+  TArvoreTeste arvore;
+  const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
+  const QString fora = arvore.Tmp() + "casa/";
+  ASSERT_TRUE(QDir().mkpath(fora));
+  const QString ano = arvore.Dados() + "0001/2005";
+  for (const char* n : {"CGPC.DBF", "CGLA07.DBF"})
+    ASSERT_TRUE(QFile::copy(ano + "/CGPC.DBF", fora + n));
+  const auto antes = TArvoreTeste::Conteudo(fora);
+  const struct {
+    const char* caso;
+    QString planta, alvo;
+    const char* recusado;
+  } casos[] = {
+      {"a table's name", ano + "/CGLA07.DBF", fora + "CGLA07.DBF", "CGLA07.DBF"},
+      {"the year's folder", ano, fora, "0001/2005 "},
+  };
+  for (const auto& caso : casos) {
+    const QString guardado = caso.planta + ".guardado";
+    if (QFileInfo(caso.planta).isDir()) {
+      ASSERT_TRUE(QFile::rename(caso.planta, guardado));
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(caso.alvo).constData(),
+                        QFile::encodeName(caso.planta).constData()),
+              0)
+        << caso.caso;
+    const TConteudoCopia c = CopiaDoAno();
+    for (const auto& e : c.entradas)
+      EXPECT_FALSE(QString::fromStdString(e.origem).startsWith(fora)) << caso.caso;
+    const QString destino = arvore.Tmp() + "plantado.zip";
+    std::string motivo;
+    try {
+      GravaCopia(destino, c, {}, 1);
+    } catch (const std::exception& e) {
+      motivo = e.what();
+    }
+    EXPECT_NE(motivo.find(caso.recusado), std::string::npos) << caso.caso << ": " << motivo;
+    EXPECT_NE(motivo.find("foi recusado"), std::string::npos) << caso.caso << ": " << motivo;
+    EXPECT_FALSE(QFileInfo::exists(destino)) << caso.caso;
+    EXPECT_EQ(TArvoreTeste::Conteudo(fora), antes) << caso.caso;
+    ASSERT_EQ(::unlink(QFile::encodeName(caso.planta).constData()), 0);
+    if (QFileInfo(guardado).isDir()) {
+      ASSERT_TRUE(QFile::rename(guardado, caso.planta));
+    }
+  }
 }
 
 // An archive whose names are in the DOS code page (the engine's writer, Windows tools) is

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -40,6 +42,7 @@
 #include "maintenance/suporte_form.h"
 #include "platform/db/field.h"
 #include "platform/os/registry.h"
+#include "platform/os/treepath.h"
 #include "platform/report/pageset.h"
 #include "platform/ui/scoped_responder.h"
 #include "reporting/preview.h"
@@ -150,6 +153,31 @@ TEST_F(EmailTeste, PasswordIsEncryptedUnderTheKeyOfTheDataTree) {
   const QString c = CifraSenhaEmail(senha);
   EXPECT_EQ(QFileInfo(chave).size(), 32);
   EXPECT_EQ(DecifraSenhaEmail(c), senha);
+}
+
+// Another member links the key's name to a key of their own: it is never read nor used (they
+// could read every password sealed with it); a key of the tree's own is made in its place.
+TEST_F(EmailTeste, AKeyLinkedFromOutsideTheTreeIsReplacedNeverUsed) {
+  const platform::os::TTreeRootsForTest raizes(DiretorioDados, DiretorioGeral);
+  const QString fora = Arquivo("chave_de_outro");
+  const QByteArray conhecida(32, 'k');
+  Grava(fora, conhecida);
+  const QString chave = ArquivoChaveEmail();
+  ASSERT_EQ(::symlink(QFile::encodeName(fora).constData(), QFile::encodeName(chave).constData()),
+            0);
+  const QString senha = QStringLiteral("segredo");
+  const QString cifrada = CifraSenhaEmail(senha);
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(chave).constData(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  QFile f(chave), g(fora);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  const QByteArray nova = f.readAll();
+  EXPECT_EQ(nova.size(), 32);
+  EXPECT_NE(nova, conhecida);
+  EXPECT_EQ(g.readAll(), conhecida);
+  EXPECT_EQ(DecifraSenhaEmail(cifrada), senha);
 }
 
 // A password stored by an earlier version under one system user's key stays readable by that

@@ -51,6 +51,13 @@ TEST_F(DirSearchTest, RecursionReturnsEachFolderBeforeItsContents) {
                                                    "sub1/deep/d.dbf", "sub2/", "sub2/e.DBF"}));
 }
 
+// A link to a file among the files is none of the folder's: an archive made of the folder
+// never takes what it leads to.
+TEST_F(DirSearchTest, ALinkToAFileIsLeftOut) {
+  std::filesystem::create_symlink(dir.File("a.dbf"), dir.File("sub2/ligado.dbf"));
+  EXPECT_EQ(All(dir.File("sub2"), false, "*"), (Paths{"sub2/e.DBF"}));
+}
+
 TEST_F(DirSearchTest, WildcardFoldersWalkMatchingSubfolders) {
   EXPECT_EQ(All(dir.Path() + "/*", false, "*.dbf"), (Paths{"sub1/c.dbf", "sub2/e.DBF"}));
   EXPECT_EQ(All(dir.Path() + "/sub?/deep/", false, "*"), (Paths{"sub1/deep/d.dbf"}));

@@ -331,6 +331,28 @@ TEST(Extract, ReadOnlyTargetIsReplacedOnlyWhenAllowed) {
   }
 }
 
+// A link another member planted at a target's name, leading to a read-only file of someone
+// else's: the link is replaced, and what it leads to keeps its bytes and its bits.
+TEST(Extract, ALinkAtAReadOnlyTargetIsReplacedNeverFollowed) {
+  TempDir dir;
+  std::string archive = dir.File("a.zip");
+  WriteFile(archive, BuildZip({TestEntry("a.txt", "NOVO")}));
+  const std::string fora = dir.File("fora.txt");
+  WriteText(fora, "DELE");
+  fs::permissions(fora, fs::perms::owner_read);
+  fs::create_directories(dir.File("out"));
+  fs::create_symlink(fora, dir.File("out/a.txt"));
+  TZipReader r;
+  SetAll(r, archive, dir.File("out"));
+  r.ReplaceReadOnly = true;
+  EXPECT_EQ(r.UnZip(), 1);
+  EXPECT_EQ(ReadText(fora), "DELE");
+  EXPECT_EQ(fs::status(fora).permissions(), fs::perms::owner_read);
+  EXPECT_FALSE(fs::is_symlink(dir.File("out/a.txt")));
+  EXPECT_EQ(ReadText(dir.File("out/a.txt")), "NOVO");
+  fs::permissions(fora, fs::perms::owner_all);
+}
+
 TEST(Extract, StampAndAttributesOfTheExtractedFile) {
   TempDir dir;
   TestEntry ro("ro.txt", "r");
