@@ -145,7 +145,8 @@ QString ListaPastas(const QString& pasta, bool apenasAnos) {
 
 bool MesmaPasta(const QString& a, const QString& b) {
   const platform::os::TTreeFolder pa(a), pb(b);
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   return pa.Valid() && pb.Valid() && pa.Stat(QString(), sa) && pb.Stat(QString(), sb) &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

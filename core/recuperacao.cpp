@@ -62,7 +62,8 @@ bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano) {
   ano = limpo.fileName();
   empresa = QFileInfo(limpo.path()).fileName();
   return !empresa.isEmpty() && !ano.isEmpty() && empresa != QLatin1String(".") &&
-         empresa != QLatin1String("..") && MesmaPasta(DiretorioDados + empresa + QLatin1Char('/') + ano, pasta);
+         empresa != QLatin1String("..") &&
+         MesmaPasta(DiretorioDados + empresa + QLatin1Char('/') + ano, pasta);
 }
 
 bool RefazOperacoes(const QString& pasta, const QStringList& nomes, const QString& tipo,

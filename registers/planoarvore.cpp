@@ -4,11 +4,11 @@
 #include <QTreeWidget>
 
 #include "core/zrtable.h"
+#include "platform/os/savefile.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
-#include "platform/os/savefile.h"
-#include "platform/os/treepath.h"
 
 std::vector<TLinhaArvore> LinhasDasContas(TDataSet& contas, const QString& campoCodigo,
                                           const TContextoPlano& c,

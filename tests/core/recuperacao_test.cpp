@@ -41,9 +41,8 @@ TEST(PastaDaOperacao, OnlyAYearFolderOfThisTree) {
       const char* pasta;
       bool dela;
     } casos[] = {
-        {"dados/0001/2024", true},        {"dados/0001/./2024/", true},
-        {"outra/0001/2024", false},       {"dados/0002/2024", false},
-        {"dados/0001/2025", false},       {"dados/0001", false},
+        {"dados/0001/2024", true},  {"dados/0001/./2024/", true}, {"outra/0001/2024", false},
+        {"dados/0002/2024", false}, {"dados/0001/2025", false},   {"dados/0001", false},
     };
     for (const auto& c : casos) {
       QString empresa, ano;

@@ -2,12 +2,12 @@
 // shipped catalogue.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -119,7 +119,9 @@ TEST_F(ExclusaoEmpresaTest, LinkAtTheFolderIsRefusedAndKeepsEverything) {
   ASSERT_TRUE(QDir(fora.path()).mkpath("2024"));
   const QString pasta = QDir::cleanPath(PastaEmpresa(DiretorioDados, "0003"));
   ASSERT_TRUE(QDir(pasta).removeRecursively());
-  ASSERT_EQ(::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(pasta).constData()), 0);
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(pasta).constData()),
+      0);
   bool chamou = false;
   const TExclusaoEmpresa r = Exclui("0003", [&](const QString& p) {
     chamou = true;
@@ -139,7 +141,9 @@ TEST_F(ExclusaoEmpresaTest, LinkAtASiblingProgramsFolderKeepsTheRow) {
   QTemporaryDir fora;
   ASSERT_TRUE(QDir(fora.path()).mkpath("0003"));
   const QString fiscal = QDir(DiretorioGeral).filePath("FISCAL");
-  ASSERT_EQ(::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(fiscal).constData()), 0);
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(fiscal).constData()),
+      0);
   const TExclusaoEmpresa r = Exclui("0003", Remove);
   EXPECT_EQ(r.resultado, TResultadoExclusao::OutrosSistemas);
   EXPECT_FALSE(Pasta("0003"));
