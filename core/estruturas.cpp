@@ -1,8 +1,11 @@
 #include "core/estruturas.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/excecoes.h"
 #include "core/zrtable.h"
@@ -154,14 +157,15 @@ void LeEstrutura(const QString& arquivo, bool& sucesso, QChar origem, aStru& ent
   recusado = false;
   entradas.clear();
   const QString caminho = ArquivoNoDisco(arquivo);
-  if (!QFileInfo::exists(caminho)) {
-    platform::ui::ShowMessage(QStringLiteral("Arquivo de estrutura não encontrado"));
-    return;
-  }
   const QFileInfo info(caminho);
   // A name without a folder lies in the current directory.
   const QString pasta = info.absolutePath();
   try {
+    if (struct stat st {}; !platform::os::StatInTree(caminho, st)) {
+      if (dbe::RefusedLink(errno)) dbe::TreeFailure(caminho.toStdString(), errno, "cannot open");
+      platform::ui::ShowMessage(QStringLiteral("Arquivo de estrutura não encontrado"));
+      return;
+    }
     dbe::TTable t;
     t.SetDatabaseName(pasta);
     t.SetTableName(info.fileName());

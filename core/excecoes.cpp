@@ -1,5 +1,9 @@
 #include "core/excecoes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/posse.h"
 
 #include "dbfengine/codepage.h"
@@ -11,6 +15,7 @@
 #include "platform/dbe/folderhold.h"
 #include "platform/os/registry.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "uikit/dateutil.h"
 
@@ -167,15 +172,19 @@ QString ArquivoLogErros() {
 // the other accounts).
 namespace {
 void FechaLogErros(const QString& tabela) {
-  constexpr QFile::Permissions kOutros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   const QFileInfo dbf(tabela);
-  for (const QString& nome : dbf.dir().entryList({dbf.completeBaseName() + QStringLiteral(".*")},
-                                                 QDir::Files))
+  const platform::os::TTreeFolder pasta(dbf.absolutePath());
+  const QString prefixo = dbf.completeBaseName() + QLatin1Char('.');
+  for (const platform::os::TTreeEntry& e : pasta.Entries()) {
     // A link planted among them is left alone: its target is no file of the log's.
-    if (const QString f = dbf.dir().filePath(nome);
-        !QFileInfo(f).isSymLink() && (QFile::permissions(f) & kOutros))
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    if (!e.IsFile() || !(e.st.st_mode & (S_IRWXG | S_IRWXO)) ||
+        !e.name.startsWith(prefixo, Qt::CaseInsensitive))
+      continue;
+    const int fd = pasta.Open(e.name, O_RDONLY);
+    if (fd < 0) continue;
+    (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+  }
 }
 }  // namespace
 
@@ -184,7 +193,7 @@ bool CriaLogErros() {
     if (!platform::os::MakeTreeFolder(PastaLogErros())) return false;
     dbe::TTable t;
     DefineLogErros(t);
-    if (!QFileInfo::exists(t.TableFileName())) t.CreateTable();
+    if (!platform::os::ExistsInTree(t.TableFileName())) t.CreateTable();
     FechaLogErros(t.TableFileName());
     return true;
   } catch (...) {
@@ -217,7 +226,7 @@ QList<TRegistroErro> LeLogErros() {
   try {
     dbe::TTable t;
     DefineLogErros(t);
-    if (!QFileInfo::exists(t.TableFileName())) return linhas;
+    if (!platform::os::ExistsInTree(t.TableFileName())) return linhas;
     t.Open();
     for (t.First(); !t.Eof(); t.Next()) {
       TRegistroErro r;

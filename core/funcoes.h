@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class TCustomDateEdit;
@@ -80,6 +81,14 @@ bool ApagaPasta(const QString& pasta);
 // Comma text of the folder's sub-folder names, sorted by name; with apenasAnos only the
 // names that read as integers from 1951 to 2049. Empty when the folder cannot be read.
 QString ListaPastas(const QString& pasta, bool apenasAnos);
+// Whether a and b are one folder (however spelled), each reached as the tree's folders are:
+// beneath its root, never through a link. False when either cannot be reached.
+bool MesmaPasta(const QString& a, const QString& b);
+// The files of the table (data, index and memo: tabela + ".DBF", ".MDX", ".DBT") in the
+// folder, whatever their case (a tree copied from a case-blind file system), as paths: every
+// name that is no folder, a link included, for the act on it to refuse. False (errno) when the
+// folder cannot be reached.
+bool ArquivosDaTabela(const QString& pasta, const QString& tabela, QStringList& arquivos);
 // The program's own folder (the executable's), where the settings files lie.
 QString PastaPrograma();
 // Points PastaPrograma at another folder (tests); empty restores the executable's folder.

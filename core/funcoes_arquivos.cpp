@@ -7,17 +7,21 @@
 // read; blanks around keys and values are not part of them, nor are quotes around a value.
 // A write keeps every other line of the file as it was and replaces the file in one step, so
 // that a failed write leaves the old file whole.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
+#include <cerrno>
 
 #include "core/funcoes.h"
 #include "platform/os/file_version.h"
 #include "platform/os/machine.h"
 #include "platform/os/savefile.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -31,13 +35,16 @@ struct TLinhasIni {
   bool crlf = false;
 };
 
-// The file's lines; UTF-8, or the Windows code page for a file written elsewhere.
-TLinhasIni ArquivosLeLinhas(const QString& caminho, bool* existe) {
+// The file's lines; UTF-8, or the Windows code page for a file written elsewhere. erro: the
+// errno of a failed read (ENOENT when there is no file).
+TLinhasIni ArquivosLeLinhas(const QString& caminho, bool* existe, int* erro = nullptr) {
   TLinhasIni r;
-  QFile f(caminho);
-  *existe = f.open(QIODevice::ReadOnly);
-  if (!*existe) return r;
-  const QByteArray bytes = f.readAll();
+  QByteArray bytes;
+  *existe = platform::os::ReadInTree(caminho, bytes);
+  if (!*existe) {
+    if (erro) *erro = errno;
+    return r;
+  }
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString texto = utf8(bytes);
   if (utf8.hasError()) {
@@ -115,24 +122,50 @@ bool NomeDeAno(const QString& nome) {
 
 bool ApagaPasta(const QString& pasta) {
   if (pasta.isEmpty() || pasta.size() > 255) return false;
-  const QFileInfo info(pasta);
-  if (!info.exists() || !info.isDir()) return false;
+  // Only a real folder of the tree: a link at its name, or on the way to it, is no company's.
+  struct stat st {};
+  if (!platform::os::StatInTree(pasta, st) || !S_ISDIR(st.st_mode)) return false;
   // To the trash, so the user can still restore what was sent; never a final deletion.
-  return QFile::moveToTrash(info.absoluteFilePath());
+  return QFile::moveToTrash(QFileInfo(pasta).absoluteFilePath());
 }
 
 QString ListaPastas(const QString& pasta, bool apenasAnos) {
-  QDir dir(pasta);
-  if (pasta.isEmpty() || !dir.exists() || !dir.isReadable()) return QString();
-  const QStringList nomes =
-      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  if (pasta.isEmpty()) return QString();
   QStringList escolhidos;
-  for (const QString& nome : nomes) {
-    if (!apenasAnos || NomeDeAno(nome)) escolhidos << nome;
+  for (const platform::os::TTreeEntry& e : platform::os::EntriesInTree(pasta)) {
+    // A link is no folder of the tree, whatever it leads to: never a year to open.
+    if (!e.IsFolder()) continue;
+    if (!apenasAnos || NomeDeAno(e.name)) escolhidos << e.name;
     // A large data tree must not freeze the window.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
   }
+  escolhidos.sort();
   return TextoVirgulas(escolhidos);
+}
+
+bool MesmaPasta(const QString& a, const QString& b) {
+  const platform::os::TTreeFolder pa(a), pb(b);
+  struct stat sa {};
+  struct stat sb {};
+  return pa.Valid() && pb.Valid() && pa.Stat(QString(), sa) && pb.Stat(QString(), sb) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool ArquivosDaTabela(const QString& pasta, const QString& tabela, QStringList& arquivos) {
+  arquivos.clear();
+  const platform::os::TTreeFolder dir(pasta);
+  if (!dir.Valid()) {
+    errno = dir.Error();
+    return false;
+  }
+  for (const platform::os::TTreeEntry& e : dir.Entries()) {
+    if (e.IsFolder()) continue;
+    for (const char* ext : {".DBF", ".MDX", ".DBT"})
+      if (e.name.compare(tabela + QLatin1String(ext), Qt::CaseInsensitive) == 0)
+        arquivos << dir.PathOf(e.name);
+  }
+  arquivos.sort();
+  return true;
 }
 
 QString PastaPrograma() {
@@ -178,8 +211,9 @@ bool GravaIni(const QString& arquivo, const QString& secao, const QString& chave
     return false;
   const QString caminho = CaminhoIni(arquivo);
   bool existe = false;
-  TLinhasIni ini = ArquivosLeLinhas(caminho, &existe);
-  if (!existe && QFileInfo::exists(caminho)) return false;  // there but unreadable
+  int erro = 0;
+  TLinhasIni ini = ArquivosLeLinhas(caminho, &existe, &erro);
+  if (!existe && erro != ENOENT) return false;  // there but unreadable, or refused
 
   QStringList& linhas = ini.linhas;
   qsizetype inicioSecao = -1;  // line after the section's header

@@ -2,8 +2,7 @@
 
 #include "core/funcoes.h"
 #include "platform/os/savefile.h"
-
-#include <QFile>
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -134,9 +133,7 @@ bool GravaConfigLayout(const TConfigLayout& c) {
 }
 
 TGravacaoLayout::TGravacaoLayout() : arquivo_(ArquivoLayoutIni()) {
-  QFile f(arquivo_);
-  existia_ = f.open(QIODevice::ReadOnly);
-  if (existia_) antes_ = f.readAll();
+  existia_ = platform::os::ReadInTree(arquivo_, antes_);
 }
 
 TGravacaoLayout::~TGravacaoLayout() {

@@ -1,11 +1,12 @@
 #include "core/posse.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 #include <stdexcept>
 
 #include "core/estruturas.h"
+#include "core/funcoes.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/os/treepath.h"
@@ -61,10 +62,10 @@ TDesfazArquivos::TDesfazArquivos(const QString& pasta, const QString& palavras)
   troca_->SetDescription(palavras);
   // The copies of an earlier version's run killed before it armed its swap: the caller holds
   // the folder, so no run uses them.
-  const QDir d(pasta);
-  for (const QString& antiga : d.entryList({QStringLiteral(".desfaz-*")},
-                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
-    platform::os::RemoveInTree(d.filePath(antiga));
+  const platform::os::TTreeFolder d(pasta);
+  for (const platform::os::TTreeEntry& e : d.Entries())
+    if (e.IsFolder() && e.name.startsWith(QLatin1String(".desfaz-"), Qt::CaseInsensitive))
+      d.RemoveAll(e.name);
 }
 
 TDesfazArquivos::~TDesfazArquivos() {
@@ -76,16 +77,25 @@ TDesfazArquivos::~TDesfazArquivos() {
 
 void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
   if (copias_.isEmpty()) copias_ = troca_->CopiesFolder();
+  // A folder that cannot be read would leave the undo thinking the table had no files.
+  QStringList arquivos;
+  if (!ArquivosDaTabela(pasta, nome, arquivos) && errno != ENOENT)
+    dbe::TreeFailure(pasta.toStdString(), errno, "cannot list");
   const QDir d(pasta);
   for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
-    const QStringList achados = d.entryList({nome + ext}, QDir::Files);
-    if (achados.isEmpty()) troca_->Add(d.filePath(nome + ext), QString());
-    for (const QString& a : achados) {
+    bool achou = false;
+    for (const QString& a : arquivos) {
+      if (!a.endsWith(ext, Qt::CaseInsensitive)) continue;
+      achou = true;
       const QString copia = copias_ + QString::number(++guardados_);
-      if (!platform::os::CopyInTree(d.filePath(a), copia))
-        throw std::runtime_error(("Não foi possível guardar " + d.filePath(a)).toStdString());
-      troca_->Add(d.filePath(a), copia);
+      if (!platform::os::CopyInTree(a, copia)) {
+        // A link at the table's name: the user is told it was refused.
+        if (dbe::RefusedLink(errno)) dbe::TreeFailure(a.toStdString(), errno, "cannot copy");
+        throw std::runtime_error(("Não foi possível guardar " + a).toStdString());
+      }
+      troca_->Add(a, copia);
     }
+    if (!achou) troca_->Add(d.filePath(nome + ext), QString());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/estruturas.h"
+#include "core/funcoes.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swaprecovery.h"
 #include "platform/ui/message_service.h"
@@ -57,13 +58,12 @@ TExecucaoRegistrada::TExecucaoRegistrada(const QString& pasta, const QString& pa
 TExecucaoRegistrada::~TExecucaoRegistrada() { dbe::opmark::Done({std::pair(pasta_, nome_)}); }
 
 bool EmpresaAnoDaPasta(const QString& pasta, QString& empresa, QString& ano) {
-  QDir dir(pasta);
-  ano = dir.dirName();
-  if (!dir.cdUp()) return false;
-  empresa = dir.dirName();
-  return !empresa.isEmpty() && !ano.isEmpty() &&
-         QFileInfo(DiretorioDados + empresa + QLatin1Char('/') + ano).canonicalFilePath() ==
-             QFileInfo(pasta).canonicalFilePath();
+  const QFileInfo limpo(QDir::cleanPath(pasta));
+  ano = limpo.fileName();
+  empresa = QFileInfo(limpo.path()).fileName();
+  return !empresa.isEmpty() && !ano.isEmpty() && empresa != QLatin1String(".") &&
+         empresa != QLatin1String("..") &&
+         MesmaPasta(DiretorioDados + empresa + QLatin1Char('/') + ano, pasta);
 }
 
 bool RefazOperacoes(const QString& pasta, const QStringList& nomes, const QString& tipo,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -39,23 +40,34 @@ bool CopiaParaArvore(const QString& from, const QString& to) {
 
 namespace {
 
-QStringList InstalaPasta(const QDir& origem, const QDir& destino) {
+// Whether the folder holds anything at the name, in any case: a tree copied from a
+// case-blind file system may hold "gecd.dbf", which is the same table; a link planted there is
+// left as it is.
+bool TemNome(const platform::os::TTreeFolder& pasta, const QString& nome) {
+  for (const QString& n : pasta.Names())
+    if (n.compare(nome, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QStringList InstalaPasta(const QDir& origem, const QString& destino) {
   QStringList copiadas;
   if (!origem.exists()) return copiadas;
   const QStringList dados = origem.entryList({QStringLiteral("*.DBF")}, QDir::Files, QDir::Name);
+  if (dados.isEmpty()) return copiadas;
+  platform::os::TTreeFolder pasta(destino);
+  if (!pasta.Valid() && pasta.Error() == ENOENT && platform::os::MakeTreeFolder(destino))
+    pasta = platform::os::TTreeFolder(destino);
+  if (!pasta.Valid()) return copiadas;
   for (const QString& nome : dados) {
     const QString base = QFileInfo(nome).completeBaseName();
-    // Name filters match in any case: a tree copied from a case-blind file system may hold
-    // "gecd.dbf", which is the same table.
-    if (destino.exists() && !destino.entryList({nome}, QDir::Files).isEmpty()) continue;
-    if (!destino.exists() && !platform::os::MakeTreeFolder(destino.absolutePath())) return copiadas;
+    if (TemNome(pasta, nome)) continue;
     // The index first: the data file's appearance is what tells a station the table exists.
     const QString indice = base + QStringLiteral(".MDX");
     if (QFileInfo::exists(origem.filePath(indice))) {
-      platform::os::UnlinkInTree(destino.filePath(indice));  // an index left without its data file
-      if (!CopiaParaArvore(origem.filePath(indice), destino.filePath(indice))) continue;
+      pasta.Unlink(indice);  // an index left without its data file
+      if (!CopiaParaArvore(origem.filePath(indice), pasta.PathOf(indice))) continue;
     }
-    if (CopiaParaArvore(origem.filePath(nome), destino.filePath(nome))) copiadas << nome;
+    if (CopiaParaArvore(origem.filePath(nome), pasta.PathOf(nome))) copiadas << nome;
   }
   return copiadas;
 }
@@ -64,10 +76,11 @@ QStringList InstalaPasta(const QDir& origem, const QDir& destino) {
 
 QStringList InstalaTabelasIniciais(const QString& pastaPrograma, const QString& diretorioDados) {
   const QDir fornecidas(QDir(pastaPrograma).filePath(QStringLiteral("TabelasIniciais")));
-  QDir dados(diretorioDados);
+  const QString dados = QDir::cleanPath(QFileInfo(diretorioDados).absoluteFilePath());
   QStringList copiadas =
       InstalaPasta(QDir(fornecidas.filePath(QStringLiteral("Dados"))), dados);
-  if (dados.cdUp())
-    copiadas += InstalaPasta(QDir(fornecidas.filePath(QStringLiteral("Geral"))), dados);
+  // The general folder above it (none above the file system's root).
+  if (const QString geral = QFileInfo(dados).path(); geral != dados)
+    copiadas += InstalaPasta(QDir(fornecidas.filePath(QStringLiteral("Geral"))), geral);
   return copiadas;
 }

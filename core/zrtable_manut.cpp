@@ -7,8 +7,9 @@
 //
 // The old file is held open exclusively from the start of the copy until it has become
 // X.bk1, so no other station writes to it unseen while its rows are carried over.
+#include <sys/stat.h>
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,15 @@ const QString kErroRenomear = QStringLiteral(
 
 bool Remove(const QString& arquivo) {
   return platform::os::UnlinkInTree(arquivo) || errno == ENOENT;
+}
+
+// Whether anything is at the name (a link there too: opening it is refused); a link on the way
+// to it is refused now, or the table would be taken for missing and made anew.
+bool Presente(const QString& arquivo) {
+  struct stat st {};
+  if (platform::os::StatInTree(arquivo, st)) return true;
+  if (dbe::RefusedLink(errno)) dbe::TreeFailure(arquivo.toStdString(), errno, "cannot open");
+  return false;
 }
 
 QString SemExtensao(const QString& nome) {
@@ -152,7 +162,7 @@ bool TZrTable::VerificaEstrutura() {
 }
 
 bool TZrTable::VerificaIndice() {
-  if (!QFileInfo::exists(TableFileName())) return false;
+  if (!Presente(TableFileName())) return false;
   const bool ativa = Active();
   Close();
   bool ok = true;
@@ -231,7 +241,7 @@ bool TZrTable::DesmarcaMDX() {
     SetTableName(TableName().mid(1));
   }
   const QString dados = TableFileName();
-  if (!QFileInfo::exists(dados)) return false;
+  if (!Presente(dados)) return false;
   ExigeUsoExclusivo(dados);
   if (!dbe::SetProductionIndexFlag(dados, false)) return false;
   emCopiaTemporaria_ = true;
@@ -340,11 +350,8 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
   const QString bk2 = dir.filePath(base + QStringLiteral(".bk2"));
   velho.Close();
   Remove(dbe::MdxFileNameFor(dir.filePath(antigo)));
-  if (QFileInfo::exists(bk1)) {
-    Remove(bk2);
-    platform::os::RenameInTree(bk1, bk2);
-  }
-  Remove(bk1);
+  // The first backup becomes the second (over it), when there is one.
+  if (!platform::os::MoveInTree(bk1, bk2)) Remove(bk1);
   try {
     dbe::TFileSwap troca(pasta);
     troca.SetKeepAsides(true);
@@ -357,7 +364,7 @@ bool TZrTable::ReestruturaTabela(const QString& pasta, const QString& arquivoTem
     troca.Add(dir.filePath(antigo), dir.filePath(tmp), bk1);
     for (const QString& ext : {QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
       const QString novo = dir.filePath(SemExtensao(tmp) + ext);
-      if (QFileInfo::exists(novo)) troca.Add(dir.filePath(base + ext), novo);
+      if (platform::os::ExistsInTree(novo)) troca.Add(dir.filePath(base + ext), novo);
     }
     troca.Run();
   } catch (const std::exception&) {
@@ -394,7 +401,7 @@ void TZrTable::Reindexa() {
     }
   } compartilha{*this};
 
-  bool reconstroi = !QFileInfo::exists(IndexFileName());
+  bool reconstroi = !Presente(IndexFileName());
   if (!reconstroi) {
     try {
       Open();

@@ -13,6 +13,7 @@
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
 #include "core/estruturas.h"
+#include "core/funcoes.h"
 #include "core/mesencerrado.h"
 #include "core/zrtable.h"
 #include "janelas/tempo.h"
@@ -66,8 +67,7 @@ void ConfereLancamentosEmprestados(const dbe::TTable& t, const QString& empresa,
   const bool doMes =
       t.Active() &&
       arquivo.fileName().compare(QStringLiteral("CGLA%1.DBF").arg(mm), Qt::CaseInsensitive) == 0 &&
-      QFileInfo(arquivo.absolutePath()).canonicalFilePath() ==
-          QFileInfo(PastaAno(empresa, ano).absolutePath()).canonicalFilePath();
+      MesmaPasta(arquivo.absolutePath(), PastaAno(empresa, ano).absolutePath());
   if (!doMes)
     throw std::invalid_argument("a tabela de lançamentos emprestada não é a do mês, aberta");
 }
@@ -77,8 +77,7 @@ void ConfereSaldosEmprestados(const dbe::TTable& t, const QString& empresa, cons
   const QFileInfo arquivo(t.TableFileName());
   if (!t.Active() ||
       arquivo.fileName().compare(QStringLiteral("CGSC.DBF"), Qt::CaseInsensitive) != 0 ||
-      QFileInfo(arquivo.absolutePath()).canonicalFilePath() !=
-          QFileInfo(PastaAno(empresa, ano).absolutePath()).canonicalFilePath())
+      !MesmaPasta(arquivo.absolutePath(), PastaAno(empresa, ano).absolutePath()))
     throw std::invalid_argument("a tabela de saldos emprestada não é a do ano, aberta");
 }
 

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,6 +38,7 @@
 #include "journal/procura_lanc_form.h"
 #include "journal/tabelas.h"
 #include "platform/db/datasource.h"
+#include "platform/os/treepath.h"
 #include "uikit/kitdbgrid.h"
 
 namespace {
@@ -75,7 +75,10 @@ TfrmLancamentosContabeisCon::TfrmLancamentosContabeisCon(QWidget* parent)
   GravaLogInicio(QStringLiteral("7. LANCAMENTOS CREATE 1 OK"));
   // An office's data folder from a DOS-era tree spells it "LOGOCON.BMP".
   const QString logo = dbfengine::FindCompanionFile(DiretorioDados + QStringLiteral("logocon.bmp"));
-  if (QFileInfo::exists(logo)) pnlImagem->setPixmap(QPixmap(logo));
+  // Read beneath the tree's root: a link planted at its name shows nothing.
+  QByteArray figura;
+  if (QPixmap imagem; platform::os::ReadInTree(logo, figura) && imagem.loadFromData(figura))
+    pnlImagem->setPixmap(imagem);
   kitdbgrdConsulta->hide();
   GravaLogInicio(QStringLiteral("LANCAMENTOS CREATE 2 OK"));
   setWindowTitle(QStringLiteral("Lançamentos Contábeis: ") + ctx_.Empresa + QStringLiteral(" - ") +

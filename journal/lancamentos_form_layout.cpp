@@ -1,7 +1,6 @@
 // The entry form's controls, where they sit and which handler each event runs.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include "janelas/padroes.h"
 #include "journal/lancamentos_form.h"
 #include "journal/mescontabil.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/tab_order.h"
@@ -384,7 +384,10 @@ void TfrmLancamentosContabeisCad::showEvent(QShowEvent* event) {
   if (!Anterior && Tag == 0) {
     const QString figura =
         dbfengine::FindCompanionFile(QDir(DiretorioDados).filePath(QStringLiteral("logocad.bmp")));
-    if (QFile::exists(figura)) pnlImagem->setPixmap(QPixmap(figura));
+    // Read beneath the tree's root: a link planted at its name shows nothing.
+    QByteArray bytes;
+    if (QPixmap imagem; platform::os::ReadInTree(figura, bytes) && imagem.loadFromData(bytes))
+      pnlImagem->setPixmap(imagem);
   }
   // The set-up runs once the window is on screen, so that its messages have an owner.
   QTimer::singleShot(0, this, [this] {

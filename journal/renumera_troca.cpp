@@ -1,8 +1,7 @@
 #include "journal/renumera_troca.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 #include <utility>
 
 #include "journal/renumera.h"
@@ -39,8 +38,10 @@ void TrocaArquivos(dbe::TFileSwap& troca, const std::vector<TArquivoTroca>& arqu
     troca.Run();
   } catch (const std::exception& e) {
     const QString motivo = MotivoProcesso(e);
-    // Taken back whole: its journal is gone (the folder of copies is no journal).
-    if (!QFileInfo::exists(QDir(pasta).filePath(QLatin1String(dbe::kSwapJournalName)))) {
+    // Taken back whole: its journal is gone (the folder of copies is no journal). A journal
+    // that cannot be looked at is taken for one still there.
+    if (!platform::os::ExistsInTree(QDir(pasta).filePath(QLatin1String(dbe::kSwapJournalName))) &&
+        errno == ENOENT) {
       throw EProcessoMes(QStringLiteral("A renumeração de %1 não pôde substituir os arquivos: "
                                         "%2.\rOs lançamentos continuam como estavam.")
                              .arg(mesAno, motivo));

@@ -1,10 +1,11 @@
 #include "journal/transferencia_arquivos.h"
 
 #include <QDir>
-#include <QFile>
+#include <cerrno>
 #include <stdexcept>
 
 #include "core/arquivoslivros.h"
+#include "core/funcoes.h"
 #include "journal/documentos.h"
 #include "core/zrtable.h"
 #include "platform/dbe/dbeerrors.h"
@@ -13,23 +14,6 @@
 QString PastaAnoEmpresa(const QString& empresa, const QString& ano) {
   return DiretorioDados + empresa + QLatin1Char('/') + ano + QLatin1Char('/');
 }
-
-namespace {
-
-// The files of the table in the folder, whatever their case (a tree copied from a case-blind
-// file system).
-QStringList ArquivosTabela(const QString& arquivo, const QString& empresa, const QString& ano) {
-  const QDir pasta(PastaAnoEmpresa(empresa, ano));
-  QStringList l;
-  for (const QString& n :
-       pasta.entryList({arquivo + QStringLiteral(".DBF"), arquivo + QStringLiteral(".MDX"),
-                        arquivo + QStringLiteral(".DBT")},
-                       QDir::Files))
-    l << pasta.filePath(n);
-  return l;
-}
-
-}  // namespace
 
 bool ExisteTabelaAno(const QString& arquivo, const QString& empresa, const QString& ano) {
   return ExisteTabela(QDir(PastaAnoEmpresa(empresa, ano)).filePath(arquivo + QStringLiteral(".DBF")));
@@ -52,7 +36,13 @@ bool AbreTabelaAnoExistente(TZrTable& t, const QString& arquivo, const QString& 
 }
 
 void ApagaTabelaAno(const QString& arquivo, const QString& empresa, const QString& ano) {
-  for (const QString& f : ArquivosTabela(arquivo, empresa, ano))
+  QStringList arquivos;
+  // A year folder not there holds none of them; one that cannot be read is no table gone.
+  if (!ArquivosDaTabela(PastaAnoEmpresa(empresa, ano), arquivo, arquivos) && errno != ENOENT)
+    throw std::runtime_error(QStringLiteral("não foi possível ler a pasta %1")
+                                 .arg(PastaAnoEmpresa(empresa, ano))
+                                 .toStdString());
+  for (const QString& f : arquivos)
     if (!platform::os::UnlinkInTree(f))
       throw std::runtime_error(
           QStringLiteral("não foi possível apagar o arquivo %1").arg(f).toStdString());

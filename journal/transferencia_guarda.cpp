@@ -1,32 +1,23 @@
-#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
+#include "core/funcoes.h"
 #include "journal/transferencia_interno.h"
 #include "platform/os/treefile.h"
 #include "platform/os/treepath.h"
 
 using namespace transferencia_interno;
 
-namespace {
-
-QStringList ArquivosDaTabela(const QString& pasta, const QString& tabela) {
-  const QDir d(pasta);
-  QStringList l;
-  for (const QString& n : d.entryList({tabela + QStringLiteral(".DBF"), tabela + QStringLiteral(".MDX"),
-                                       tabela + QStringLiteral(".DBT")},
-                                      QDir::Files))
-    l << d.filePath(n);
-  return l;
-}
-
-}  // namespace
-
 void TGuardaTabelas::Guarda(const QString& tabela) {
   if (!copias_.isValid())
     throw std::runtime_error("não foi possível criar a pasta temporária das cópias de segurança");
+  QStringList arquivos;
+  // An undo that finds the folder unreadable would put back nothing.
+  if (!ArquivosDaTabela(pasta_, tabela, arquivos))
+    throw std::runtime_error(
+        QStringLiteral("não foi possível ler a pasta %1").arg(pasta_).toStdString());
   tabelas_ << tabela;
-  for (const QString& arquivo : ArquivosDaTabela(pasta_, tabela)) {
+  for (const QString& arquivo : arquivos) {
     const QString copia = copias_.filePath(QString::number(guardados_.size()));
     if (!platform::os::CopyInTree(arquivo, copia))
       throw std::runtime_error(
@@ -41,9 +32,12 @@ bool TGuardaTabelas::Restaura(QString* falha) {
     if (ok && falha) *falha = QStringLiteral("não foi possível restaurar %1").arg(arquivo);
     ok = false;
   };
-  for (const QString& tabela : tabelas_)
-    for (const QString& arquivo : ArquivosDaTabela(pasta_, tabela))
+  for (const QString& tabela : tabelas_) {
+    QStringList arquivos;
+    if (!ArquivosDaTabela(pasta_, tabela, arquivos)) falhou(pasta_);
+    for (const QString& arquivo : arquivos)
       if (!platform::os::UnlinkInTree(arquivo)) falhou(arquivo);
+  }
   // Back with the folder's group and bits, whoever put it back.
   for (const auto& [arquivo, copia] : guardados_)
     if (!platform::os::CopyInTree(copia, arquivo) ||

@@ -1,8 +1,5 @@
 #include "registers/copiaplano.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <stdexcept>
 #include <vector>

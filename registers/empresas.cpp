@@ -1,19 +1,30 @@
 // The company register GECE: code lists, zero fills, checks and company folders.
 #include "registers/empresas.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
 QString EmpresasTexto(TDataSet& tabela, const QString& nome) {
   TField* campo = tabela.FindField(nome);
   return campo && !campo->IsNull() ? campo->AsString() : QString();
+}
+
+// A sibling program's folder of the company. A link at it, or on the way to it, is never
+// followed, yet it keeps the company's row: what is behind it cannot be told.
+bool TemPasta(const QString& pasta) {
+  struct stat st {};
+  if (!platform::os::StatInTree(pasta, st)) return dbe::RefusedLink(errno);
+  return S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
 void Preenche(TDataSet& tabela, const QString& nome, int largura) {
@@ -179,9 +190,9 @@ QString SistemasComEmpresa(const QString& geralDir, const QString& codigo) {
   const QString base = ComBarra(geralDir);
   QStringList sistemas;
   if (!CodigoEmpresaValido(codigo.trimmed())) return {};
-  if (QFileInfo(base + QStringLiteral("FISCAL/") + codigo.trimmed()).isDir())
+  if (TemPasta(base + QStringLiteral("FISCAL/") + codigo.trimmed()))
     sistemas << QStringLiteral("Sistema Fiscal");
-  if (QFileInfo(base + QStringLiteral("FOLHA/") + codigo.trimmed()).isDir())
+  if (TemPasta(base + QStringLiteral("FOLHA/") + codigo.trimmed()))
     sistemas << QStringLiteral("Sistema de Folha de Pagamento");
   return sistemas.join(QStringLiteral(" e "));
 }

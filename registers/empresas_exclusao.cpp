@@ -1,7 +1,10 @@
 // The company's folders, its centralising company and its deletion.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -13,8 +16,10 @@
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 #include "registers/empresas.h"
 
 namespace {
@@ -64,11 +69,13 @@ bool RecuperaExclusaoEmpresa(const QString& pasta, const QStringList& nomes) {
     }
     // Another tree's register, seen under a path this station does not know: left to one
     // that does.
-    if (QFileInfo(PastaDoCadastro(gece)).canonicalFilePath() != QFileInfo(pasta).canonicalFilePath()) {
+    if (!MesmaPasta(PastaDoCadastro(gece), pasta)) {
       tudo = false;
       continue;
     }
-    if (QFileInfo(PastaEmpresa(DiretorioDados, codigo)).isDir()) {
+    // Anything at the folder's name (a link too, never followed) keeps the company: only a
+    // folder surely gone lets its row go.
+    if (platform::os::ExistsInTree(PastaEmpresa(DiretorioDados, codigo)) || errno != ENOENT) {
       AvisaRecuperacao(texto + QStringLiteral("\rA pasta da empresa não chegou a ser apagada: a "
                                               "empresa continua cadastrada, com todos os seus "
                                               "arquivos. Execute-a novamente."),
@@ -192,7 +199,19 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
   std::unique_ptr<TExecucaoRegistrada> registrada;
   if (CodigoEmpresaValido(codigo)) {
     const QString pasta = PastaEmpresa(dadosDir, codigo);
-    if (QFileInfo(pasta).isDir()) {
+    struct stat st {};
+    const bool temPasta = platform::os::StatInTree(pasta, st);
+    // A link at the folder's name, or on the way to it: nothing is removed through it, and the
+    // row stays with it.
+    if ((temPasta && S_ISLNK(st.st_mode)) || (!temPasta && dbe::RefusedLink(errno))) {
+      r.resultado = TResultadoExclusao::FalhaPasta;
+      r.mensagem = QString::fromStdString(
+                       dbe::ERefusedName(dbe::TRefusal::Link, pasta.toStdString()).Message()) +
+                   QStringLiteral(" A empresa não foi excluída.");
+      r.titulo = QStringLiteral("Atenção !");
+      return r;
+    }
+    if (temPasta && S_ISDIR(st.st_mode)) {
       // Held until the folder is gone: no station has its tables open, none opens them.
       dbe::TFolderHold posse;
       try {
@@ -217,7 +236,7 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
         }
       }
       const bool apagou = apagaPasta ? apagaPasta(pasta) : ApagaPasta(pasta);
-      if (!apagou || QFileInfo(pasta).exists()) {
+      if (!apagou || platform::os::ExistsInTree(pasta) || errno != ENOENT) {
         r.resultado = TResultadoExclusao::FalhaPasta;
         r.mensagem = QStringLiteral(
                          "Não foi possível apagar a pasta desta empresa (%1).\rVerifique se "

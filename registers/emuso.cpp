@@ -8,6 +8,7 @@
 #include "core/zrtable.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 
 namespace {
@@ -76,9 +77,10 @@ void UsosEmEmpresas(const QString& campo, const QString& codigo, const QString& 
 // The year folders of a company ("2008", ...).
 QStringList Anos(const QString& empresa) {
   QStringList anos;
-  const QDir d(DiretorioDados + empresa);
-  for (const QString& a : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-    if (a.size() == 4 && a.toInt() > 0) anos << a;
+  // A link is no year of the company, whatever folder it leads to.
+  for (const platform::os::TTreeEntry& e : platform::os::EntriesInTree(DiretorioDados + empresa))
+    if (e.IsFolder() && e.name.size() == 4 && e.name.toInt() > 0) anos << e.name;
+  anos.sort();
   return anos;
 }
 

@@ -1,14 +1,14 @@
 #include "registers/planoarvore.h"
 
-#include <QFile>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "core/zrtable.h"
+#include "platform/os/savefile.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
-#include "platform/os/savefile.h"
 
 std::vector<TLinhaArvore> LinhasDasContas(TDataSet& contas, const QString& campoCodigo,
                                           const TContextoPlano& c,
@@ -54,9 +54,8 @@ bool EscreveArvorePlano(const QString& arquivo, TZrTable& plano, const TContexto
 
 std::vector<TLinhaArvore> LeArvorePlano(const QString& arquivo) {
   std::vector<TLinhaArvore> linhas;
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return linhas;
-  const QByteArray dados = f.readAll();
+  QByteArray dados;
+  if (!platform::os::ReadInTree(arquivo, dados)) return linhas;
   for (QByteArray linha : dados.split('\n')) {
     if (linha.endsWith('\r')) linha.chop(1);
     if (linha.isEmpty()) continue;

@@ -1,6 +1,7 @@
 #include "core/estruturas.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -211,6 +212,35 @@ TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
     EXPECT_TRUE(dito.contains("CONTABIL.STR")) << dito.toStdString();
     for (const char* ingles : {"BufferSize", "Corrupt", "names", "too small"})
       EXPECT_FALSE(dito.contains(ingles)) << dito.toStdString();
+  }
+  Estruturas.clear();
+  DiretorioDados.clear();
+  DiretorioGeral.clear();
+}
+
+TEST(EstruturasRead, ACatalogueThatIsALinkIsRefusedNeverMissing) {
+  // Another member put a link at the catalogue's name: to a catalogue of his, or to nothing.
+  const TArvoreCatalogos arvore;
+  const QString& dados = arvore.dados;
+  const QString dele = QDir(arvore.tmp.path()).filePath("dele.STR");
+  EscreveCatalogo(dele, LinhasCGTS());
+  DiretorioAtual atual(dados);
+  for (const QString& alvo : {dele, QDir(arvore.tmp.path()).filePath("nada.STR")}) {
+    SCOPED_TRACE(alvo.toStdString());
+    QFile::remove(dados + "/CONTABIL.STR");
+    ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(),
+                        QFile::encodeName(dados + "/CONTABIL.STR").constData()),
+              0);
+    QString dito;
+    {
+      ScopedResponder answers;
+      answers.Expect(mrOk).WithTextContaining("Arquivo de estrutura inválido");
+      Estruturas.clear();
+      EXPECT_FALSE(CarregaEstruturas());
+      if (!answers.Seen().isEmpty()) dito = answers.Seen().front().text;
+    }
+    EXPECT_TRUE(Estruturas.empty());
+    EXPECT_TRUE(dito.contains(QString::fromUtf8("atalho (link simbólico)"))) << dito.toStdString();
   }
   Estruturas.clear();
   DiretorioDados.clear();

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/scoped_responder.h"
 #include "uikit/dateedit.h"
 
@@ -169,6 +174,67 @@ TEST(Pastas, ListsSubFoldersAndYears) {
   EXPECT_EQ(ListaPastas(QString(), true), "");
 }
 
+// A link planted in the tree, to target.
+void Planta(const QString& alvo, const QString& em) {
+  ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(em).constData()), 0)
+      << em.toStdString();
+}
+
+TEST(Pastas, ALinkIsNoFolderOfTheTree) {
+  QTemporaryDir tmp;
+  QDir dir(tmp.path());
+  for (const char* nome : {"fora", "dados/2004", "dados/0001/2008"}) dir.mkpath(nome);
+  Planta(dir.filePath("fora"), dir.filePath("dados/2007"));
+  Planta(dir.filePath("dados/2004"), dir.filePath("dados/2009"));
+  Planta(dir.filePath("dados/0001"), dir.filePath("dados/liga"));
+  const platform::os::TTreeRootsForTest raizes(dir.filePath("dados"), tmp.path());
+  // A link to a folder is no year, inside the tree or out of it.
+  EXPECT_EQ(ListaPastas(dir.filePath("dados"), true), "2004");
+  EXPECT_EQ(ListaPastas(dir.filePath("dados"), false), "0001,2004");
+  // Nor is what lies beyond one.
+  EXPECT_EQ(ListaPastas(dir.filePath("dados/0001"), true), "2008");
+  EXPECT_EQ(ListaPastas(dir.filePath("dados/liga"), true), "");
+}
+
+TEST(Pastas, SameFolderAndATablesFiles) {
+  QTemporaryDir tmp;
+  QDir dir(tmp.path());
+  for (const char* nome : {"dados/0001/2008/CGLC01.DBF", "fora"}) dir.mkpath(nome);
+  for (const char* nome : {"dados/0001/2008/cglc01.dbf", "dados/0001/2008/CGLC01.Mdx",
+                           "dados/0001/2008/CGLC011.DBF", "dados/0001/2008/CGLC01.bk1"})
+    QFile(dir.filePath(nome)).open(QIODevice::WriteOnly);
+  Planta(dir.filePath("fora"), dir.filePath("dados/0001/2008/CGLC01.DBT"));
+  Planta(dir.filePath("dados/0001"), dir.filePath("dados/liga"));
+  Planta(dir.filePath("dados"), dir.filePath("raiz"));
+  const platform::os::TTreeRootsForTest raizes(dir.filePath("raiz"), tmp.path());
+
+  struct {
+    const char* a;
+    const char* b;
+    bool mesma;
+  } const casos[] = {
+      {"raiz/0001/2008", "raiz/0001/./2008/", true},
+      {"raiz/0001/2008", "dados/0001/2008", true},  // the root is a link, as an office may make
+      {"raiz", "dados", true},
+      {"raiz/0001", "raiz/0001/2008", false},
+      {"raiz/liga", "raiz/0001", false},  // a link below the root is never followed
+      {"raiz/liga/2008", "raiz/0001/2008", false},
+      {"raiz/0001/2009", "raiz/0001/2009", false},  // nothing there
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(MesmaPasta(dir.filePath(c.a), dir.filePath(c.b)), c.mesma) << c.a << " " << c.b;
+
+  QStringList arquivos;
+  ASSERT_TRUE(ArquivosDaTabela(dir.filePath("raiz/0001/2008"), "CGLC01", arquivos));
+  QStringList nomes;
+  for (const QString& a : arquivos) nomes << QFileInfo(a).fileName();
+  // Any case; the link too, for the act on it to refuse; never the folder at a table's name.
+  EXPECT_EQ(nomes, QStringList({"CGLC01.DBT", "CGLC01.Mdx", "cglc01.dbf"}));
+  EXPECT_FALSE(ArquivosDaTabela(dir.filePath("raiz/liga/2008"), "CGLC01", arquivos));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_TRUE(arquivos.isEmpty());
+}
+
 TEST(Pastas, DeleteGoesToTheTrash) {
   QTemporaryDir tmp;
   const QByteArray xdgAntes = qgetenv("XDG_DATA_HOME");
@@ -191,6 +257,32 @@ TEST(Pastas, DeleteGoesToTheTrash) {
   EXPECT_TRUE(dir.exists("share/Trash/files/0001/2008/CGCF.DBF"));
   EXPECT_FALSE(ApagaPasta(dir.filePath("dados/0001")));  // gone: a failure
   EXPECT_FALSE(ApagaPasta(QString()));
+}
+
+TEST(Pastas, ALinkIsNeverSentToTheTrash) {
+  QTemporaryDir tmp;
+  const QByteArray xdgAntes = qgetenv("XDG_DATA_HOME");
+  const QByteArray homeAntes = qgetenv("HOME");
+  qputenv("XDG_DATA_HOME", QDir(tmp.path()).filePath("share").toUtf8());
+  qputenv("HOME", tmp.path().toUtf8());
+  QDir dir(tmp.path());
+  for (const char* nome : {"share", "dados/0001/2008", "fora/2008"}) dir.mkpath(nome);
+  Planta(dir.filePath("fora"), dir.filePath("dados/0002"));
+  Planta(dir.filePath("dados/0001"), dir.filePath("dados/liga"));
+  bool apagou = false;
+  {
+    const platform::os::TTreeRootsForTest raizes(dir.filePath("dados"), tmp.path());
+    // At the company's name, and on the way to it.
+    for (const char* nome : {"dados/0002", "dados/liga/2008"})
+      apagou = ApagaPasta(dir.filePath(nome)) || apagou;
+  }
+  qputenv("XDG_DATA_HOME", xdgAntes);
+  qputenv("HOME", homeAntes);
+  EXPECT_FALSE(apagou);
+  EXPECT_TRUE(QFileInfo(dir.filePath("dados/0002")).isSymLink());
+  EXPECT_TRUE(dir.exists("fora/2008"));
+  EXPECT_TRUE(dir.exists("dados/0001/2008"));
+  EXPECT_FALSE(dir.exists("share/Trash/files"));
 }
 
 class Ini : public ::testing::Test {
@@ -225,6 +317,25 @@ TEST_F(Ini, RoundTripInTheProgramFolder) {
   QDir().mkpath(QFileInfo(outro).path());
   ASSERT_TRUE(GravaIni(outro, "A", "B", "C"));
   EXPECT_EQ(LeIni(outro, "a", "b"), "C");
+}
+
+TEST_F(Ini, NeverThroughALinkInTheTree) {
+  QDir dir(tmp.path());
+  dir.mkpath("dados/real");
+  {
+    QFile f(dir.filePath("dados/real/x.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[A]\nB=C\n");
+  }
+  Planta(dir.filePath("dados/real"), dir.filePath("dados/liga"));
+  Planta(dir.filePath("dados/real/x.ini"), dir.filePath("dados/y.ini"));
+  const platform::os::TTreeRootsForTest raizes(dir.filePath("dados"), tmp.path());
+  EXPECT_EQ(LeIni(dir.filePath("dados/real/x.ini"), "A", "B"), "C");
+  for (const char* nome : {"dados/liga/x.ini", "dados/y.ini"})
+    EXPECT_EQ(LeIni(dir.filePath(nome), "A", "B"), "") << nome;
+  // Refused, not taken for a missing file to be made anew.
+  EXPECT_FALSE(GravaIni(dir.filePath("dados/liga/x.ini"), "A", "B", "D"));
+  EXPECT_EQ(Conteudo("dados/real/x.ini"), "[A]\nB=C\n");
 }
 
 TEST_F(Ini, KeepsForeignLinesAndReadsWindowsFiles) {

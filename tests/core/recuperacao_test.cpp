@@ -2,9 +2,15 @@
 #include "core/recuperacao.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/estruturas.h"
 #include "platform/dbe/swaprecovery.h"
+#include "platform/os/treepath.h"
 #include "tests/common/avisos.h"
 
 namespace {
@@ -18,6 +24,36 @@ dbe::TSwapRecovered Recuperada(const char* palavras, bool desfaz, bool concluida
   r.finished = concluida;
   r.onlyCopies = soCopias;
   return r;
+}
+
+// A folder whose interrupted runs are redone is a year folder of this tree itself: not one
+// of another tree with the same names, nor one reached through a link another member put in.
+TEST(PastaDaOperacao, OnlyAYearFolderOfThisTree) {
+  QTemporaryDir tmp;
+  const QDir dir(tmp.path());
+  for (const char* p : {"dados/0001/2024", "outra/0001/2024"}) ASSERT_TRUE(dir.mkpath(p));
+  ASSERT_EQ(::symlink("0001", QFile::encodeName(dir.filePath("dados/0002")).constData()), 0);
+  const QString antes = DiretorioDados;
+  DiretorioDados = dir.filePath("dados") + "/";
+  {
+    const platform::os::TTreeRootsForTest raizes(DiretorioDados, tmp.path());
+    const struct {
+      const char* pasta;
+      bool dela;
+    } casos[] = {
+        {"dados/0001/2024", true},  {"dados/0001/./2024/", true}, {"outra/0001/2024", false},
+        {"dados/0002/2024", false}, {"dados/0001/2025", false},   {"dados/0001", false},
+    };
+    for (const auto& c : casos) {
+      QString empresa, ano;
+      EXPECT_EQ(EmpresaAnoDaPasta(dir.filePath(c.pasta), empresa, ano), c.dela) << c.pasta;
+      if (c.dela) {
+        EXPECT_EQ(empresa, "0001");
+        EXPECT_EQ(ano, "2024");
+      }
+    }
+  }
+  DiretorioDados = antes;
 }
 
 // The run, its company and year, and what was done, from the words its swap kept; words a

@@ -2,10 +2,12 @@
 // shipped catalogue.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "core/zrtable.h"
 #include "platform/db/field.h"
@@ -108,6 +110,46 @@ TEST_F(ExclusaoEmpresaTest, SiblingProgramsKeepTheRow) {
     QDir(QDir(DiretorioGeral).filePath("FISCAL")).removeRecursively();
     QDir(QDir(DiretorioGeral).filePath("FOLHA")).removeRecursively();
   }
+}
+
+TEST_F(ExclusaoEmpresaTest, LinkAtTheFolderIsRefusedAndKeepsEverything) {
+  // Another member made the company's folder (or the data folder's way to it) a link to a
+  // folder of his: nothing behind it is removed, and the user is told in Portuguese.
+  QTemporaryDir fora;
+  ASSERT_TRUE(QDir(fora.path()).mkpath("2024"));
+  const QString pasta = QDir::cleanPath(PastaEmpresa(DiretorioDados, "0003"));
+  ASSERT_TRUE(QDir(pasta).removeRecursively());
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(pasta).constData()),
+      0);
+  bool chamou = false;
+  const TExclusaoEmpresa r = Exclui("0003", [&](const QString& p) {
+    chamou = true;
+    return Remove(p);
+  });
+  EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
+  EXPECT_FALSE(chamou);
+  EXPECT_TRUE(r.mensagem.contains("atalho (link simbólico)")) << r.mensagem.toStdString();
+  EXPECT_TRUE(r.mensagem.contains("A empresa não foi excluída.")) << r.mensagem.toStdString();
+  EXPECT_TRUE(QDir(fora.path()).exists("2024"));
+  EXPECT_TRUE(QFileInfo(pasta).isSymLink());
+  EXPECT_EQ(Codigos(), QStringList({"0001", "0002", "0003"}));
+}
+
+TEST_F(ExclusaoEmpresaTest, LinkAtASiblingProgramsFolderKeepsTheRow) {
+  // What lies behind a link is never looked at: the row stays for what it may hold.
+  QTemporaryDir fora;
+  ASSERT_TRUE(QDir(fora.path()).mkpath("0003"));
+  const QString fiscal = QDir(DiretorioGeral).filePath("FISCAL");
+  ASSERT_EQ(
+      ::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(fiscal).constData()),
+      0);
+  const TExclusaoEmpresa r = Exclui("0003", Remove);
+  EXPECT_EQ(r.resultado, TResultadoExclusao::OutrosSistemas);
+  EXPECT_FALSE(Pasta("0003"));
+  EXPECT_TRUE(Codigos().contains("0003"));
+  EXPECT_TRUE(QDir(fora.path()).exists("0003"));
+  QFile::remove(fiscal);
 }
 
 TEST_F(ExclusaoEmpresaTest, RowHeldByAnotherStationKeepsEverything) {

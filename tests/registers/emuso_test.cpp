@@ -2,6 +2,9 @@
 #include "registers/emuso.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
 
 #include "tests/registers/arvore_cadastros.h"
 
@@ -66,6 +69,10 @@ TEST_F(EmUsoTest, HistoriesFollowWhoReadsTheTable) {
   EXPECT_EQ(UsosHistorico("00005"),
             QStringList({"Configuração da empresa 0003 em 2024 (HISTENC, HISTLP)"}));
   EXPECT_TRUE(UsosHistorico("00006").isEmpty());
+  // A link another member put among the years is no year: its entries are not counted twice.
+  ASSERT_EQ(::symlink("2024", QFile::encodeName(d.dados + "/0002/2025").constData()), 0);
+  EXPECT_EQ(UsosHistorico("00005", "0001"),
+            QStringList({"2 lançamento(s) da empresa 0002 em 2024"}));
   // A register brought in with a code the form refuses: its "folder" would be the data folder.
   d.Empresa(".", "DE FORA", "2024", {}, {}, {}, "0");
   Linha("CGSO", {{"CODIGO", "0008"}});
