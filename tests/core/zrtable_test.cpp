@@ -730,6 +730,35 @@ TEST(ZrTableOpen, ALinkAtTheTablesNameIsRefusedNotRebuilt) {
   }
 }
 
+// A company folder swapped for a link to a folder of another member's: the open is refused
+// naming it, and nothing is made or written there (no table, no hold file, no record).
+TEST(ZrTableOpen, ACompanyFolderSwappedForALinkIsRefusedAndNothingIsMadeThere) {
+  ArvoreCGTS arvore;
+  const platform::os::TTreeRootsForTest raizes(arvore.dados, arvore.geral);
+  QTemporaryDir outro;
+  ASSERT_EQ(::symlink(QFile::encodeName(outro.path()).constData(),
+                      QFile::encodeName(arvore.dados + "0001").constData()),
+            0);
+  const auto nomes = [&] {
+    return QDir(outro.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  for (const char* ano : {"", "2024"}) {
+    SCOPED_TRACE(ano);
+    TZrTable t;
+    try {
+      AbreArquivo(t, "CGTS", "0001", QString::fromLatin1(ano), "", false, false, true);
+      ADD_FAILURE() << "opened through the link";
+    } catch (const dbe::ERefusedName& e) {
+      EXPECT_EQ(e.Why(), dbe::TRefusal::Link);
+      EXPECT_TRUE(QString::fromStdString(e.Message()).contains("atalho")) << e.Message();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(nomes(), QStringList());
+  }
+}
+
 // ---- key searches ----
 
 TEST(ZrTableKeys, SearchesUseTheLeadingKeyFieldsOfTheCurrentTag) {
