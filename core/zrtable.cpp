@@ -1,5 +1,6 @@
 #include "core/zrtable.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +19,9 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
-#include "platform/dbe/opmark.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool CodigoEmpresaValido(const QString& codigo) {
 
 void TZrTable::MontaCaminho() {
   if (zrFixaDBName_) return;
-  if (DiretorioDados.isEmpty() || !QDir(DiretorioDados).exists())
+  if (DiretorioDados.isEmpty() || !platform::os::TTreeFolder(DiretorioDados).Valid())
     throw EInOutError(
         QStringLiteral("Diretório de dados não encontrado: %1").arg(DiretorioDados).toStdString());
   if (!zrEmpCodigo_.isEmpty() && !QuatroDigitos(zrEmpCodigo_))
@@ -145,7 +146,8 @@ void TZrTable::MontaCaminho() {
 // the full paths go to the error log.
 void TZrTable::RecusaSemPermissao(const std::exception& e) const {
   const QFileInfo pasta(DatabaseName());
-  if (::access(QFile::encodeName(pasta.absoluteFilePath()).constData(), W_OK | X_OK) == 0) return;
+  const platform::os::TTreeFolder alcancada(pasta.absoluteFilePath());
+  if (alcancada.Valid() && ::faccessat(alcancada.Fd(), ".", W_OK | X_OK, 0) == 0) return;
   RegistraErroTecnico(TableFileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   QString onde = QDir(DiretorioGeral).relativeFilePath(pasta.absoluteFilePath());
   if (DiretorioGeral.isEmpty() || onde.startsWith(QLatin1String(".."))) onde = pasta.fileName();
@@ -221,14 +223,11 @@ void TZrTable::RecusaSeIlegivel(const std::exception& e) const {
   s.Close();
 }
 
-// A table whose header is not whole is taken away when a dead station's record names its
-// making (the records' repair, run here before the engine's open would), to be made again;
-// any other is refused naming its file.
+// A table whose header is not whole was taken away when a dead station's record named its
+// making (the folder's taking up, AbreTabela), to be made again; one still here is refused
+// naming its file.
 void TZrTable::ExaminaAntesDeAbrir() {
   QString motivo;
-  if (CabecalhoInteiro(TableFileName(), motivo)) return;
-  dbe::opmark::Recover(QFileInfo(TableFileName()).absolutePath());
-  if (!QFileInfo::exists(TableFileName())) return;
   if (!CabecalhoInteiro(TableFileName(), motivo)) RecusaIlegivel(motivo);
 }
 
@@ -237,20 +236,25 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   TControlsDisabled controles(*this);
   Close();
   MontaCaminho();
-  if (!QDir(DatabaseName()).exists() && !platform::os::MakeTreeFolder(DatabaseName()))
+  if (!platform::os::MakeTreeFolder(DatabaseName())) {
+    // A link planted on the way is told as such, naming it.
+    const platform::os::TTreeFolder pasta(DatabaseName());
+    if (!pasta.Valid() && dbe::RefusedLink(pasta.Error()))
+      throw dbe::ERefusedName(dbe::TRefusal::Link,
+                              QFile::encodeName(DatabaseName()).toStdString());
     throw EInOutError(
         QStringLiteral("Não foi possível criar a pasta %1").arg(DatabaseName()).toStdString());
+  }
   // What a dead station left in the folder is put right before its files are looked at here:
-  // a swap it cut short may put this table back or take it away.
+  // a swap it cut short may put this table back or take it away; an operation it left under
+  // way is put right before this table's index is judged (a reorganisation cut short leaves
+  // a table without its index, which the check below would rebuild without a word, and the
+  // run's own recovery then under way inside that rebuild).
   const dbe::TFolderTakenUp tomada(QFileInfo(TableFileName()).absolutePath());
-  // So are the operations it left under way, before this table's index is judged: a
-  // reorganisation cut short leaves a table without its index, which the check below would
-  // rebuild without a word, and the run's own recovery then under way inside that rebuild.
-  dbe::opmark::Recover(QFileInfo(TableFileName()).absolutePath());
   const bool temEntrada = LocalizaEstrutura(estruturas);
-  if (temEntrada && QFileInfo::exists(TableFileName())) ExaminaAntesDeAbrir();
-  const bool existeDados = QFileInfo::exists(TableFileName());
-  const bool existeIndice = QFileInfo::exists(IndexFileName());
+  if (temEntrada && platform::os::ExistsInTree(TableFileName())) ExaminaAntesDeAbrir();
+  const bool existeDados = platform::os::ExistsInTree(TableFileName());
+  const bool existeIndice = platform::os::ExistsInTree(IndexFileName());
 
   try {
     // Without a catalogue entry nothing can be compared or created: a table is never rebuilt

@@ -1,11 +1,10 @@
 #include "dbfengine/companionfile.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QString>
-#include <cstring>
+
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -14,30 +13,23 @@ namespace {
 // The exact name when something is there (a dangling link too), else the first other spelling
 // among the folder's entries (directories left out when dirs is false); empty when none. Asked
 // at every post (the year's shares table): one lstat, and the folder read with no metadata
-// asked but for names that answer.
+// asked but for names that answer. The folder is reached beneath the tree's root.
 QString Find(const QString& path, bool dirs) {
   if (path.isEmpty()) return {};
-  const QByteArray native = QFile::encodeName(path);
-  struct stat st {};
-  if (::lstat(native.constData(), &st) == 0) return path;  // a file, folder or link of any kind
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const QString wanted = slash < 0 ? path : path.mid(slash + 1);
-  const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/")
-                                                                      : path.left(slash);
-  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-  if (!dir) return {};
+  const platform::os::TTreeFolder folder(slash < 0    ? QStringLiteral(".")
+                                         : slash == 0 ? QStringLiteral("/")
+                                                      : path.left(slash));
+  struct stat st {};
+  if (folder.Stat(wanted, st)) return path;  // a file, folder or link of any kind
   QString found;
-  while (const dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    const QString name = QFile::decodeName(e->d_name);
+  for (const QString& name : folder.Names()) {
     if (!SameIgnoringAsciiCase(name, wanted) || (!found.isEmpty() && !(name < found))) continue;
-    // A link to a folder counts as a folder; a dangling one as a file.
-    if (!dirs && ::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st) == 0 &&
-        S_ISDIR(st.st_mode))
-      continue;
+    // A link counts as a file: it is refused when opened, never followed to see what it is.
+    if (!dirs && folder.Stat(name, st) && S_ISDIR(st.st_mode)) continue;
     found = name;
   }
-  ::closedir(dir);
   if (found.isEmpty()) return {};
   return path.left(path.size() - wanted.size()) + found;
 }

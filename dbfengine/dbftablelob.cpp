@@ -148,7 +148,7 @@ void TXdDbfTable::CheckLobFileOpen() {
   const QString name = TXdDbfMemo::LobFileName(fileName_, header_.version, memoFormat_);
   if (name.isEmpty() || !HoldsMemoReferences(*dbfFieldDefs_)) return;
   const QString found = FindCompanionFile(name);
-  if (QFileInfo::exists(found))
+  if (platform::os::ExistsInTree(found))
     throw EXdDbfError("TXdDbfTable.InternalOpen: Can not open memo file \"" + found.toStdString() +
                       "\"");
   throw EXdDbfError("TXdDbfTable.InternalOpen: Memo file \"" + name.toStdString() + "\" not found");
@@ -276,12 +276,8 @@ uint32_t GetLE32Pack(const char* p) {
 }
 
 bool SyncFolderOf(const QString& file) {
-  const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
-  const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  const platform::os::TTreeFolder folder(QFileInfo(file).absolutePath());
+  return folder.Valid() && folder.SyncEntries() == 0;
 }
 
 // The journal's records, when it is whole; false for a torn or foreign file.
@@ -317,11 +313,12 @@ bool ReadPackJournal(const QString& name, int recordLength,
 void TXdDbfTable::FinishMemoPack() {
   if (storageType_ != TProxyStreamType::pstFile || memoFormat_ == xBaseVersion::xUnknown) return;
   const QString journal = PackJournalName(fileName_);
-  if (!QFileInfo::exists(journal)) return;
+  if (!platform::os::ExistsInTree(journal)) return;
   const QString base = PackBase(fileName_);
   const QString fresh = TXdDbfMemo::LobFileName(base, header_.version, memoFormat_, true);
-  const bool swapped = !fresh.isEmpty() && !QFileInfo::exists(fresh) &&
-                       !QFileInfo::exists(TXdDbfMemo::LobFileName(base, header_.version, memoFormat_));
+  const QString spelt = TXdDbfMemo::LobFileName(base, header_.version, memoFormat_);
+  const bool swapped = !fresh.isEmpty() && !platform::os::ExistsInTree(fresh) &&
+                       (spelt.isEmpty() || !platform::os::ExistsInTree(spelt));
   std::vector<std::pair<uint32_t, std::string>> records;
   const bool whole = ReadPackJournal(journal, recordLength_, records);
   const bool writable = accessMode_.OpenReadWrite && missingRecords_ == 0;

@@ -225,8 +225,11 @@ TXdNTXBlockIterator::~TXdNTXBlockIterator() {
 }
 
 void TXdNTXBlockIterator::Open() {
-  QFile f(fileName_);
-  if (!f.open(QIODevice::ReadOnly))
+  // A block file beside the index lies in the tree: reached beneath it, never through a link.
+  const int fd = platform::os::OpenInTree(fileName_, O_RDONLY);
+  QFile f;
+  if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+  if (!f.isOpen())
     throw EXdDbfError("TXdNTXBlockIterator.Open: Open Error " + NtxcQuoted(fileName_));
   block_.assign(size_t(blockSize_), 0);
   // A short block would lose its keys: the build fails instead.

@@ -1,8 +1,13 @@
 #include "dbfengine/xdstream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+
+#include "platform/os/treepath.h"
 
 namespace dbfengine {
 
@@ -53,8 +58,14 @@ bool TXdMemoryStream::SetSize(int64_t size) {
 }
 
 bool TXdMemoryStream::LoadFromFile(const QString& fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  // A file of the tree (a memo being packed): reached beneath its root, never through a link.
+  const int fd = platform::os::OpenInTree(fileName, O_RDONLY);
+  if (fd < 0) return false;
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) return false;
   data_.assign(bytes.begin(), bytes.end());

@@ -4,6 +4,7 @@
 // dbetablemaintenance.cpp; the repair of a dead station's tables in dbetablerepair.cpp.
 #include "platform/dbe/dbetable.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +231,15 @@ void TTable::ApplyPaths() {
 
 namespace {
 
+// Whether this station may read the file, reached beneath the tree's root (asked, not opened:
+// a descriptor closed here would let go of the process's locks on the file).
+bool Readable(const QString& file) {
+  const platform::os::TTreeFolder folder(QFileInfo(file).absolutePath());
+  return folder.Valid() &&
+         ::faccessat(folder.Fd(), QFile::encodeName(QFileInfo(file).fileName()).constData(), R_OK,
+                     AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // Whether the share modes of the stations that have the file open let this open in.
 bool ShareModesAdmit(const QString& file, unsigned accessMode) {
   dbfengine::TProxyStream probe;
@@ -253,7 +263,7 @@ void TTable::InternalOpen() {
     // A table of this thread holding the file lets go first: its journal is no one's to undo.
     if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     // What a dead station left under way in the folder is put right before anything is read.
-    opmark::Recover(folder);
+    folderhold_internal::RecoverOperations(folder);
     if (platform::os::ExistsInTree(HoldJournalPath(file))) RecoverBeforeOpen();
     try {
       OpenFiles(file);
@@ -331,13 +341,14 @@ void TTable::OpenFiles(const QString& file) {
       RefuseLinkedFiles(file);
       // Nothing, or no file (a folder), at the table's name is not a table another station
       // holds.
-      if (!QFileInfo(file).isFile()) throw;
+      struct stat st {};
+      if (!platform::os::StatInTree(file, st) || !S_ISREG(st.st_mode)) throw;
       if (ShareModesAdmit(file, AccessMode().AccessMode())) {
         if (triedAdmitted) throw;
         triedAdmitted = true;
         continue;
       }
-      if (ultima || !QFileInfo(file).isReadable())
+      if (ultima || !Readable(file))
         throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

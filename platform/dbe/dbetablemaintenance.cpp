@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -168,7 +169,7 @@ void TTable::CreateTable() {
     SyncMade();
   } catch (...) {
     // Nothing made, nothing to take away; a file made in part stays named for the repair.
-    if (!QFileInfo::exists(TableFileName())) opmark::Done(making);
+    if (!platform::os::ExistsInTree(TableFileName())) opmark::Done(making);
     throw;
   }
   opmark::Done(making);
@@ -255,8 +256,6 @@ void TTable::RenameTable(const QString& newName) {
   const QString newDbf = TableFileName();
   const QString newMdx = IndexFileName();
   tableName_ = oldName;
-  if (QFileInfo::exists(newDbf))
-    throw EDbeError(TDbeErrorKind::NotSupported, newDbf.toStdString() + " already exists");
   {
     // A file another station has open is not renamed under it.
     dbfengine::TProxyStream probe;
@@ -267,19 +266,21 @@ void TTable::RenameTable(const QString& newName) {
     probe.Close();
     if (!alone) throw EDbeError(TDbeErrorKind::NeedExclusive, oldDbf.toStdString());
   }
-  if (!platform::os::RenameInTree(oldDbf, newDbf))
+  // Each rename is tried as it is and its failure read: nothing at a name (no index, no
+  // memo) is no failure, a name already taken is never replaced.
+  if (!platform::os::RenameInTree(oldDbf, newDbf)) {
+    if (errno == EEXIST)
+      throw EDbeError(TDbeErrorKind::NotSupported, newDbf.toStdString() + " already exists");
     throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldDbf.toStdString());
-  if (QFileInfo::exists(oldMdx) && !platform::os::RenameInTree(oldMdx, newMdx)) {
+  }
+  if (!platform::os::RenameInTree(oldMdx, newMdx) && errno != ENOENT) {
     platform::os::RenameInTree(newDbf, oldDbf);
     throw EDbeError(TDbeErrorKind::NeedExclusive, "cannot rename " + oldMdx.toStdString());
   }
-  for (const char* ext : {".DBT", ".dbt"}) {
-    const QString oldMemo =
-        QFileInfo(oldDbf).path() + '/' + QFileInfo(oldDbf).completeBaseName() + ext;
-    if (QFileInfo::exists(oldMemo))
-      platform::os::RenameInTree(oldMemo,
-                    QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
-  }
+  for (const char* ext : {".DBT", ".dbt"})
+    platform::os::RenameInTree(
+        QFileInfo(oldDbf).path() + '/' + QFileInfo(oldDbf).completeBaseName() + ext,
+        QFileInfo(newDbf).path() + '/' + QFileInfo(newDbf).completeBaseName() + ext);
   SetTableName(newName);
   SyncFolder(QFileInfo(newDbf).absolutePath());
 }

@@ -1,10 +1,14 @@
 // The repair of the tables a dead station's operation was writing (opmark.h), before its
 // handler sees them: the record of operations stands below the tables, and is given this.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtGlobal>
+#include <cerrno>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -27,10 +31,18 @@ namespace dbe::dbetable_internal {
 namespace {
 
 // The tags an index file holds, read from its header and tag headers alone (the pages an
-// interrupted update left are not looked at); false when even those cannot be read.
+// interrupted update left are not looked at); false when even those cannot be read, with
+// errno ENOENT when there is no index file.
 bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>>& tags) {
-  QFile f(indexFile);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  const int fd = platform::os::OpenInTree(indexFile, O_RDONLY);
+  if (fd < 0) return false;
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    errno = EIO;
+    return false;
+  }
+  errno = EIO;  // whatever fails below is the file's content
   const QByteArray first = f.read(kMdxBlockLength);
   TMdxFileHeader h;
   if (first.size() < kMdxBlockLength ||
@@ -138,13 +150,13 @@ bool MendCount(const QString& folder, const QString& file) {
 // Answers false when the table is held by another station (left for the next repair).
 bool TakeAwayHalfMade(const QString& folder, const QString& file) {
   const QString path = folder + u'/' + file;
-  if (!QFileInfo::exists(path)) return true;
+  if (!platform::os::ExistsInTree(path)) return true;
   dbfengine::TProxyStream s;
   s.SetFileName(path);
   s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kOpenReadWrite |
                                dbfengine::TAccessMode::kShareExclusive);
   s.Open();
-  if (!s.IsOpen()) return !QFileInfo::exists(path);
+  if (!s.IsOpen()) return !platform::os::ExistsInTree(path);
   QString why;
   try {
     const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, path, true);
@@ -204,9 +216,9 @@ bool RepairUnderWay(const QString& folder, const QStringList& files, bool cut) {
       t.SetDatabaseName(folder);
       t.SetTableName(file);
       std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>> tags;
-      if (!QFileInfo::exists(t.IndexFileName())) continue;
       if (!TagsOf(t.IndexFileName(), tags)) {
-        qWarning("cannot read the tags of %s", qUtf8Printable(t.IndexFileName()));
+        if (errno != ENOENT)
+          qWarning("cannot read the tags of %s", qUtf8Printable(t.IndexFileName()));
         continue;
       }
       for (const auto& [entry, header] : tags) {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "dbfengine/proxystream.h"
 #include "platform/os/filestat.h"
 #include "platform/os/treepath.h"
+#include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swaprecovery.h"
 
@@ -310,8 +310,9 @@ void AcquireShared(const QString& folderIn) {
     QString up = folder;
     for (int level = 0; level < 4 && !up.isEmpty(); ++level) {
       struct stat st {};
-      const bool openToAll = level > 0 && (::stat(QFile::encodeName(up).constData(), &st) != 0 ||
-                                           (st.st_mode & (S_ISVTX | S_IWOTH)) != 0);
+      const bool openToAll =
+          level > 0 && (!platform::os::TTreeFolder(up).Stat(QString(), st) ||
+                        (st.st_mode & (S_ISVTX | S_IWOTH)) != 0);
       if (openToAll) break;
       if (HasSwapJournal(up)) RecoverSwap(up);
       const QString parent = QFileInfo(up).path();
@@ -343,11 +344,32 @@ void ReleaseShared(const QString& folderIn) {
 
 }  // namespace folderhold_internal
 
-TFolderTakenUp::TFolderTakenUp(const QString& folder) : folder_(folder) {
-  folderhold_internal::AcquireShared(folder_);
+namespace {
+// The folders this thread has taken up (TFolderTakenUp), with how many objects hold each.
+thread_local std::map<QString, int> tTakenUp;
+}  // namespace
+
+void folderhold_internal::RecoverOperations(const QString& folder) {
+  if (tTakenUp.count(Clean(folder))) return;
+  opmark::Recover(folder);
 }
 
-TFolderTakenUp::~TFolderTakenUp() { folderhold_internal::ReleaseShared(folder_); }
+TFolderTakenUp::TFolderTakenUp(const QString& folder) : folder_(folder) {
+  folderhold_internal::AcquireShared(folder_);
+  try {
+    folderhold_internal::RecoverOperations(folder_);
+  } catch (...) {
+    folderhold_internal::ReleaseShared(folder_);
+    throw;
+  }
+  ++tTakenUp[folderhold_internal::Clean(folder_)];
+}
+
+TFolderTakenUp::~TFolderTakenUp() {
+  const auto it = tTakenUp.find(folderhold_internal::Clean(folder_));
+  if (it != tTakenUp.end() && --it->second == 0) tTakenUp.erase(it);
+  folderhold_internal::ReleaseShared(folder_);
+}
 
 void TFolderHold::Take(const QStringList& folders, int waitMs, TOwnTables own) {
   RegisterForkHandler();
@@ -415,11 +437,13 @@ bool MakeSharedPath(const QString& path) { return platform::os::MakeTreeFolder(p
 
 QStringList FolderTree(const QString& root) {
   QStringList r;
-  if (!QFileInfo(root).isDir()) return r;
-  r << folderhold_internal::Clean(root);
-  QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) r << folderhold_internal::Clean(it.next());
+  if (!platform::os::TTreeFolder(root).Valid()) return r;
+  const QString top = folderhold_internal::Clean(root);
+  r << top;
+  // A link to a folder is none of the tree's folders: its target is never held.
+  platform::os::WalkInTree(top, [&](const QString& below, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) r << folderhold_internal::Clean(top + u'/' + below);
+  });
   return r;
 }
 
@@ -441,9 +465,14 @@ QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base
   QStringList r;
   const QDir baseDir(base);
   for (const QString& folder : folders) {
-    const QDir d(folder);
-    for (const QString& name : d.entryList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name)) {
-      const QString path = d.filePath(name);
+    const platform::os::TTreeFolder d(folder);
+    QStringList names;
+    for (const platform::os::TTreeEntry& e : d.Entries())
+      if (e.IsFile() && e.name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        names << e.name;
+    names.sort();
+    for (const QString& name : names) {
+      const QString path = QDir(folder).filePath(name);
       // The share-mode markers of every handle on the file: an exclusive open is refused
       // while any other handle has it.
       dbfengine::TProxyStream probe;
@@ -453,7 +482,8 @@ QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base
       probe.Open();
       const bool free = probe.IsOpen();
       probe.Close();
-      if (!free && QFileInfo(path).isReadable())
+      if (!free && ::faccessat(d.Fd(), QFile::encodeName(name).constData(), R_OK,
+                                     AT_SYMLINK_NOFOLLOW) == 0)
         r << QDir::toNativeSeparators(base.isEmpty() ? path : baseDir.relativeFilePath(path));
     }
   }

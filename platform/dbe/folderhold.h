@@ -83,9 +83,11 @@ class TFolderHold {
 };
 
 // A folder taken up as the first open of a table there takes it (a swap cut short finished
-// or undone, the redo logs of stations gone written in), and kept so while the object lives:
-// the caller then finds the folder's files as its open of a table will (a table a swap put
-// back or took away included). Raises EFolderHeld as an open does.
+// or undone, the redo logs of stations gone written in, the operations dead stations left
+// under way put right), and kept so while the object lives: the caller then finds the
+// folder's files as its open of a table will (a table a swap put back or took away, or whose
+// cut making was taken away, included). The opens of this thread in the folder meanwhile
+// find it so and do not look again. Raises EFolderHeld as an open does.
 class TFolderTakenUp {
  public:
   explicit TFolderTakenUp(const QString& folder);
@@ -124,6 +126,9 @@ namespace folderhold_internal {
 // wait. Finishes an interrupted swap journalled for the folder before anything is read.
 void AcquireShared(const QString& folder);
 void ReleaseShared(const QString& folder);
+// What every open does before it reads the folder: the operations dead stations left under
+// way there put right (opmark::Recover), unless a TFolderTakenUp of this thread did so.
+void RecoverOperations(const QString& folder);
 // Called for a swap being recovered: whether this process holds the folder exclusively.
 bool HeldHere(const QString& folder);
 // Runs work when this process has the folder alone (its own hold, or no other station with a

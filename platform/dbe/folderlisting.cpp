@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <cstring>
 #include <dirent.h>
@@ -15,11 +16,31 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/os/treepath.h"
+
 namespace dbe::folderlisting {
 
+namespace {
+
+// The folder reached as every file of the tree is (treepath.h): a link beneath the root is
+// no folder to list.
+int TreeFolderStat(const char* path, struct stat* st) {
+  return platform::os::TTreeFolder(QFile::decodeName(path)).Stat(QString(), *st) ? 0 : -1;
+}
+int TreeFolderStatFs(const char* path, struct statfs* fs) {
+  const platform::os::TTreeFolder folder(QFile::decodeName(path));
+  if (!folder.Valid()) {
+    errno = folder.Error();
+    return -1;
+  }
+  return ::fstatfs(folder.Fd(), fs);
+}
+
+}  // namespace
+
 namespace folderlisting_internal {
-int (*FolderStat)(const char* path, struct stat* st) = &::stat;
-int (*FolderStatFs)(const char* path, struct statfs* fs) = &::statfs;
+int (*FolderStat)(const char* path, struct stat* st) = &TreeFolderStat;
+int (*FolderStatFs)(const char* path, struct statfs* fs) = &TreeFolderStatFs;
 }  // namespace folderlisting_internal
 
 bool LocalDiskType(uint32_t type) {
@@ -154,9 +175,11 @@ QString NameOf(const std::string& n) {
 }
 
 bool Read(const QString& folder, std::vector<TRaw>& out) {
-  // A data folder may be a link to where the office keeps it: it is followed, as a table's
-  // open follows it.
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A data folder may be a link to where the office keeps it: the root is followed, as a
+  // table's open follows it; a link beneath it is not.
+  const platform::os::TTreeFolder at(folder);
+  if (!at.Valid()) return false;
+  const int fd = ::openat(at.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   DIR* dir = ::fdopendir(fd);
   if (!dir) {

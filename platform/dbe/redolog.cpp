@@ -195,7 +195,8 @@ bool Unlogged(const TLog* log) {
 
 bool OnNetwork(const QString& folder) {
   struct statfs fs {};
-  if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0) return true;
+  const platform::os::TTreeFolder at(folder);
+  if (!at.Valid() || ::fstatfs(at.Fd(), &fs) != 0) return true;
   switch (uint32_t(fs.f_type)) {
     case 0x6969u:      // NFS
     case 0x517Bu:      // SMB
@@ -212,8 +213,9 @@ bool OnNetwork(const QString& folder) {
 // Inode and birth time of a folder: a folder copied elsewhere (with its logs) has others.
 void FolderIdentity(const QString& folder, uint64_t& ino, uint64_t& birth) {
   struct statx sx {};
-  const QByteArray path = QFile::encodeName(folder);
-  if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return;
+  const platform::os::TTreeFolder at(folder);
+  if (!at.Valid() || ::statx(at.Fd(), "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0)
+    return;
   ino = sx.stx_ino;
   birth = (sx.stx_mask & STATX_BTIME)
               ? uint64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec

@@ -33,14 +33,15 @@ QString ResolveTableFile(const QString& folder, const QString& written) {
   QString path = QFileInfo(p).isAbsolute()
                      ? p
                      : QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(p);
-  if (QFileInfo::exists(path)) return QFileInfo(path).absoluteFilePath();
+  // Each name looked at beneath the tree's root, never through a link.
+  if (platform::os::ExistsInTree(path)) return QFileInfo(path).absoluteFilePath();
   QString built = path.startsWith('/') ? QStringLiteral("/") : QString();
   for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
     QString next = built.isEmpty() ? part : QDir(built).filePath(part);
-    if (!QFileInfo::exists(next)) {
-      const QStringList entries =
-          QDir(built.isEmpty() ? QStringLiteral(".") : built)
-              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!platform::os::ExistsInTree(next)) {
+      QStringList entries =
+          platform::os::NamesInTree(built.isEmpty() ? QStringLiteral(".") : built);
+      entries.sort();
       for (const QString& e : entries)
         if (e.compare(part, Qt::CaseInsensitive) == 0) {
           next = built.isEmpty() ? e : QDir(built).filePath(e);
@@ -49,7 +50,7 @@ QString ResolveTableFile(const QString& folder, const QString& written) {
     }
     built = next;
   }
-  return QFileInfo::exists(built) ? QFileInfo(built).absoluteFilePath() : QString();
+  return platform::os::ExistsInTree(built) ? QFileInfo(built).absoluteFilePath() : QString();
 }
 
 // The dialect's UPPER and LOWER know accented letters.

@@ -356,7 +356,7 @@ TJournal ReadJournal(const QString& path) {
 // shared /tmp above the tree) holds no part of a swap.
 bool OpenToAll(const QString& folder) {
   struct stat st {};
-  return ::stat(Native(folder).constData(), &st) != 0 || (st.st_mode & (S_ISVTX | S_IWOTH)) != 0;
+  return !TTreeFolder(folder).Stat(QString(), st) || (st.st_mode & (S_ISVTX | S_IWOTH)) != 0;
 }
 
 // What a recovery found: the root's journal and the parts beneath it, or one part alone.
@@ -582,7 +582,8 @@ void TFileSwap::SetDescription(const QString& words) {
 QString TFileSwap::CopiesFolder() {
   if (!copies_.isEmpty()) return copies_;
   const QString folder = folder_ + u'/' + QLatin1String(kSwapCopiesPrefix) + QString::fromLatin1(id_);
-  if (!MakeSharedPath(folder) || QFileInfo(folder).isSymLink())
+  struct stat st {};
+  if (!MakeSharedPath(folder) || !platform::os::StatInTree(folder, st) || !S_ISDIR(st.st_mode))
     throw EDbeError(TDbeErrorKind::WriteFailed, folder.toStdString() + ": cannot be made");
   copies_ = folder + u'/';
   // The words of a run killed before its swap was armed, which leaves only this folder.

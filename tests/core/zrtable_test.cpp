@@ -436,6 +436,42 @@ TEST(ZrTableOpen, ATableLeftHalfMadeIsMadeAgain) {
   });
 }
 
+// What a dead station left under way in the folder is handed on once an open, before the
+// table is judged, not again by each step of the open: a handler that keeps the record (it
+// could not put the tables right yet) is asked once each time the table is opened.
+TEST(ZrTableOpen, ADeadStationsOperationIsHandedOnOnceAnOpen) {
+  ArvoreCGTS arvore;
+  CGTSFeita(arvore);
+  const QString pasta = QFileInfo(arvore.Dbf()).absolutePath();
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    int codigo = 1;
+    try {
+      dbe::opmark::Note(pasta, QLatin1Char(dbe::kOpWordsMark) + QStringLiteral("lote"), true);
+      codigo = 0;
+    } catch (...) {
+    }
+    _exit(codigo);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(filho, &status, 0), filho);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  static int entregas = 0;
+  entregas = 0;
+  const dbe::opmark::THandler antes =
+      dbe::opmark::SetHandler([](const QString&, const QStringList&) {
+        ++entregas;
+        return false;
+      });
+  for (int vez = 1; vez <= 2; ++vez) {
+    TZrTable t;
+    ASSERT_NO_FATAL_FAILURE(AbreCGTSSemExcecao(t));
+    EXPECT_EQ(entregas, vez);
+  }
+  dbe::opmark::SetHandler(antes);
+}
+
 // The same bytes with no making named: no cut while the table was made left them (a source
 // damaged otherwise), and the table is refused naming its file, its bytes kept, never made
 // again over them.
@@ -727,6 +763,35 @@ TEST(ZrTableOpen, ALinkAtTheTablesNameIsRefusedNotRebuilt) {
     EXPECT_TRUE(QFileInfo(arvore.Dbf()).isSymLink());
     EXPECT_EQ(Conteudo(alvo), antes);
     EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
+  }
+}
+
+// A company folder swapped for a link to a folder of another member's: the open is refused
+// naming it, and nothing is made or written there (no table, no hold file, no record).
+TEST(ZrTableOpen, ACompanyFolderSwappedForALinkIsRefusedAndNothingIsMadeThere) {
+  ArvoreCGTS arvore;
+  const platform::os::TTreeRootsForTest raizes(arvore.dados, arvore.geral);
+  QTemporaryDir outro;
+  ASSERT_EQ(::symlink(QFile::encodeName(outro.path()).constData(),
+                      QFile::encodeName(arvore.dados + "0001").constData()),
+            0);
+  const auto nomes = [&] {
+    return QDir(outro.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  for (const char* ano : {"", "2024"}) {
+    SCOPED_TRACE(ano);
+    TZrTable t;
+    try {
+      AbreArquivo(t, "CGTS", "0001", QString::fromLatin1(ano), "", false, false, true);
+      ADD_FAILURE() << "opened through the link";
+    } catch (const dbe::ERefusedName& e) {
+      EXPECT_EQ(e.Why(), dbe::TRefusal::Link);
+      EXPECT_TRUE(QString::fromStdString(e.Message()).contains("atalho")) << e.Message();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(t.Active());
+    EXPECT_EQ(nomes(), QStringList());
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/os/treepath.h"
+
 namespace dbfengine {
 namespace {
 
@@ -50,7 +52,8 @@ TEST(CompanionFile, FoldersAreNotFilesAndMissingFoldersGiveThePathBack) {
 }
 
 // What answers to a name besides plain files: anything for a table's name, no folder for a
-// companion file (a link counts as what it points at, a dangling one as a file).
+// companion file (a link counts as a file, whatever it points at: it is refused when opened,
+// never followed to see what it is).
 TEST(CompanionFile, WhatElseAnswersToTheName) {
   QTemporaryDir tmp;
   const QDir dir(tmp.path());
@@ -65,7 +68,7 @@ TEST(CompanionFile, WhatElseAnswersToTheName) {
     const char* companion;    // FindCompanionFile
   } cases[] = {
       {"pasta.dbf", "PASTA.DBF", "pasta.dbf"},
-      {"liga.dbf", "LIGA.DBF", "liga.dbf"},
+      {"liga.dbf", "LIGA.DBF", "LIGA.DBF"},
       {"solta.dbf", "SOLTA.DBF", "SOLTA.DBF"},
       {".oculta.dbf", ".OCULTA.DBF", ".OCULTA.DBF"},
       {"SOLTA.DBF", "SOLTA.DBF", "SOLTA.DBF"},
@@ -79,6 +82,26 @@ TEST(CompanionFile, WhatElseAnswersToTheName) {
     EXPECT_EQ(FindCompanionFile(asked), dir.filePath(QString::fromUtf8(c.companion)));
   }
   EXPECT_EQ(FindAnySpelling(dir.filePath("nowhere/a.dbf")), QString());
+}
+
+// A folder of the tree another member swapped for a link to a folder of his own: its names are
+// not the tree's, and no spelling of them is told (the table would be opened there).
+TEST(CompanionFile, NothingIsFoundThroughALinkBeneathTheRoot) {
+  QTemporaryDir tree, outside;
+  const QDir dir(tree.path());
+  Touch(QDir(outside.path()), "CONTAS.DBF");
+  Touch(QDir(outside.path()), "CONTAS.MDX");
+  ASSERT_TRUE(QFile::link(outside.path(), dir.filePath("0001")));
+  const platform::os::TTreeRootsForTest roots(tree.path(), QString());
+  for (const char* asked : {"0001/contas.dbf", "0001/CONTAS.DBF"}) {
+    SCOPED_TRACE(asked);
+    const QString path = dir.filePath(QString::fromUtf8(asked));
+    EXPECT_EQ(FindAnySpelling(path), QString());
+    EXPECT_EQ(FindCompanionFile(dir.filePath("0001/contas.mdx")), dir.filePath("0001/contas.mdx"));
+  }
+  // The same folder reached as it is: found.
+  EXPECT_EQ(FindAnySpelling(QDir(outside.path()).filePath("contas.dbf")),
+            QDir(outside.path()).filePath("CONTAS.DBF"));
 }
 
 }  // namespace

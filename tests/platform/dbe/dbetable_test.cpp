@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -394,6 +395,50 @@ TEST_F(DbeTableTest, AddDeleteRegenerateEmptyAndRename) {
   EXPECT_EQ(Walk(t).size(), 0);
   Append(t, "900", "01", "z", 1, QDate(2009, 1, 1));
   EXPECT_TRUE(t.FindKey({"900"}));
+}
+
+// A rename to a name something already holds (a file, a link leading nowhere) is refused as
+// such and moves nothing: the table keeps its files, the name what it held.
+TEST(DbeTableRename, ANameAlreadyTakenIsRefusedAndNothingMoves) {
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    {
+      TTable t;
+      t.SetDatabaseName(tmp.path());
+      t.SetTableName("SALDOS.DBF");
+      t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+      t.IndexDefs().Add("CODIGO", "CODIGO");
+      t.CreateTable();
+    }
+    if (link) {
+      ASSERT_TRUE(QFile::link(dir.filePath("ALVO"), dir.filePath("OUTRO.DBF")));
+    } else {
+      QFile f(dir.filePath("OUTRO.DBF"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("outro") == 5);
+    }
+    TTable t;
+    t.SetDatabaseName(tmp.path());
+    t.SetTableName("SALDOS.DBF");
+    try {
+      t.RenameTable("OUTRO.DBF");
+      ADD_FAILURE() << "renamed over it";
+    } catch (const EDbeError& e) {
+      EXPECT_EQ(e.kind(), TDbeErrorKind::NotSupported) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("SALDOS.DBF")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("SALDOS.MDX")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("OUTRO.MDX")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("ALVO")));
+    if (link) {
+      EXPECT_TRUE(QFileInfo(dir.filePath("OUTRO.DBF")).isSymLink());
+    } else {
+      QFile f(dir.filePath("OUTRO.DBF"));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), QByteArray("outro"));
+    }
+  }
 }
 
 // A rebuild keys each record by its own values, a deleted one included: it once keyed a

@@ -92,13 +92,14 @@ TEST(FolderListing, ANameAnotherComputerMadeIsSeenAtOnceOnANetworkFileSystem) {
   ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &frozen), 0);
   frozen.st_mtim.tv_sec -= 60;
   frozen.st_ctim.tv_sec -= 60;
+  struct Restore {
+    decltype(folderlisting_internal::FolderStat) stat = folderlisting_internal::FolderStat;
+    ~Restore() { folderlisting_internal::FolderStat = stat; }
+  } restore;
   folderlisting_internal::FolderStat = [](const char*, struct stat* st) {
     *st = frozen;
     return 0;
   };
-  struct Restore {
-    ~Restore() { folderlisting_internal::FolderStat = &::stat; }
-  } restore;
   QStringList want{".j.0"};
   for (const bool network : {false, true}) {
     const rede_teste::TComoEmRede rede(network);
@@ -121,6 +122,14 @@ TEST(FolderListing, AFolderOnAShareIsReadAfreshAtEveryLookByItsFileSystemType) {
   static struct stat frozen {};
   static uint32_t type = 0;
   static int asked = 0;
+  struct Restore {
+    decltype(folderlisting_internal::FolderStat) stat = folderlisting_internal::FolderStat;
+    decltype(folderlisting_internal::FolderStatFs) statFs = folderlisting_internal::FolderStatFs;
+    ~Restore() {
+      folderlisting_internal::FolderStat = stat;
+      folderlisting_internal::FolderStatFs = statFs;
+    }
+  } restore;
   folderlisting_internal::FolderStat = [](const char*, struct stat* st) {
     *st = frozen;
     return 0;
@@ -131,12 +140,6 @@ TEST(FolderListing, AFolderOnAShareIsReadAfreshAtEveryLookByItsFileSystemType) {
     fs->f_type = decltype(fs->f_type)(type);
     return 0;
   };
-  struct Restore {
-    ~Restore() {
-      folderlisting_internal::FolderStat = &::stat;
-      folderlisting_internal::FolderStatFs = &::statfs;
-    }
-  } restore;
   // No setting: the file system alone decides.
   const QByteArray setting = qgetenv("ORBALISTRA_REDE");
   qunsetenv("ORBALISTRA_REDE");

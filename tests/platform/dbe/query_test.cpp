@@ -15,6 +15,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/os/treepath.h"
 
 namespace dbe {
 namespace {
@@ -518,6 +519,29 @@ TEST_F(QueryTest, QueriesWhileAnotherProcessAppends) {
   q_.SetSQL({"SELECT COUNT(*) N FROM CGLA01 WHERE LANC >= '100' AND LANC <= '999'"});
   q_.Open();
   EXPECT_EQ(q_.FieldByName("N")->AsInteger(), kAppends);
+}
+
+// A table named through a folder of the tree that another member swapped for a link to a
+// folder of his own is not found there, whatever its spelling: nothing is read through it.
+TEST_F(QueryTest, ATableBeyondALinkBeneathTheRootIsNotRead) {
+  QTemporaryDir outside;
+  MakeEntries(outside.path());
+  ASSERT_TRUE(QFile::link(outside.path(), dir_.path() + "/0002"));
+  const platform::os::TTreeRootsForTest roots(dir_.path(), QString());
+  for (const char* table : {"\"0002\\CGLA01\"", "\"0002/cgla01.dbf\""}) {
+    SCOPED_TRACE(table);
+    TQuery q;
+    q.SetDatabaseName(dir_.path());
+    q.SQL() << QStringLiteral("SELECT LANC FROM %1").arg(QString::fromLatin1(table));
+    EXPECT_THROW(q.Open(), EDbeError);
+    EXPECT_FALSE(q.Active());
+  }
+  // Named as it is, outside the tree, the same table is read.
+  TQuery q;
+  q.SetDatabaseName(dir_.path());
+  q.SQL() << QStringLiteral("SELECT LANC FROM \"%1/cgla01\"").arg(outside.path());
+  q.Open();
+  EXPECT_EQ(Column(q, "LANC").size(), 4);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/folderhold.h"
+#include "platform/dbe/folderlisting.h"
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/journalbytes.h"
 #include "platform/dbe/swapjournal.h"
@@ -259,6 +261,45 @@ TEST(SwapRaceBeneath, AFolderExchangedWithALinkWhileRecoveredTouchesNothingOutsi
   EXPECT_TRUE(english.isEmpty()) << english.size() << " refused in other words, first: "
                                  << english.value(0).toStdString();
   EXPECT_EQ(finished + refused + english.size(), 1000);
+}
+
+// A company folder swapped for a link to a folder of another member's, holding a table of
+// its own: none of the engine's looks at the tree goes through it. The folders of the tree
+// leave it out (it is never held), its listing is empty, no table of it is told in use, and a
+// table opened there is refused naming it.
+TEST(FolderSwappedForALink, IsNoneOfTheTreesFoldersAndNothingIsReadThroughIt) {
+  QTemporaryDir tree, outside;
+  const QString root = tree.path();
+  ASSERT_TRUE(QDir().mkpath(root + "/0001/2024"));
+  const QString linked = root + "/0002";
+  ASSERT_EQ(::symlink(N(outside.path()).constData(), N(linked).constData()), 0);
+  ASSERT_TRUE(QDir().mkpath(outside.path() + "/2024"));
+  TTable theirs;
+  theirs.SetDatabaseName(outside.path());
+  theirs.SetTableName("CONTAS.DBF");
+  theirs.DBFFieldDefs().Add("CODIGO", 'C', 10);
+  theirs.CreateTable();
+  theirs.SetExclusive(true);
+  theirs.Open();
+  ASSERT_FALSE(TablesInUseElsewhere({outside.path()}).isEmpty());
+  const platform::os::TTreeRootsForTest roots(root, QString());
+
+  QStringList folders = FolderTree(root);
+  folders.sort();
+  EXPECT_EQ(folders, QStringList({root, root + "/0001", root + "/0001/2024"}));
+  EXPECT_TRUE(folderlisting::Entries(linked, QString()).empty());
+  EXPECT_TRUE(TablesInUseElsewhere({linked}).isEmpty());
+  EXPECT_FALSE(HeldNow(linked));
+  try {
+    TTable t;
+    t.SetDatabaseName(linked);
+    t.SetTableName("CONTAS.DBF");
+    t.Open();
+    ADD_FAILURE() << "opened through the link";
+  } catch (const ERefusedName& e) {
+    EXPECT_EQ(e.Why(), TRefusal::Link);
+    EXPECT_TRUE(Portuguese(e, linked + "/CONTAS.DBF")) << e.Message();
+  }
 }
 
 }  // namespace
