@@ -476,6 +476,9 @@ TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kVariavelFilho), gravados);
+    // A shard of a sharded run would run no test in the child.
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     // The leak check cannot run under a tracer (a sanitizer build's child would fail for it).
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"),
