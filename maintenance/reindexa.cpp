@@ -32,16 +32,6 @@ void ApagaIndices(const QString& pasta, const QString& arquivoDbf) {
       platform::os::UnlinkInTree(QDir(pasta).filePath(e.name));
 }
 
-// Whether both paths are the one folder, each reached beneath the tree's root: a path that
-// leads there through a link below the root is no folder of the tree.
-bool MesmaPasta(const QString& a, const QString& b) {
-  const platform::os::TTreeFolder pa(a), pb(b);
-  struct stat sa {};
-  struct stat sb {};
-  return pa.Valid() && pb.Valid() && pa.Stat(QString(), sa) && pb.Stat(QString(), sb) &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // Whether the index was made: a regular file at its name, never a link.
 bool IndiceFeito(const QString& indice) {
   struct stat st {};
