@@ -143,11 +143,12 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
   QFile arquivo;
   if (fd >= 0 && !arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
   if (!arquivo.isOpen()) {
-    r.Erro(fd < 0 && dbe::RefusedLink(erro)
-               ? QString::fromStdString(
-                     dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(p.arquivo).toStdString())
-                         .Message())
-               : QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo));
+    r.Erro(
+        fd < 0 && dbe::RefusedLink(erro)
+            ? QString::fromStdString(
+                  dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(p.arquivo).toStdString())
+                      .Message())
+            : QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo));
     return r;
   }
   if (!DocumentoImportacaoValido(l.NUMDOC))

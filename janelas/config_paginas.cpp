@@ -54,7 +54,8 @@ QString ExtensaoFundo(const QString& imagem) {
 // The picture chosen (the user's own, a link of theirs followed) is the installed one itself:
 // the installed one is looked at by its own name, a link there being no picture of the folder.
 bool MesmoArquivo(const QString& escolhido, const QString& instalado) {
-  struct stat a {}, b {};
+  struct stat a {};
+  struct stat b {};
   return ::stat(QFile::encodeName(escolhido).constData(), &a) == 0 &&
          platform::os::StatInTree(instalado, b) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;

@@ -212,7 +212,7 @@ TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport ki
   }
   filter.reset();  // a filter may close its file only when it is freed
   return !aborted && platform::os::ExistsInTree(fileName) ? TPreviewExportResult::Written
-                                                 : TPreviewExportResult::NotCreated;
+                                                          : TPreviewExportResult::NotCreated;
 }
 
 // --- e-mail attachment -----------------------------------------------------------------------

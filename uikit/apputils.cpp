@@ -69,8 +69,8 @@ TKitIniFile::TKitIniFile(const QString& fileName) {
   // A file that cannot be read (missing, or a link refused) starts empty, as a missing one did.
   QByteArray bytes;
   ReadNamedFile(fileName_, bytes);
-  work_ = std::make_unique<QTemporaryDir>(QDir(platform::os::TempFolder()).filePath(
-      QStringLiteral("ini-XXXXXX")));
+  work_ = std::make_unique<QTemporaryDir>(
+      QDir(platform::os::TempFolder()).filePath(QStringLiteral("ini-XXXXXX")));
   const QString copy = QDir(work_->path()).filePath(QStringLiteral("copia.ini"));
   if (work_->isValid()) {
     QFile f(copy);

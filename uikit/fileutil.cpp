@@ -51,11 +51,12 @@ bool ReadNamedFile(const QString& path, QByteArray& bytes, QString* reason, qint
     if (platform::os::ReadInTree(path, bytes, max)) return true;
     const int error = errno;
     if (reason)
-      *reason = dbe::RefusedLink(error)
-                    ? QString::fromStdString(
-                          dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(path).toStdString())
-                              .Message())
-                    : qt_error_string(error);
+      *reason =
+          dbe::RefusedLink(error)
+              ? QString::fromStdString(
+                    dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(path).toStdString())
+                        .Message())
+              : qt_error_string(error);
     return false;
   }
   QFile file(path);
