@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "dbfengine/dbftable.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"
 #include "uikit/kitmaskedits.h"
@@ -50,11 +50,14 @@ QStringList CamposLidosDOS(TProdutoDOS p) {
 QString CaminhoSemCaixaDOS(const QString& pasta, const QString& relativo) {
   QString atual = pasta;
   for (const QString& parte : relativo.split(QLatin1Char('/'))) {
-    const QStringList achados =
-        QDir(atual).entryList({parte}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                           QDir::System);
-    if (achados.isEmpty()) return {};
-    atual = QDir(atual).filePath(achados.first());
+    // Listed by its descriptor: a folder of the office's tree is read beneath its root.
+    QString achado;
+    for (const QString& nome : platform::os::NamesInTree(atual)) {
+      if (nome.compare(parte, Qt::CaseInsensitive) != 0) continue;
+      if (achado.isEmpty() || nome < achado) achado = nome;
+    }
+    if (achado.isEmpty()) return {};
+    atual = QDir(atual).filePath(achado);
   }
   return atual;
 }

@@ -1,5 +1,10 @@
 #include "govfiles/importa_lancamentos.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -18,7 +23,9 @@
 #include "journal/reprocessa.h"
 #include "journal/tabelas.h"
 #include "platform/db/dbformat.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 
 namespace {
 
@@ -129,9 +136,19 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
                                        const TPainelLinha& painel) {
   TLeituraImportacao r;
   const TLayoutImportacao& l = p.layout;
-  QFile arquivo(p.arquivo);
-  if (!arquivo.open(QIODevice::ReadOnly)) {
-    r.Erro(QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo));
+  // The file may lie in the office's tree (the other products' folders there): reached beneath
+  // its root, never through a link.
+  const int fd = platform::os::OpenInTree(p.arquivo, O_RDONLY);
+  const int erro = errno;
+  QFile arquivo;
+  if (fd >= 0 && !arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+  if (!arquivo.isOpen()) {
+    r.Erro(
+        fd < 0 && dbe::RefusedLink(erro)
+            ? QString::fromStdString(
+                  dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(p.arquivo).toStdString())
+                      .Message())
+            : QStringLiteral("Arquivo informado não pode ser lido: %1").arg(p.arquivo));
     return r;
   }
   if (!DocumentoImportacaoValido(l.NUMDOC))

@@ -30,7 +30,9 @@
 #include "core/zrtable.h"
 #include "govfiles/importa_dia.h"
 #include "govfiles/importa_lancamentos.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
+#include "uikit/fileutil.h"
 
 namespace {
 
@@ -256,7 +258,7 @@ void TfrmIntegracaoCon::cbxAnoChange() {
 
 void TfrmIntegracaoCon::cmbArqButtonClick() {
   QString inicio = QDir(DiretorioGeral).filePath(QStringLiteral("pelmaro/integra"));
-  if (!QDir(inicio).exists()) inicio.clear();
+  if (!IsExistingDirectory(inicio)) inicio.clear();
   const QString arquivo = QFileDialog::getOpenFileName(
       this, QStringLiteral("Selecione o arquivo para a Integração"), inicio,
       QStringLiteral("Todos os arquivos (*.*)"));
@@ -281,7 +283,7 @@ bool TfrmIntegracaoCon::ConfereEscolhas() {
     return falha(cmbConf, "O Tipo de Configuração ainda não foi selecionado.");
   if (cmbArq->text().trimmed().isEmpty())
     return falha(cmbArq, "Digite ou tecle <F2> para escolher o arquivo de integração.");
-  if (!QFileInfo::exists(cmbArq->text().trimmed()))
+  if (!platform::os::ExistsInTree(cmbArq->text().trimmed()))
     return falha(cmbArq, "Arquivo informado não existe, selecione outro ou tente novamente.");
   medtLancExit();
   if (medtLanc->text().trimmed().toInt() < lancMinimo_.toInt()) {

@@ -1,5 +1,10 @@
 #include "govfiles/manad.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDate>
 #include <QFile>
 
@@ -10,7 +15,9 @@
 #include "journal/tabelas.h"
 #include "govfiles/sped_escrita.h"
 #include "reporting/funcexport.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/os/savefile.h"
+#include "platform/os/treepath.h"
 
 using namespace manadsinco;
 
@@ -363,8 +370,22 @@ QString TGeradorManad::ConverteContaK200(const QString& linha) {
 }
 
 bool TGeradorManad::ImportaBlocoK() {
-  QFile f(o_.ArquivoFolha);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  // The payroll's file may lie in the office's tree (another product's folder there): reached
+  // beneath its root, never through a link.
+  const int fd = platform::os::OpenInTree(o_.ArquivoFolha, O_RDONLY);
+  const int erro = errno;
+  QFile f;
+  if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+  if (!f.isOpen()) {
+    if (fd < 0 && erro == ENOENT)
+      Mensagem(kErroManad, QStringLiteral("Arquivo não encontrado!\r") + o_.ArquivoFolha);
+    else if (fd < 0 && dbe::RefusedLink(erro))
+      Mensagem(kErroManad, QString::fromStdString(
+                               dbe::ERefusedName(dbe::TRefusal::Link,
+                                                 QFile::encodeName(o_.ArquivoFolha).toStdString())
+                                   .Message()));
+    return false;
+  }
   static const int numeros[] = {1, 50, 100, 150, 200, 250, 300, 990};
   bool ok = true;
   int n = 0;
@@ -433,10 +454,6 @@ bool TGeradorManad::Gera(const QString& arquivo) {
       Escreve({QStringLiteral("I990"), QString::number(linhasBlocoI_ + 1)}, QStringLiteral("I990"));
       ok = passo(pmFolha, [this] {
              if (o_.ArquivoFolha.isEmpty()) return true;
-             if (!QFile::exists(o_.ArquivoFolha)) {
-               Mensagem(kErroManad, QStringLiteral("Arquivo não encontrado!\r") + o_.ArquivoFolha);
-               return false;
-             }
              return ImportaBlocoK();
            }) && ok;
       GeraBloco9();

@@ -1,6 +1,7 @@
 #include "govfiles/sinco_arquivo.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -37,7 +38,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   const QDir destino(pasta);
   const QString final = destino.filePath(nomeZip);
   const QString temporario = destino.filePath(QStringLiteral("~") + nomeZip);
-  if (QFileInfo::exists(final) &&
+  if (platform::os::ExistsInTree(final) &&
       !(avisos.Confirma && avisos.Confirma(QStringLiteral("O arquivo ") + final +
                                            QStringLiteral(" já existe. Deseja substituí-lo?"))))
     return r;
@@ -49,8 +50,13 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   std::vector<std::pair<dev_t, ino_t>> discos;  // the files of the finished volumes
   const auto identidade = [](const QString& f) {
     struct stat st {};
-    if (::stat(QFile::encodeName(f).constData(), &st) != 0) return std::pair<dev_t, ino_t>{0, 0};
+    if (!platform::os::StatInTree(f, st)) return std::pair<dev_t, ino_t>{0, 0};
     return std::pair<dev_t, ino_t>{st.st_dev, st.st_ino};
+  };
+  // A volume's size by its own name (a link there counts for nothing).
+  const auto tamanhoDe = [](const QString& f) -> qint64 {
+    struct stat st {};
+    return platform::os::StatInTree(f, st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
   };
   const auto nomeFinal = [&nomeZip](const QString& volume) {
     return QFileInfo(volume).absoluteDir().filePath(nomeZip);
@@ -82,7 +88,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   };
   w.OnGetNextDisk = [&](zip::TZipReader* z, int disco, std::string& nome) {
     const QString cheio = QString::fromStdString(nome);
-    tamanho += std::max<qint64>(0, QFileInfo(cheio).size());
+    tamanho += tamanhoDe(cheio);
     const QString pronto = nomeFinal(cheio);
     if (!platform::os::RenameInTree(cheio, pronto)) {
       falha(QStringLiteral("o volume não pôde ser gravado como ") + pronto);
@@ -126,7 +132,7 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     falha(QStringLiteral("%1 de 4 arquivos incluídos.").arg(n));
     return r;
   }
-  tamanho += QFileInfo(atual).size();
+  tamanho += tamanhoDe(atual);
   const QString final_ = nomeFinal(atual);
   platform::os::UnlinkInTree(final_);
   if (!platform::os::RenameInTree(atual, final_)) {
@@ -184,8 +190,14 @@ struct TCampoLayoutSinco {
 
 TResumoArquivoSinco ResumoArquivoSinco(const QString& arquivo) {
   TResumoArquivoSinco r;
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return r;
+  // The work files lie in the company's year folder of the tree.
+  const int fd = platform::os::OpenInTree(arquivo, O_RDONLY);
+  QFile f;
+  if (fd < 0) return r;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return r;
+  }
   QStringList todas;
   while (!f.atEnd()) {
     QString l = FromAnsi(f.readLine());

@@ -13,8 +13,11 @@
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
 #include "uikit/fileedit.h"
+#include "uikit/fileutil.h"
 #include "uikit/mdibackdrop.h"
 #include "platform/os/treepath.h"
+
+#include <sys/stat.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -47,9 +51,22 @@ QString ExtensaoFundo(const QString& imagem) {
   return ext == QLatin1String("jpg") || ext == QLatin1String("bmp") ? ext : QString();
 }
 
-bool MesmoArquivo(const QString& a, const QString& b) {
-  const QFileInfo fa(a), fb(b);
-  return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+// The picture chosen (the user's own, a link of theirs followed) is the installed one itself:
+// the installed one is looked at by its own name, a link there being no picture of the folder.
+bool MesmoArquivo(const QString& escolhido, const QString& instalado) {
+  struct stat a {};
+  struct stat b {};
+  return ::stat(QFile::encodeName(escolhido).constData(), &a) == 0 &&
+         platform::os::StatInTree(instalado, b) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// A picture file: one in the office's tree looked at by its own name, never through a link; the
+// user's own elsewhere as the system gives it.
+bool EhArquivo(const QString& caminho) {
+  if (!platform::os::InTree(caminho)) return QFileInfo(caminho).isFile();
+  struct stat st {};
+  return platform::os::StatInTree(caminho, st) && S_ISREG(st.st_mode);
 }
 
 TMdiBackdrop* Fundo() {
@@ -64,23 +81,21 @@ bool ApagaImagensFundo(const QString& extensoes) {
   bool ok = true;
   for (qsizetype i = 0; i + 3 <= extensoes.size(); i += 3) {
     const QString arquivo = ArquivoFundo(extensoes.mid(i, 3).toLower());
-    if (QFileInfo::exists(arquivo) && !platform::os::UnlinkInTree(arquivo)) ok = false;
+    if (!platform::os::UnlinkInTree(arquivo) && errno != ENOENT) ok = false;
   }
   return ok;
 }
 
 bool InstalaImagemFundo(const QString& imagem) {
   const QString ext = ExtensaoFundo(imagem);
-  if (ext.isEmpty() || !QFileInfo(imagem).isFile()) return false;
+  if (ext.isEmpty() || !EhArquivo(imagem)) return false;
   const QString destino = ArquivoFundo(ext);
   // The program folder's own picture chosen again: copying it onto itself would empty it.
   if (!MesmoArquivo(imagem, destino)) {
-    // The picture the user chose is read as it is (a link of theirs included); the old one is
-    // replaced in one step, so a failed copy never leaves none.
-    QFile origem(imagem);
-    if (!origem.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = origem.readAll();
-    if (origem.error() != QFileDevice::NoError || !platform::os::ReplaceInTree(destino, bytes))
+    // The picture the user chose is read as it is (a link of theirs included, unless it lies
+    // in the tree); the old one is replaced in one step, so a failed copy never leaves none.
+    QByteArray bytes;
+    if (!ReadNamedFile(imagem, bytes) || !platform::os::ReplaceInTree(destino, bytes))
       return false;
   }
   return ApagaImagensFundo(ext == QLatin1String("jpg") ? QStringLiteral("Bmp")
@@ -90,7 +105,7 @@ bool InstalaImagemFundo(const QString& imagem) {
 QString ImagemFundoAtual() {
   for (const char* ext : {"jpg", "bmp"}) {
     const QString arquivo = ArquivoFundo(QString::fromLatin1(ext));
-    if (QFileInfo::exists(arquivo)) return arquivo;
+    if (platform::os::ExistsInTree(arquivo)) return arquivo;
   }
   return {};
 }
@@ -166,7 +181,7 @@ void TfrmConfig::rdbComFundoClick() {
 
 void TfrmConfig::edtImagemEscolhida(const QString& arquivo) {
   TMdiBackdrop* fundo = Fundo();
-  if (!fundo || !QFileInfo(arquivo).isFile()) return;
+  if (!fundo || !EhArquivo(arquivo)) return;
   try {
     fundo->LoadPictureFromFile(arquivo);
     fundo->SetEnabled(true);
@@ -223,7 +238,7 @@ void TfrmConfig::AplicaGeral() {
   // No picture named: the wallpaper files stay as they are (the page may be applied for
   // the UFIR alone).
   const bool trocaImagem = com && !imagem.isEmpty();
-  if (trocaImagem && (ExtensaoFundo(imagem).isEmpty() || !QFileInfo(imagem).isFile())) {
+  if (trocaImagem && (ExtensaoFundo(imagem).isEmpty() || !EhArquivo(imagem))) {
     Aviso(QStringLiteral("Selecione uma imagem (*.jpg ou *.bmp) para o plano de fundo."));
     edtImagem->setFocus(Qt::OtherFocusReason);
     return;

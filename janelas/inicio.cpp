@@ -10,6 +10,8 @@
 #include "platform/print/printers.h"
 #include "platform/ui/message_service.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -58,8 +60,16 @@ void CopiaSeFalta(const QString& from, const QString& to) {
 
 bool AbreLogInicio(const QString& folder) {
   FechaLogInicio();
-  auto file = std::make_unique<QFile>(QDir(folder).filePath(QStringLiteral("inicio.log")));
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+  // The program's folder may be the tree's general folder: a link planted at the log's name is
+  // replaced, its target never emptied.
+  const int fd = platform::os::CreateTreeFile(QDir(folder).filePath(QStringLiteral("inicio.log")),
+                                              platform::os::TAtName::Replace, O_WRONLY);
+  if (fd < 0) return false;
+  auto file = std::make_unique<QFile>();
+  if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   traceFile = std::move(file);
   return true;
 }

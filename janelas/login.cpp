@@ -1,5 +1,7 @@
 #include "janelas/login.h"
 
+#include <sys/stat.h>
+
 #include "core/criptografia.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -12,9 +14,11 @@
 #include "platform/dbe/dbetable.h"
 #include "platform/ui/message_service.h"
 #include "platform/os/treefile.h"
+#include "platform/os/treepath.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -205,16 +209,26 @@ bool TLogin::LeUsuarios() {
   // login is refused naming the cause.
   QString causa = QStringLiteral("O cadastro de usuários (CTUS.DBF) está danificado e não pôde "
                                  "ser lido. Restaure a última CÓPIA DE SEGURANÇA (Geral).");
-  const QFileInfo arquivo(QDir(DiretorioUsuarios).filePath(NomeTabelaNaPasta(DiretorioUsuarios,
-                                                                       QStringLiteral("CTUS.DBF"))));
+  const QString nome = NomeTabelaNaPasta(DiretorioUsuarios, QStringLiteral("CTUS.DBF"));
+  const QString arquivo = QDir(DiretorioUsuarios).filePath(nome);
   try {
+    // Looked at by its own name: a link planted there is refused, never followed to the
+    // users of some other tree.
+    struct stat st {};
+    const bool visto = platform::os::StatInTree(arquivo, st);
+    if (visto ? S_ISLNK(st.st_mode) : dbe::RefusedLink(errno)) {
+      causa = QString::fromStdString(
+          dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(arquivo).toStdString())
+              .Message());
+      throw std::runtime_error(arquivo.toStdString() + " is a link");
+    }
     // Something else at the table's name (a folder) is no table, and no station has it open.
-    if (!arquivo.isFile()) {
+    if (!visto || !S_ISREG(st.st_mode)) {
       causa = QStringLiteral("O cadastro de usuários (%1) não é um arquivo de tabela: há uma "
                              "pasta ou outro objeto com esse nome na pasta de dados. Remova-o e "
                              "restaure a última CÓPIA DE SEGURANÇA (Geral).")
-                  .arg(arquivo.fileName());
-      throw std::runtime_error(arquivo.absoluteFilePath().toStdString() + " is not a file");
+                  .arg(nome);
+      throw std::runtime_error(arquivo.toStdString() + " is not a file");
     }
     if (!mdx) RefazIndiceCtus();
     dbe::TTable ctus;

@@ -17,6 +17,7 @@
 #include "janelas/menu_icones.h"
 #include "platform/dbe/progress.h"
 #include "platform/os/shell.h"
+#include "platform/os/treepath.h"
 #include "platform/report/pageset.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -261,7 +261,7 @@ void TfrmTorvik::LigaMenu() {
   RegistraJanela(QStringLiteral("mnuLogErros"), "TfrmLogErrosCon",
                  [] { return new TfrmLogErrosCon; });
   // Without its help file the item stays disabled.
-  if (QFileInfo::exists(ArquivoAjuda()))
+  if (platform::os::ExistsInTree(ArquivoAjuda()))
     RegistraComando(QStringLiteral("mnuConteudo"), [this] { mnuConteudoClick(); });
   // The check item toggles itself; the report entry reads the mirror.
   RegistraComando(QStringLiteral("mnuAutoVisualizarRelatrios"), [] {});

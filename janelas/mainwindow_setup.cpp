@@ -16,10 +16,12 @@
 #include "janelas/inicio.h"
 #include "janelas/login.h"
 #include "janelas/menu.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "reporting/previewlogic.h"
 #include "reporting/previewprovider.h"
 #include "uikit/mdibackdrop.h"
+#include "platform/os/treepath.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -27,7 +29,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
@@ -72,7 +73,7 @@ void TfrmTorvik::CarregaFundo() {
   bool carregado = false;
   for (const char* nome : {"fundo.jpg", "fundo.bmp"}) {
     const QString arquivo = pasta.filePath(QString::fromLatin1(nome));
-    if (!QFileInfo::exists(arquivo)) continue;
+    if (!platform::os::ExistsInTree(arquivo)) continue;
     try {
       imgFundo->LoadPictureFromFile(arquivo);
       carregado = true;
@@ -111,7 +112,7 @@ bool TfrmTorvik::AvisoAtualizacaoLigado() const {
 // ---- layout file -----------------------------------------------------------------------------
 
 void TfrmTorvik::LeLayout() {
-  if (!QFileInfo::exists(ArquivoLayoutIni())) {
+  if (!platform::os::ExistsInTree(ArquivoLayoutIni())) {
     TConfigLayout padrao;  // the defaults, the current update interval
     padrao.AgenteNome = AgenteNome;
     padrao.Hora = HorasAvisoAtualizacao;

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 
 #include "dbfengine/dbfformat.h"
+#include "platform/os/treepath.h"
 
 TArquivoRazao::~TArquivoRazao() {
   if (fd_ >= 0) ::close(fd_);
@@ -16,7 +16,8 @@ TArquivoRazao::~TArquivoRazao() {
 
 bool TArquivoRazao::Abre(const QString& caminho) {
   if (caminho.isEmpty() || fd_ >= 0) return false;
-  fd_ = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A table of the tree: reached beneath its root, never through a link on the way.
+  fd_ = platform::os::OpenInTree(caminho, O_RDONLY);
   if (fd_ < 0) return false;
   struct stat st {};
   uint8_t h[dbfengine::kDbfHeaderSize];

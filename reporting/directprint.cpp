@@ -1,12 +1,12 @@
 #include "reporting/directprint.h"
 
 #include "platform/os/shell.h"
+#include "platform/os/treepath.h"
 #include "platform/print/rawjob.h"
 #include "platform/report/exportfilter.h"
 #include "reporting/textfilter.h"
 
 #include <QDir>
-#include <QFile>
 
 QByteArray DirectStartSequence() {
   return QByteArray("\x1B\x40\x0D\x1B\x74\x01\x1B\x36\x1B\x52\x01\x1B\x78\x00\x1B\x50\x0D", 17);
@@ -22,6 +22,10 @@ int DirectLineWidth(bool condensedRequested) {
 }
 
 namespace {
+
+// The whole report's text is read back at once; a book of thousands of pages passes the bound
+// the tree's small files are read with.
+constexpr qint64 kDirectTextMax = qint64(1) << 30;
 
 // The bytes sent for one Windows-1252 byte; empty: the byte itself.
 QByteArray MapOne(unsigned char c) {
@@ -134,22 +138,23 @@ TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& j
   }
   const QString folder = job.TempFolder.isEmpty() ? platform::os::TempFolder() : job.TempFolder;
   const QString textFile = QDir(folder).filePath(QStringLiteral("relatorio.txt"));
-  QFile::remove(textFile);
+  platform::os::UnlinkInTree(textFile);
   {
     tzrRptTextFilter filter(textFile);
     filter.FirstPage = job.FirstPage;
     filter.LastPage = job.LastPage;
     ExportPageSet(pageSet, filter);
   }
-  QFile file(textFile);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Read back as it was written: by its own name, never through a link put there meanwhile.
+  QByteArray text;
+  const bool read = platform::os::ReadInTree(textFile, text, kDirectTextMax);
+  platform::os::UnlinkInTree(textFile);
+  if (!read) {
     raw.EndPage();
     raw.Close();
     return TDirectPrintResult::NotCreated;
   }
-  QList<QByteArray> lines = file.readAll().split('\n');
-  file.close();
-  QFile::remove(textFile);
+  QList<QByteArray> lines = text.split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last CR LF
 
   const int width = DirectLineWidth(job.CondensedRequested);

@@ -1,6 +1,9 @@
 #include "reporting/preview.h"
 
+#include <sys/stat.h>
+
 #include "platform/os/shell.h"
+#include "platform/os/treepath.h"
 #include "platform/print/printers.h"
 #include "platform/report/pageset.h"
 #include "platform/report/pagesetfile.h"
@@ -17,7 +20,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -534,7 +536,8 @@ void TfrmZRPrintPreview::mnuAbrirRelClick() {
   const QString name = ChooseFile(OpenDialog, kReportFilter,
                                   QStringLiteral("Selecione o arquivo a ser aberto"), QString());
   if (name.isEmpty()) return;
-  if (!QFileInfo(name).isFile()) {
+  struct stat st {};
+  if (!platform::os::StatInTree(name, st) || !S_ISREG(st.st_mode)) {
     MessageDlg(QStringLiteral("Nome de relatório incorreto ou inexistente!"), kAtencao,
                mtInformation, mbOK);
     return;
@@ -573,7 +576,7 @@ void TfrmZRPrintPreview::mnuSalvarRelClick() {
   const QString name =
       ChooseFile(SaveDialog, kReportFilter, kSaveTitle, QStringLiteral("Relatorio.rpag"));
   if (name.isEmpty()) return;
-  if (QFileInfo::exists(name) &&
+  if (platform::os::ExistsInTree(name) &&
       MessageDlg(QStringLiteral("Já existe um relatório com este nome, desej substitui-lo?"),
                  kAtencao, mtInformation, mbYesNo) != mrYes)
     return;
@@ -685,7 +688,7 @@ void TfrmZRPrintPreview::Exporta(TPreviewExport kind) {
     if (!chosen.isEmpty()) {
       const QString name = ExportFileName(chosen, format.Extension);
       bool go = true;
-      if (QFileInfo::exists(name)) {
+      if (platform::os::ExistsInTree(name)) {
         // the old file is replaced only once the new one is written whole
         go =
             MessageDlg(QStringLiteral("Já existe um relatório com este nome, deseja substitui-lo?"),

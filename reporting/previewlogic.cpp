@@ -1,6 +1,7 @@
 #include "reporting/previewlogic.h"
 
 #include "platform/os/shell.h"
+#include "platform/os/treepath.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/pageset.h"
 #include "platform/report/textgrid.h"
@@ -210,8 +211,8 @@ TPreviewExportResult RunPreviewExport(const TPageSet& pageSet, TPreviewExport ki
                      : QStringLiteral("Relatório não foi criado corretamente.");
   }
   filter.reset();  // a filter may close its file only when it is freed
-  return !aborted && QFileInfo::exists(fileName) ? TPreviewExportResult::Written
-                                                 : TPreviewExportResult::NotCreated;
+  return !aborted && platform::os::ExistsInTree(fileName) ? TPreviewExportResult::Written
+                                                          : TPreviewExportResult::NotCreated;
 }
 
 // --- e-mail attachment -----------------------------------------------------------------------

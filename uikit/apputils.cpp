@@ -1,10 +1,14 @@
 #include "uikit/apputils.h"
 
 #include "platform/os/registry.h"
+#include "platform/os/savefile.h"
+#include "platform/os/shell.h"
+#include "uikit/fileutil.h"
 #include "uikit/kitstrutils.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -13,6 +17,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
@@ -61,10 +66,27 @@ TKitIniFile::TKitIniFile(const QString& fileName) {
   fileName_ = QFileInfo(fileName).isAbsolute() || fileName.contains(QLatin1Char('/'))
                   ? fileName
                   : QDir(KitIniFolder()).filePath(fileName);
-  settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+  // A file that cannot be read (missing, or a link refused) starts empty, as a missing one did.
+  QByteArray bytes;
+  ReadNamedFile(fileName_, bytes);
+  work_ = std::make_unique<QTemporaryDir>(
+      QDir(platform::os::TempFolder()).filePath(QStringLiteral("ini-XXXXXX")));
+  const QString copy = QDir(work_->path()).filePath(QStringLiteral("copia.ini"));
+  if (work_->isValid()) {
+    QFile f(copy);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  }
+  settings_ = std::make_unique<QSettings>(copy, QSettings::IniFormat);
 }
 
-TKitIniFile::~TKitIniFile() = default;
+TKitIniFile::~TKitIniFile() {
+  // Written on the way out as the settings object did; a failure here has no one to tell.
+  if (!changed_) return;
+  try {
+    UpdateFile();
+  } catch (const std::exception&) {
+  }
+}
 
 namespace {
 QString SettingsKey(const QString& section, const QString& key) {
@@ -85,10 +107,12 @@ void TKitIniFile::WriteString(const QString& section, const QString& key, const 
   // The settings object quotes and escapes what needs it, so quoted texts round-trip as they
   // are.
   settings_->setValue(SettingsKey(section, key), value);
+  changed_ = true;
 }
 
 void TKitIniFile::EraseSection(const QString& section) {
   settings_->remove(section);
+  changed_ = true;
 }
 
 bool TKitIniFile::ValueExists(const QString& section, const QString& key) {
@@ -96,9 +120,19 @@ bool TKitIniFile::ValueExists(const QString& section, const QString& key) {
 }
 
 void TKitIniFile::UpdateFile() {
-  settings_->sync();
-  if (settings_->status() != QSettings::NoError)
+  const auto fail = [this] {
     throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName_).toStdString());
+  };
+  settings_->sync();
+  if (settings_->status() != QSettings::NoError || !work_->isValid()) fail();
+  QFile copy(settings_->fileName());
+  if (!copy.open(QIODevice::ReadOnly)) fail();
+  const QByteArray bytes = copy.readAll();
+  platform::os::TTreeSaveFile file(fileName_);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+      !platform::os::CommitWhole(file))
+    fail();
+  changed_ = false;
 }
 
 TKitRegIniFile::TKitRegIniFile(const QString& key, Root root, bool readOnly)

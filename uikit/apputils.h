@@ -9,6 +9,7 @@
 
 class QObject;
 class QSettings;
+class QTemporaryDir;
 class QWidget;
 
 namespace platform::os {
@@ -49,7 +50,12 @@ class TKitIniFile : public TKitCustomIniFile {
 
  private:
   QString fileName_;
+  // The file may lie in the office's tree (the program's folder): read there by its own name,
+  // the settings worked on in a private copy, and written back whole over its name, a link
+  // planted there replaced, never followed.
+  std::unique_ptr<QTemporaryDir> work_;
   std::unique_ptr<QSettings> settings_;
+  bool changed_ = false;
 };
 
 // A key of the registry store; each section is a sub-key, each key a value under it.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+#include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 #include "uikit/fileutil.h"
 #include "uikit/kitutils.h"
@@ -48,7 +49,7 @@ TFilenameEdit::TFilenameEdit(QWidget* parent) : TFileDirEdit(parent) {
 }
 
 QString TFilenameEdit::UnquoteFileName(const QString& text) {
-  if (!text.isEmpty() && QFileInfo::exists(text)) return text;
+  if (!text.isEmpty() && platform::os::ExistsInTree(text)) return text;
   return GetCmdParam(text, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "uikit/mdibackdrop.h"
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uikit/fileutil.h"
 #include "uikit/jpegdecode.h"
 
 namespace {
@@ -141,12 +143,16 @@ void TMdiBackdrop::SetPicture(const QImage& picture) {
 
 void TMdiBackdrop::LoadPictureFromFile(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
-  QImage image;
+  // The installed wallpaper lies in the program's folder, which may be the office's tree.
+  QByteArray bytes;
   QString error;
+  if (!ReadNamedFile(fileName, bytes, &error)) throw EMdiBackdrop(error.toStdString());
+  QImage image;
   if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-    image = LoadJpegFile(fileName, &error);
+    image = DecodeJpeg(bytes, &error);
   } else {
-    QImageReader reader(fileName);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     image = reader.read();
     if (image.isNull()) error = reader.errorString();
   }

@@ -1,13 +1,17 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cerrno>
 #include <memory>
 
 #include "platform/net/curlglobal.h"
+#include "platform/os/treefile.h"
 
 namespace net {
 
@@ -178,10 +182,15 @@ TRespostaHttp BaixaArquivo(const QString& endereco, const QString& arquivo,
                            const std::atomic<bool>* cancelar) {
   GaranteCurlIniciado();
   TRespostaHttp r;
-  QFile destino(arquivo);
-  if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // The download may go to a folder of the office's tree: made there beneath its root, a link
+  // planted at its name replaced, never written through.
+  const int fd = platform::os::CreateTreeFile(arquivo, platform::os::TAtName::Replace, O_WRONLY);
+  const int erro = errno;
+  QFile destino;
+  if (fd >= 0 && !destino.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+  if (!destino.isOpen()) {
     r.erro = QStringLiteral("Não foi possível criar o arquivo ") + arquivo + ": " +
-             destino.errorString();
+             (fd < 0 ? qt_error_string(erro) : destino.errorString());
     return r;
   }
   HttpTransferencia t;

@@ -1,10 +1,15 @@
 #include "platform/net/mime.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
+
+#include "platform/os/treepath.h"
 
 namespace net {
 namespace {
@@ -133,8 +138,19 @@ AnexoEmail AnexoDeArquivo(const QString& caminho) {
 }
 
 void LeAnexo(AnexoEmail& anexo) {
-  QFile f(anexo.caminho);
-  if (!f.open(QIODevice::ReadOnly))
+  // A report exported into the office's tree is read by its own name there: a link a member
+  // planted would send some other file away. Elsewhere the user's file is read as it is.
+  QFile f;
+  bool aberto = false;
+  if (platform::os::InTree(anexo.caminho)) {
+    const int fd = platform::os::OpenInTree(anexo.caminho, O_RDONLY);
+    aberto = fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !aberto) ::close(fd);
+  } else {
+    f.setFileName(anexo.caminho);
+    aberto = f.open(QIODevice::ReadOnly);
+  }
+  if (!aberto)
     throw MimeErro(QStringLiteral("Não foi possível ler o anexo %1.").arg(anexo.caminho));
   anexo.dados = f.readAll();
   if (f.error() != QFileDevice::NoError)

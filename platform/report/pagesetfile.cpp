@@ -39,6 +39,10 @@
 #include "platform/report/pagesetfile.h"
 #include "platform/report/pageset.h"
 #include "platform/os/savefile.h"
+#include "platform/os/treepath.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -264,9 +268,11 @@ void TPageSet::SaveToFile(const QString& fileName) const {
 }
 
 void TPageSet::LoadFromFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ERptFileError(QString::fromUtf8(rptmsg::SCannotOpen).arg(fileName));
+  // Saved where the user chose, maybe in the office's tree: read by its own name there.
+  const int fd = platform::os::OpenInTree(fileName, O_RDONLY);
+  QFile file;
+  if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+  if (!file.isOpen()) throw ERptFileError(QString::fromUtf8(rptmsg::SCannotOpen).arg(fileName));
   LoadFromBytes(file.readAll());
 }
 

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +24,7 @@
 #include "govfiles/importa_lancamentos_form.h"
 #include "govfiles/layouts_importacao.h"
 #include "importa_teste.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/common/atalhos.h"
 #include "tests/govfiles/valores_importacao.h"
@@ -416,6 +419,27 @@ TEST_F(ImportaTeste, TotaisQuePassamDoLimiteSaoRecusados) {
       LeArquivoImportacao(Parametros(Arquivo(linhas), LayoutDelimitado()), {});
   EXPECT_TRUE(r.problemas.contains(
       QStringLiteral("Linha 92234: Total de débitos ou de créditos passa do limite.")));
+}
+
+// The file to import may lie in the office's tree: a link planted at its name, or a folder on
+// the way swapped for one, is refused and said so, nothing read from where it points.
+TEST_F(ImportaTeste, ArquivoAlcancadoPorAtalhoNaArvoreERecusado) {
+  QTemporaryDir fora;
+  const QString alheio = QDir(fora.path()).filePath("imp.txt");
+  ASSERT_TRUE(QFile::copy(Arquivo(Boas()), alheio));
+  const QString dados = QDir(d.dados).absolutePath();
+  platform::os::TTreeRootsForTest raizes(dados, QFileInfo(dados).path());
+  ASSERT_TRUE(QFile::link(alheio, QDir(dados).filePath("atalho.txt")));
+  ASSERT_TRUE(QFile::link(fora.path(), QDir(dados).filePath("integra")));
+  for (const char* nome : {"atalho.txt", "integra/imp.txt"}) {
+    SCOPED_TRACE(nome);
+    const TLeituraImportacao r =
+        LeArquivoImportacao(Parametros(QDir(dados).filePath(nome), LayoutDelimitado()), {});
+    EXPECT_FALSE(r.Valida());
+    EXPECT_TRUE(r.entradas.empty());
+    EXPECT_EQ(r.problemas.filter("atalho (link simbólico)").size(), 1)
+        << r.problemas.join("\n").toStdString();
+  }
 }
 
 TEST(ImportaCampos, CampoDelimitadoAlemDoFimEVazio) {

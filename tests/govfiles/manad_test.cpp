@@ -211,9 +211,14 @@ TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
   const TCaso casos[] = {
       {"responsavel ausente", [](TOpcoesManad& o) { o.Responsavel = "0099"; }},
       {"contabilista ausente", [](TOpcoesManad& o) { o.Contabilista = "0098"; }},
-      {"folha inexistente", [this](TOpcoesManad& o) { o.ArquivoFolha = saida.filePath("nada.txt"); }},
+      {"folha inexistente",
+       [this](TOpcoesManad& o) { o.ArquivoFolha = saida.filePath("nada.txt"); }},
       {"registro K desconhecido", [folha](TOpcoesManad& o) { o.ArquivoFolha = folha; }},
+      // A link at the payroll's name is refused, never read through.
+      {"folha por atalho",
+       [this](TOpcoesManad& o) { o.ArquivoFolha = saida.filePath("atalho.txt"); }},
   };
+  ASSERT_TRUE(QFile::link(folha, saida.filePath("atalho.txt")));
   for (const TCaso& c : casos) {
     QFile antigo(arq);
     ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
@@ -228,6 +233,10 @@ TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
     EXPECT_EQ(QDir(saida.path()).entryList({"f.TXT*", "*.tmp"}, QDir::Files), QStringList{"f.TXT"}) << c.nome;
   }
   EXPECT_TRUE(mensagens.filter("Arquivo MANAD inválido: linha 2").size() == 1) << mensagens.join(';').toStdString();
+  EXPECT_EQ(mensagens.filter("Arquivo não encontrado!").size(), 1)
+      << mensagens.join(';').toStdString();
+  EXPECT_EQ(mensagens.filter("atalho (link simbólico)").size(), 1)
+      << mensagens.join(';').toStdString();
 }
 
 // A code the registers lack is refused with the code named, before anything is written: no

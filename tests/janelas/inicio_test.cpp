@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 #include "janelas/mainwindow.h"
 #include "janelas/menu.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/treepath.h"
 #include "platform/print/printers.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
@@ -49,6 +52,33 @@ TEST(LogInicioTest, LinesAreWrittenAtOnceAndTheFileStartsEmpty) {
   EXPECT_FALSE(LogInicioAberto());
   GravaLogInicio("lost");  // no trace open: nothing happens
   EXPECT_EQ(InicioLinhas(log), QStringList({"Run"}));
+}
+
+// The program's folder may be the tree's general folder, which every member writes: a link
+// planted at the trace's name must not have its target emptied and written.
+TEST(LogInicioTest, LinkAtTheTraceNameIsReplacedItsTargetUntouched) {
+  QTemporaryDir tmp, fora;
+  const QString alvo = QDir(fora.path()).filePath("alheio.txt");
+  {
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("de outro usuario\n");
+  }
+  ASSERT_TRUE(QDir(tmp.path()).mkdir("Dados"));
+  const QString log = QDir(tmp.path()).filePath("inicio.log");
+  for (const bool raiz : {false, true}) {
+    SCOPED_TRACE(raiz ? "beneath the roots" : "beneath no root");
+    platform::os::TTreeRootsForTest raizes(raiz ? QDir(tmp.path()).filePath("Dados") : QString(),
+                                           raiz ? tmp.path() : QString());
+    QFile::remove(log);
+    ASSERT_TRUE(QFile::link(alvo, log));
+    ASSERT_TRUE(AbreLogInicio(tmp.path()));
+    GravaLogInicio("MOTOR");
+    FechaLogInicio();
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_EQ(InicioLinhas(log), QStringList({"MOTOR"}));
+    EXPECT_EQ(InicioLinhas(alvo), QStringList({"de outro usuario"}));
+  }
 }
 
 TEST(LogInicioTest, FolderThatCannotHoldTheTraceGoesOnWithout) {

@@ -268,23 +268,43 @@ TEST_F(LoginTest, AUsersTableInAnySpellingAsksForThePassword) {
   }
 }
 
-// Something that is no table at the users table's name (a folder) refuses the login saying
-// so, not that another station has the table open.
-TEST_F(LoginTest, AFolderAtTheUsersTablesNameRefusesTheLoginSayingWhat) {
+// Something that is no table of the tree at the users table's name (a folder, a link to some
+// other tree's users) refuses the login saying so, not that another station has the table open.
+TEST_F(LoginTest, SomethingElseAtTheUsersTablesNameRefusesTheLoginSayingWhat) {
   GravaUsuarioRegistro("ANA", "segredo");
-  ASSERT_TRUE(QDir().mkpath(geral + "/CTUS.DBF"));
-  TLogin login;
-  platform::ui::ScopedResponder respostas(
-      [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-  respostas.Expect(platform::ui::mrOk)
-      .WithCaption("Atenção !")
-      .WithTextContaining("(CTUS.DBF) não é um arquivo de tabela");
-  EXPECT_FALSE(login.Prepara());
-  EXPECT_FALSE(login.LoginAceito());
-  EXPECT_EQ(respostas.Pending(), 0);
-  ASSERT_EQ(respostas.Seen().size(), 1);
-  EXPECT_TRUE(respostas.Seen()[0].text.contains("O sistema não poderá ser aberto."));
-  EXPECT_FALSE(respostas.Seen()[0].text.contains("estação"));
+  QTemporaryDir fora;
+  const QString alheio = QDir(fora.path()).filePath("CTUS.DBF");
+  {
+    QFile f(alheio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("de outra arvore");
+  }
+  const QString nome = geral + "/CTUS.DBF";
+  const struct {
+    const char* caso;
+    std::function<bool()> planta;
+    const char* texto;
+  } casos[] = {
+      {"folder", [&] { return QDir().mkpath(nome); }, "(CTUS.DBF) não é um arquivo de tabela"},
+      {"link", [&] { return QFile::link(alheio, nome); }, "é um atalho (link simbólico)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_TRUE(c.planta());
+    TLogin login;
+    platform::ui::ScopedResponder respostas(
+        [](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    respostas.Expect(platform::ui::mrOk)
+        .WithCaption("Atenção !")
+        .WithTextContaining(QString::fromUtf8(c.texto));
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_FALSE(login.LoginAceito());
+    EXPECT_EQ(respostas.Pending(), 0);
+    ASSERT_EQ(respostas.Seen().size(), 1);
+    EXPECT_TRUE(respostas.Seen()[0].text.contains("O sistema não poderá ser aberto."));
+    EXPECT_FALSE(respostas.Seen()[0].text.contains("estação"));
+    ASSERT_TRUE(QFile::remove(nome) || QDir(nome).removeRecursively());
+  }
 }
 
 // A users table that cannot be read refuses the login with its cause: neither the station's

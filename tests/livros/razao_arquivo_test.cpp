@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "platform/os/treepath.h"
+
 namespace {
 
 // A table's bytes: a header of cabecalho bytes (version, lengths, the descriptors' terminator),
@@ -105,6 +107,23 @@ TEST_F(RazaoArquivoTest, RefusesWhatIsNoTablesFile) {
                       QFile::encodeName(pasta.filePath("L.DBF")).constData()),
             0);
   EXPECT_FALSE(atalho.Abre(pasta.filePath("L.DBF")));  // a link is not followed
+}
+
+// A year's folder of the tree swapped for a link to some other tree's books: its tables are
+// not read through it.
+TEST_F(RazaoArquivoTest, RefusesATableReachedThroughALinkedFolderOfTheTree) {
+  QTemporaryDir outra;
+  QFile alheio(QDir(outra.path()).filePath("CGMM01.DBF"));
+  ASSERT_TRUE(alheio.open(QIODevice::WriteOnly));
+  alheio.write(Tabela(65, 10, 3));
+  alheio.close();
+  ASSERT_TRUE(QDir(pasta.path()).mkpath("Dados/0001"));
+  ASSERT_TRUE(QFile::link(outra.path(), pasta.filePath("Dados/0001/2024")));
+  platform::os::TTreeRootsForTest raizes(pasta.filePath("Dados"), pasta.path());
+  TArquivoRazao f;
+  EXPECT_FALSE(f.Abre(pasta.filePath("Dados/0001/2024/CGMM01.DBF")));
+  TArquivoRazao direto;
+  EXPECT_TRUE(direto.Abre(alheio.fileName()));  // beneath no root: the file as it is
 }
 
 TEST_F(RazaoArquivoTest, SameLayoutButForTheLastWriteAndTheCount) {

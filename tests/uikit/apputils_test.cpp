@@ -1,8 +1,12 @@
 #include "uikit/apputils.h"
 
 #include "platform/os/registry.h"
+#include "platform/os/treepath.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -78,6 +82,36 @@ TEST(AppUtils, IniAndRegistryStoresReadAndWriteTheSame) {
   EXPECT_EQ(StorageReadString(nullptr, "Secao", "Aspas", "padrão"), "padrão");
   SetKitIniFolder(QString());
   platform::os::Registry::SetStoreFolder(QString());
+}
+
+// The forms' INI file lies in the program's folder, which may be the office's tree: a link a
+// member planted at its name is neither read through nor written through; the file written in
+// its place holds what was stored.
+TEST(AppUtils, IniFileInTheTreeIsNeverReachedThroughALink) {
+  QTemporaryDir arvore, fora;
+  ASSERT_TRUE(QDir(arvore.path()).mkdir("Dados"));
+  const QString alheio = QDir(fora.path()).filePath("alheio.ini");
+  {
+    QFile f(alheio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Secao]\nSegredo=de outro usuario\n");
+  }
+  const QString ini = QDir(arvore.path()).filePath("ORBALISTRA.INI");
+  ASSERT_TRUE(QFile::link(alheio, ini));
+  platform::os::TTreeRootsForTest raizes(QDir(arvore.path()).filePath("Dados"), arvore.path());
+  {
+    TKitIniFile f(ini);
+    EXPECT_EQ(f.ReadString("Secao", "Segredo", "nada"), "nada");
+    f.WriteString("Secao", "Largura", "640");
+    f.UpdateFile();
+  }
+  EXPECT_FALSE(QFileInfo(ini).isSymLink());
+  QFile alvo(alheio);
+  ASSERT_TRUE(alvo.open(QIODevice::ReadOnly));
+  EXPECT_EQ(alvo.readAll(), "[Secao]\nSegredo=de outro usuario\n");
+  TKitIniFile lido(ini);
+  EXPECT_EQ(lido.ReadString("Secao", "Largura", ""), "640");
+  EXPECT_EQ(lido.ReadString("Secao", "Segredo", "nada"), "nada");
 }
 
 TEST(AppUtils, DefaultStorageNames) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -112,6 +115,25 @@ TEST_F(HttpTest, DownloadWritesTheFileReportsProgressAndFollowsRedirects) {
   EXPECT_EQ(ultimo, dados.size());
   EXPECT_EQ(total, dados.size());
   EXPECT_EQ(Le(Arquivo("destino.bin")), dados);
+}
+
+// The download folder may lie in the office's tree: a link a member planted at the file's name
+// is replaced by the download, its target left as it was.
+TEST_F(HttpTest, DownloadReplacesALinkAtItsNameNeverWritingThroughIt) {
+  QTemporaryDir fora;
+  const QString alheio = QDir(fora.path()).filePath("alheio.bin");
+  {
+    QFile f(alheio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("de outro usuario");
+  }
+  ASSERT_TRUE(QFile::link(alheio, Arquivo("atalho.bin")));
+  servidor.Texto("/novo.bin", QString(5000, 'n'));
+  const net::TRespostaHttp r = net::BaixaArquivo(Url("/novo.bin"), Arquivo("atalho.bin"));
+  ASSERT_TRUE(r.Ok() && r.Completa()) << r.erro.toStdString();
+  EXPECT_FALSE(QFileInfo(Arquivo("atalho.bin")).isSymLink());
+  EXPECT_EQ(Le(Arquivo("atalho.bin")), QByteArray(5000, 'n'));
+  EXPECT_EQ(Le(alheio), "de outro usuario");
 }
 
 TEST_F(HttpTest, TruncatedDownloadAndCancelledDownloadFail) {

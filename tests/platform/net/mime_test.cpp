@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "platform/os/treepath.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/platform/net/smtp_sink.h"
 
@@ -172,6 +175,33 @@ TEST(MimeCodificacao, DatesAndAttachmentTypes) {
   }
   net::AnexoEmail falta = net::AnexoDeArquivo(dir.filePath(QStringLiteral("nao_existe.txt")));
   EXPECT_THROW(net::LeAnexo(falta), net::MimeErro);
+}
+
+// A report exported into the office's tree and sent by e-mail: a link a member planted at its
+// name, or on the way to it, must not send some other file away; the user's own link outside
+// the tree is followed.
+TEST(MimeCodificacao, AttachmentInTheTreeIsNeverReadThroughALink) {
+  QTemporaryDir arvore, fora;
+  ASSERT_TRUE(QDir(arvore.path()).mkdir("Dados"));
+  const QString alheio = fora.filePath("segredo.txt");
+  {
+    QFile f(alheio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("de outro usuario");
+  }
+  ASSERT_TRUE(QFile::link(alheio, arvore.filePath("Dados/REL.TXT")));
+  ASSERT_TRUE(QFile::link(fora.path(), arvore.filePath("Dados/pasta")));
+  ASSERT_TRUE(QFile::link(alheio, fora.filePath("meu.txt")));
+  platform::os::TTreeRootsForTest raizes(arvore.filePath("Dados"), arvore.path());
+  for (const char* nome : {"Dados/REL.TXT", "Dados/pasta/segredo.txt"}) {
+    SCOPED_TRACE(nome);
+    net::AnexoEmail a = net::AnexoDeArquivo(arvore.filePath(QString::fromLatin1(nome)));
+    EXPECT_THROW(net::LeAnexo(a), net::MimeErro);
+    EXPECT_TRUE(a.dados.isEmpty());
+  }
+  net::AnexoEmail meu = net::AnexoDeArquivo(fora.filePath("meu.txt"));
+  net::LeAnexo(meu);
+  EXPECT_EQ(meu.dados, "de outro usuario");
 }
 
 }  // namespace
