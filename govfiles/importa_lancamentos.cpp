@@ -138,7 +138,7 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
   const TLayoutImportacao& l = p.layout;
   // The file may lie in the office's tree (the other products' folders there): reached beneath
   // its root, never through a link.
-  const int fd = platform::os::OpenInTree(p.arquivo, O_RDONLY);
+  const int fd = platform::os::OpenNamedFile(p.arquivo, O_RDONLY);
   const int erro = errno;
   QFile arquivo;
   if (fd >= 0 && !arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);

@@ -372,7 +372,7 @@ QString TGeradorManad::ConverteContaK200(const QString& linha) {
 bool TGeradorManad::ImportaBlocoK() {
   // The payroll's file may lie in the office's tree (another product's folder there): reached
   // beneath its root, never through a link.
-  const int fd = platform::os::OpenInTree(o_.ArquivoFolha, O_RDONLY);
+  const int fd = platform::os::OpenNamedFile(o_.ArquivoFolha, O_RDONLY);
   const int erro = errno;
   QFile f;
   if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);

@@ -9,10 +9,10 @@
 #include "maintenance/email_senha.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
-#include "platform/dbe/dbeerrors.h"
 #include "platform/os/savefile.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
+#include "uikit/fileutil.h"
 #include "uikit/kitcombos.h"
 #include "uikit/kitmaskedits.h"
 
@@ -663,11 +663,9 @@ void TfrmEmail::tlbtnAbrirClick() {
   if (arquivo.isEmpty()) return;
   // The draft may lie in the data tree: never read through a link planted there.
   QByteArray rtf;
-  if (!platform::os::ReadInTree(arquivo, rtf)) {
-    MessageDlg(dbe::RefusedLink(errno)
-                   ? QString::fromStdString(
-                         dbe::ERefusedName(dbe::TRefusal::Link, arquivo.toStdString()).Message())
-                   : QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivo),
+  QString motivo;
+  if (!ReadNamedFile(arquivo, rtf, &motivo)) {
+    MessageDlg(QStringLiteral("Não foi possível ler o arquivo %1.\n%2").arg(arquivo, motivo),
                kEmailAtencao, mtWarning, mbOK);
     return;
   }

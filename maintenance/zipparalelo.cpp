@@ -321,7 +321,7 @@ void DecodificaEntrada(const std::string& arquivo, const zip::TZipHeaderInfo& h,
   if (h.Encrypted()) throw danificado("protegido por senha");
   if (!zip::IsSupportedMethod(h.CompressionMethod)) throw danificado("método desconhecido");
   // The archive may lie in the office's tree: never read through a link.
-  const int fdArquivo = platform::os::OpenInTree(QFile::decodeName(arquivo.c_str()), O_RDONLY);
+  const int fdArquivo = platform::os::OpenNamedFile(QFile::decodeName(arquivo.c_str()), O_RDONLY);
   TArquivoC f(fdArquivo >= 0 ? ::fdopen(fdArquivo, "rb") : nullptr, std::fclose);
   if (!f) {
     if (fdArquivo >= 0) ::close(fdArquivo);

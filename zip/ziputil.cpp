@@ -376,7 +376,7 @@ int OpenFileInTree(const std::string& name, int flags) {
     errno = ENOENT;
     return -1;
   }
-  return platform::os::OpenInTree(Native(name), flags);
+  return platform::os::OpenNamedFile(Native(name), flags);
 }
 
 bool FileExists(const std::string& fileName) {

@@ -513,6 +513,12 @@ int OpenInTree(const QString& path, int flags) {
   return s.folder.Open(s.name, flags);
 }
 
+int OpenNamedFile(const QString& path, int flags) {
+  if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) || InTree(path))
+    return OpenInTree(path, flags);
+  return ::open(QFile::encodeName(Clean(path)).constData(), flags | O_CLOEXEC);
+}
+
 bool StatInTree(const QString& path, struct stat& st) {
   const QString clean = Clean(path);
   QString below;

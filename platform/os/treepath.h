@@ -148,6 +148,9 @@ class TTreeFolder {
 
 // The folder of the path opened beneath its root and the act done on its last name there.
 int OpenInTree(const QString& path, int flags);
+// A file the user named (an archive, a file to import): beneath a root as OpenInTree; elsewhere
+// a read follows the user's own links as any program would, a write never does.
+int OpenNamedFile(const QString& path, int flags);
 bool StatInTree(const QString& path, struct stat& st);
 bool ExistsInTree(const QString& path);
 bool UnlinkInTree(const QString& path);
