@@ -272,6 +272,25 @@ TEST_P(TreePathTest, OutsideTheRootsOnlyTheLastNameIsChecked) {
   errno = 0;
   EXPECT_LT(OpenInTree(ano + "/CGLA02.DBF", O_RDWR), 0);
   EXPECT_EQ(errno, ELOOP);
+  // A file the user named: read through the user's own link there, never written through it.
+  const int lido = OpenNamedFile(ano + "/CGLA02.DBF", O_RDONLY);
+  EXPECT_GE(lido, 0);
+  if (lido >= 0) ::close(lido);
+  EXPECT_LT(OpenNamedFile(ano + "/CGLA02.DBF", O_WRONLY), 0);
+}
+
+// In the tree a file the user named is reached as every other name of it.
+TEST_P(TreePathTest, ANamedFileInTheTreeIsNeverReadThroughALink) {
+  Link(fora + "/.bashrc", ano + "/CGLA02.DBF");
+  Link(fora + "/pasta", ano + "/copias");
+  for (const QString& p : {ano + "/CGLA02.DBF", ano + "/copias/dele.txt"}) {
+    errno = 0;
+    EXPECT_LT(OpenNamedFile(p, O_RDONLY), 0) << p.toStdString();
+    EXPECT_EQ(errno, ELOOP) << p.toStdString();
+  }
+  const int fd = OpenNamedFile(ano + "/CGLA01.DBF", O_RDONLY);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) ::close(fd);
 }
 
 // The recorder is told every name acted on.
