@@ -51,7 +51,7 @@ struct TRecord {
   dev_t device = 0;
   ino_t inode = 0;
   QString path;
-  QByteArray nativePath;  // path as the system takes it, asked at every operation
+  QByteArray nativeName;  // its name in the folder as the system takes it, asked at every operation
   std::map<QString, int> files;  // name, times noted by open scopes
   // The line in the body (the encoded name and '\n') of each file ever named, made once: the
   // files of a post come and go at each one.
@@ -321,7 +321,7 @@ TRecord& Make(TState& s, const QString& folder) {
   made.device = st.st_dev;
   made.inode = st.st_ino;
   made.path = path;
-  made.nativePath = Native(path);
+  made.nativeName = Native(name);
   r = std::move(made);
   return r;
 }
@@ -332,7 +332,9 @@ void Revalidate(TState& s, const QString& folder) {
   const auto r = s.records.find(folder);
   if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
   struct stat st {};
-  if (platform::os::StatWithoutTimes(r->second.nativePath.constData(), st) &&
+  const platform::os::TTreeFolder dir(folder);
+  if (dir.Valid() &&
+      platform::os::StatWithoutTimesAt(dir.Fd(), r->second.nativeName.constData(), st) &&
       st.st_dev == r->second.device && st.st_ino == r->second.inode)
     return;
   ::close(r->second.fd);

@@ -17,7 +17,8 @@ bool Fill(int dirFd, const char* path, int flags, struct stat& st) {
   if (::statx(dirFd, path, flags, kWithoutTimes, &x) != 0) {
     if (errno != ENOSYS) return false;
     // A kernel before statx: the plain call, times and all.
-    return (flags & AT_EMPTY_PATH) ? ::fstat(dirFd, &st) == 0 : ::stat(path, &st) == 0;
+    return (flags & AT_EMPTY_PATH) ? ::fstat(dirFd, &st) == 0
+                                   : ::fstatat(dirFd, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
   }
   st = {};
   st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
@@ -37,6 +38,8 @@ bool Fill(int dirFd, const char* path, int flags, struct stat& st) {
 
 bool StatWithoutTimes(int fd, struct stat& st) { return Fill(fd, "", AT_EMPTY_PATH, st); }
 
-bool StatWithoutTimes(const char* path, struct stat& st) { return Fill(AT_FDCWD, path, 0, st); }
+bool StatWithoutTimesAt(int dirFd, const char* name, struct stat& st) {
+  return Fill(dirFd, name, AT_SYMLINK_NOFOLLOW, st);
+}
 
 }  // namespace platform::os

@@ -14,7 +14,8 @@ namespace platform::os {
 
 // As fstat, with the times left zero.
 bool StatWithoutTimes(int fd, struct stat& st);
-// As stat (links followed), with the times left zero.
-bool StatWithoutTimes(const char* path, struct stat& st);
+// As fstatat of name in the folder dirFd, a link's own (never followed), with the times left
+// zero.
+bool StatWithoutTimesAt(int dirFd, const char* name, struct stat& st);
 
 }  // namespace platform::os

@@ -44,17 +44,20 @@ TEST(StatWithoutTimes, TellsWhatStatTellsButTheTimes) {
   ExpectSameAsStat(ours, plain);
   EXPECT_EQ(ours.st_size, 4100);
 
-  // A path is followed as stat follows it: the link answers for the file it names.
-  for (const QByteArray& path : {file, link, QFile::encodeName(dir.path())}) {
-    SCOPED_TRACE(path.constData());
-    ASSERT_EQ(::stat(path.constData(), &plain), 0);
-    ASSERT_TRUE(StatWithoutTimes(path.constData(), ours));
+  // A name in a folder is its own: a link answers for itself, never for the file it names.
+  const int at = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY);
+  ASSERT_GE(at, 0);
+  for (const char* name : {"a.dbf", "link"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(::fstatat(at, name, &plain, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_TRUE(StatWithoutTimesAt(at, name, ours));
     ExpectSameAsStat(ours, plain);
   }
   ::close(fd);
 
   errno = 0;
-  EXPECT_FALSE(StatWithoutTimes(QFile::encodeName(dir.filePath("none")).constData(), ours));
+  EXPECT_FALSE(StatWithoutTimesAt(at, "none", ours));
+  ::close(at);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_FALSE(StatWithoutTimes(fd, ours));  // closed
   EXPECT_EQ(errno, EBADF);
