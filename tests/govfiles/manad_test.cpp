@@ -18,6 +18,7 @@
 #include "govfiles/manad_form.h"
 #include "govfiles/sinco_form.h"
 #include "govfiles/sped_ecd_form.h"
+#include "platform/os/treepath.h"
 #include "tests/govfiles/manad_sinco_teste.h"
 #include "tests/govfiles/verifica_manad.h"
 
@@ -204,6 +205,8 @@ TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
     std::function<void(TOpcoesManad&)> muda;
   };
   const QString folha = saida.filePath("ruim.txt");
+  ASSERT_FALSE(platform::os::TreeDataRoot().isEmpty());
+  const QString atalhoNaArvore = QDir(platform::os::TreeDataRoot()).filePath("atalho.txt");
   QFile f(folha);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("K001|0\r\nK999|1\r\n");
@@ -214,10 +217,14 @@ TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
       {"folha inexistente",
        [this](TOpcoesManad& o) { o.ArquivoFolha = saida.filePath("nada.txt"); }},
       {"registro K desconhecido", [folha](TOpcoesManad& o) { o.ArquivoFolha = folha; }},
-      // A link at the payroll's name is refused, never read through.
-      {"folha por atalho",
+      // A link planted at the payroll's name in the office's tree is refused, never read
+      // through; the user's own link elsewhere leads to the file, as in any program.
+      {"folha por atalho na arvore",
+       [&](TOpcoesManad& o) { o.ArquivoFolha = atalhoNaArvore; }},
+      {"folha por atalho do usuario",
        [this](TOpcoesManad& o) { o.ArquivoFolha = saida.filePath("atalho.txt"); }},
   };
+  ASSERT_TRUE(QFile::link(folha, atalhoNaArvore));
   ASSERT_TRUE(QFile::link(folha, saida.filePath("atalho.txt")));
   for (const TCaso& c : casos) {
     QFile antigo(arq);
@@ -232,7 +239,8 @@ TEST_F(ManadTest, FailuresLeaveNoFinishedFile) {
     EXPECT_EQ(ver.readAll(), "ANTIGO") << c.nome;
     EXPECT_EQ(QDir(saida.path()).entryList({"f.TXT*", "*.tmp"}, QDir::Files), QStringList{"f.TXT"}) << c.nome;
   }
-  EXPECT_TRUE(mensagens.filter("Arquivo MANAD inválido: linha 2").size() == 1) << mensagens.join(';').toStdString();
+  EXPECT_EQ(mensagens.filter("Arquivo MANAD inválido: linha 2").size(), 2)
+      << mensagens.join(';').toStdString();
   EXPECT_EQ(mensagens.filter("Arquivo não encontrado!").size(), 1)
       << mensagens.join(';').toStdString();
   EXPECT_EQ(mensagens.filter("atalho (link simbólico)").size(), 1)
