@@ -174,6 +174,21 @@ TEST(EstruturasRead, CatalogueWrittenByPythonDbfIsRead) {
 // A catalogue refused (a table claiming records of 65,535 bytes, a swap journal planted beside
 // it naming a file outside its folder) is named to the user in Portuguese, never in the
 // engine's English, and the start does not go on without it.
+
+// The start refused for the catalogue: what the user was told (the catalogue left unloaded).
+QString CatalogoRecusado() {
+  QString dito;
+  {
+    ScopedResponder answers;
+    answers.Expect(mrOk).WithTextContaining("Arquivo de estrutura inválido");
+    Estruturas.clear();
+    EXPECT_FALSE(CarregaEstruturas());
+    if (!answers.Seen().isEmpty()) dito = answers.Seen().front().text;
+  }
+  EXPECT_TRUE(Estruturas.empty());
+  return dito;
+}
+
 TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
   const TArvoreCatalogos arvore;
   const QString& dados = arvore.dados;
@@ -199,15 +214,7 @@ TEST(EstruturasRead, ARefusedCatalogueIsToldInPortugueseAndStopsTheStart) {
     if (!c.diario.isEmpty()) {
       ASSERT_NO_FATAL_FAILURE(EscreveArquivo(dados + "/.orbalistra-troca", c.diario));
     }
-    QString dito;
-    {
-      ScopedResponder answers;
-      answers.Expect(mrOk).WithTextContaining("Arquivo de estrutura inválido");
-      Estruturas.clear();
-      EXPECT_FALSE(CarregaEstruturas());
-      if (!answers.Seen().isEmpty()) dito = answers.Seen().front().text;
-    }
-    EXPECT_TRUE(Estruturas.empty());
+    const QString dito = CatalogoRecusado();
     EXPECT_TRUE(dito.contains(QString::fromUtf8(c.dito))) << dito.toStdString();
     EXPECT_TRUE(dito.contains("CONTABIL.STR")) << dito.toStdString();
     for (const char* ingles : {"BufferSize", "Corrupt", "names", "too small"})
@@ -231,15 +238,7 @@ TEST(EstruturasRead, ACatalogueThatIsALinkIsRefusedNeverMissing) {
     ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(),
                         QFile::encodeName(dados + "/CONTABIL.STR").constData()),
               0);
-    QString dito;
-    {
-      ScopedResponder answers;
-      answers.Expect(mrOk).WithTextContaining("Arquivo de estrutura inválido");
-      Estruturas.clear();
-      EXPECT_FALSE(CarregaEstruturas());
-      if (!answers.Seen().isEmpty()) dito = answers.Seen().front().text;
-    }
-    EXPECT_TRUE(Estruturas.empty());
+    const QString dito = CatalogoRecusado();
     EXPECT_TRUE(dito.contains(QString::fromUtf8("atalho (link simbólico)"))) << dito.toStdString();
   }
   Estruturas.clear();

@@ -235,13 +235,25 @@ TEST(Pastas, SameFolderAndATablesFiles) {
   EXPECT_TRUE(arquivos.isEmpty());
 }
 
-TEST(Pastas, DeleteGoesToTheTrash) {
+// The trash of a home inside the test folder while it lives: the user's own is never touched.
+struct TLixeiraDeTeste {
   QTemporaryDir tmp;
   const QByteArray xdgAntes = qgetenv("XDG_DATA_HOME");
   const QByteArray homeAntes = qgetenv("HOME");
-  // The trash of a home inside the test folder: the user's own is never touched.
-  qputenv("XDG_DATA_HOME", QDir(tmp.path()).filePath("share").toUtf8());
-  qputenv("HOME", tmp.path().toUtf8());
+  TLixeiraDeTeste() {
+    qputenv("XDG_DATA_HOME", QDir(tmp.path()).filePath("share").toUtf8());
+    qputenv("HOME", tmp.path().toUtf8());
+  }
+  ~TLixeiraDeTeste() { Devolve(); }
+  void Devolve() {
+    qputenv("XDG_DATA_HOME", xdgAntes);
+    qputenv("HOME", homeAntes);
+  }
+};
+
+TEST(Pastas, DeleteGoesToTheTrash) {
+  TLixeiraDeTeste lixeira;
+  QTemporaryDir& tmp = lixeira.tmp;
   QDir dir(tmp.path());
   dir.mkpath("share");
   dir.mkpath("dados/0001/2008");
@@ -250,8 +262,7 @@ TEST(Pastas, DeleteGoesToTheTrash) {
   f.write("x");
   f.close();
   const bool apagou = ApagaPasta(dir.filePath("dados/0001"));
-  qputenv("XDG_DATA_HOME", xdgAntes);
-  qputenv("HOME", homeAntes);
+  lixeira.Devolve();
   ASSERT_TRUE(apagou);
   EXPECT_FALSE(dir.exists("dados/0001"));
   EXPECT_TRUE(dir.exists("share/Trash/files/0001/2008/CGCF.DBF"));
@@ -260,11 +271,8 @@ TEST(Pastas, DeleteGoesToTheTrash) {
 }
 
 TEST(Pastas, ALinkIsNeverSentToTheTrash) {
-  QTemporaryDir tmp;
-  const QByteArray xdgAntes = qgetenv("XDG_DATA_HOME");
-  const QByteArray homeAntes = qgetenv("HOME");
-  qputenv("XDG_DATA_HOME", QDir(tmp.path()).filePath("share").toUtf8());
-  qputenv("HOME", tmp.path().toUtf8());
+  TLixeiraDeTeste lixeira;
+  QTemporaryDir& tmp = lixeira.tmp;
   QDir dir(tmp.path());
   for (const char* nome : {"share", "dados/0001/2008", "fora/2008"}) dir.mkpath(nome);
   Planta(dir.filePath("fora"), dir.filePath("dados/0002"));
@@ -276,8 +284,7 @@ TEST(Pastas, ALinkIsNeverSentToTheTrash) {
     for (const char* nome : {"dados/0002", "dados/liga/2008"})
       apagou = ApagaPasta(dir.filePath(nome)) || apagou;
   }
-  qputenv("XDG_DATA_HOME", xdgAntes);
-  qputenv("HOME", homeAntes);
+  lixeira.Devolve();
   EXPECT_FALSE(apagou);
   EXPECT_TRUE(QFileInfo(dir.filePath("dados/0002")).isSymLink());
   EXPECT_TRUE(dir.exists("fora/2008"));

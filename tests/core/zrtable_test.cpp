@@ -362,16 +362,14 @@ TEST(ZrTableOpen, DamagedIndexFilesAreRebuiltAndADamagedDataFileRaises) {
   EXPECT_EQ(Conteudo(dbf).mid(32), cortado.mid(32));
 }
 
-// A station that died while it made the table file: its record of operations names the making
-// (TTable::CreateTable).
-void MorreuFazendo(const QString& arquivo) {
-  const QFileInfo f(arquivo);
+// A station that died with an operation noted in the folder: its record names it.
+void MorreuNaObra(const QString& pasta, const QString& obra) {
   const pid_t filho = fork();
   ASSERT_GE(filho, 0);
   if (filho == 0) {
     int codigo = 1;
     try {
-      dbe::opmark::Note(f.absolutePath(), QLatin1Char(dbe::kOpMakingMark) + f.fileName(), true);
+      dbe::opmark::Note(pasta, obra, true);
       codigo = 0;
     } catch (...) {
     }
@@ -380,6 +378,13 @@ void MorreuFazendo(const QString& arquivo) {
   int status = 0;
   ASSERT_EQ(waitpid(filho, &status, 0), filho);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A station that died while it made the table file: its record of operations names the making
+// (TTable::CreateTable).
+void MorreuFazendo(const QString& arquivo) {
+  const QFileInfo f(arquivo);
+  MorreuNaObra(f.absolutePath(), QLatin1Char(dbe::kOpMakingMark) + f.fileName());
 }
 
 // What a cut while CGTS was made may leave of its data file.
@@ -443,20 +448,8 @@ TEST(ZrTableOpen, ADeadStationsOperationIsHandedOnOnceAnOpen) {
   ArvoreCGTS arvore;
   CGTSFeita(arvore);
   const QString pasta = QFileInfo(arvore.Dbf()).absolutePath();
-  const pid_t filho = fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    int codigo = 1;
-    try {
-      dbe::opmark::Note(pasta, QLatin1Char(dbe::kOpWordsMark) + QStringLiteral("lote"), true);
-      codigo = 0;
-    } catch (...) {
-    }
-    _exit(codigo);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(filho, &status, 0), filho);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_NO_FATAL_FAILURE(
+      MorreuNaObra(pasta, QLatin1Char(dbe::kOpWordsMark) + QStringLiteral("lote")));
   static int entregas = 0;
   entregas = 0;
   const dbe::opmark::THandler antes =
