@@ -705,6 +705,20 @@ TEST(ZrTableOpen, BusyTableRaises10243AndIsLeftUntouched) {
   EXPECT_NE(t.FindField("EXTRA"), nullptr);
 }
 
+// The open refused for a link, naming it in Portuguese, and the table left closed.
+void EsperaRecusaDeAtalho(TZrTable& t, const std::function<void()>& abre) {
+  try {
+    abre();
+    ADD_FAILURE() << "opened through the link";
+  } catch (const dbe::ERefusedName& e) {
+    EXPECT_EQ(e.Why(), dbe::TRefusal::Link);
+    EXPECT_TRUE(QString::fromStdString(e.Message()).contains("atalho")) << e.Message();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_FALSE(t.Active());
+}
+
 // A link another member planted at the table's name, to a file or a folder outside the tree
 // (a copy of the table among them): the open refuses it naming the file, in Portuguese,
 // rather than take it for a damaged table and rebuild it (which found it "busy"); what it
@@ -743,16 +757,7 @@ TEST(ZrTableOpen, ALinkAtTheTablesNameIsRefusedNotRebuilt) {
                         QFile::encodeName(arvore.Dbf()).constData()),
               0);
     TZrTable t;
-    try {
-      AbreCGTS(t);
-      ADD_FAILURE() << "opened through the link";
-    } catch (const dbe::ERefusedName& e) {
-      EXPECT_EQ(e.Why(), dbe::TRefusal::Link);
-      EXPECT_TRUE(QString::fromStdString(e.Message()).contains("atalho")) << e.Message();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    EXPECT_FALSE(t.Active());
+    EsperaRecusaDeAtalho(t, [&] { AbreCGTS(t); });
     EXPECT_TRUE(QFileInfo(arvore.Dbf()).isSymLink());
     EXPECT_EQ(Conteudo(alvo), antes);
     EXPECT_FALSE(QFileInfo::exists(arvore.dados + "CGTS.bk1"));
@@ -774,16 +779,9 @@ TEST(ZrTableOpen, ACompanyFolderSwappedForALinkIsRefusedAndNothingIsMadeThere) {
   for (const char* ano : {"", "2024"}) {
     SCOPED_TRACE(ano);
     TZrTable t;
-    try {
+    EsperaRecusaDeAtalho(t, [&] {
       AbreArquivo(t, "CGTS", "0001", QString::fromLatin1(ano), "", false, false, true);
-      ADD_FAILURE() << "opened through the link";
-    } catch (const dbe::ERefusedName& e) {
-      EXPECT_EQ(e.Why(), dbe::TRefusal::Link);
-      EXPECT_TRUE(QString::fromStdString(e.Message()).contains("atalho")) << e.Message();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    EXPECT_FALSE(t.Active());
+    });
     EXPECT_EQ(nomes(), QStringList());
   }
 }
