@@ -125,8 +125,18 @@ bool ApagaPasta(const QString& pasta) {
   // Only a real folder of the tree: a link at its name, or on the way to it, is no company's.
   struct stat st {};
   if (!platform::os::StatInTree(pasta, st) || !S_ISDIR(st.st_mode)) return false;
+  // The trash is reached by path: in the tree only a folder right beneath a root (a company's)
+  // is sent, where nothing below the root lies on the way and a rename never follows a link at
+  // its last name (a folder swapped for one after the look sends the link itself).
+  const QString caminho = QDir::cleanPath(QFileInfo(pasta).absoluteFilePath());
+  if (platform::os::InTree(caminho)) {
+    const QString acima = QFileInfo(caminho).path();
+    if (acima != QDir::cleanPath(platform::os::TreeDataRoot()) &&
+        acima != QDir::cleanPath(platform::os::TreeGeneralRoot()))
+      return false;
+  }
   // To the trash, so the user can still restore what was sent; never a final deletion.
-  return QFile::moveToTrash(QFileInfo(pasta).absoluteFilePath());
+  return QFile::moveToTrash(caminho);
 }
 
 QString ListaPastas(const QString& pasta, bool apenasAnos) {

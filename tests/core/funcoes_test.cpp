@@ -280,8 +280,9 @@ TEST(Pastas, ALinkIsNeverSentToTheTrash) {
   bool apagou = false;
   {
     const platform::os::TTreeRootsForTest raizes(dir.filePath("dados"), tmp.path());
-    // At the company's name, and on the way to it.
-    for (const char* nome : {"dados/0002", "dados/liga/2008"})
+    // At the company's name, on the way to it; and a folder deeper than a company's, which
+    // the trash would reach by a path the tree's module never checked.
+    for (const char* nome : {"dados/0002", "dados/liga/2008", "dados/0001/2008"})
       apagou = ApagaPasta(dir.filePath(nome)) || apagou;
   }
   lixeira.Devolve();
