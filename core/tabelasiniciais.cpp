@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/os/treefile.h"
 #include "platform/os/treepath.h"
@@ -40,15 +41,6 @@ bool CopiaParaArvore(const QString& from, const QString& to) {
 
 namespace {
 
-// Whether the folder holds anything at the name, in any case: a tree copied from a
-// case-blind file system may hold "gecd.dbf", which is the same table; a link planted there is
-// left as it is.
-bool TemNome(const platform::os::TTreeFolder& pasta, const QString& nome) {
-  for (const QString& n : pasta.Names())
-    if (n.compare(nome, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 QStringList InstalaPasta(const QDir& origem, const QString& destino) {
   QStringList copiadas;
   if (!origem.exists()) return copiadas;
@@ -58,9 +50,14 @@ QStringList InstalaPasta(const QDir& origem, const QString& destino) {
   if (!pasta.Valid() && pasta.Error() == ENOENT && platform::os::MakeTreeFolder(destino))
     pasta = platform::os::TTreeFolder(destino);
   if (!pasta.Valid()) return copiadas;
+  // What the folder holds, in any case: a tree copied from a case-blind file system may hold
+  // "gecd.dbf", which is the same table; a link planted there is left as it is. A table made
+  // by another station meanwhile is not copied over: the rename refuses a name taken.
+  QSet<QString> presentes;
+  for (const QString& n : pasta.Names()) presentes.insert(n.toUpper());
   for (const QString& nome : dados) {
     const QString base = QFileInfo(nome).completeBaseName();
-    if (TemNome(pasta, nome)) continue;
+    if (presentes.contains(nome.toUpper())) continue;
     // The index first: the data file's appearance is what tells a station the table exists.
     const QString indice = base + QStringLiteral(".MDX");
     if (QFileInfo::exists(origem.filePath(indice))) {
