@@ -147,7 +147,7 @@ void TZrTable::MontaCaminho() {
 void TZrTable::RecusaSemPermissao(const std::exception& e) const {
   const QFileInfo pasta(DatabaseName());
   const platform::os::TTreeFolder alcancada(pasta.absoluteFilePath());
-  if (alcancada.Valid() && ::faccessat(alcancada.Fd(), ".", W_OK | X_OK, 0) == 0) return;
+  if (alcancada.Allows(QString(), W_OK | X_OK)) return;
   RegistraErroTecnico(TableFileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   QString onde = QDir(DiretorioGeral).relativeFilePath(pasta.absoluteFilePath());
   if (DiretorioGeral.isEmpty() || onde.startsWith(QLatin1String(".."))) onde = pasta.fileName();

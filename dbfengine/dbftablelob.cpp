@@ -17,6 +17,7 @@
 #include "dbfengine/dbfrecord.h"
 #include "dbfengine/dbftable.h"
 #include "platform/db/field.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 #include "zip/crc32.h"
 
@@ -284,13 +285,10 @@ bool SyncFolderOf(const QString& file) {
 bool ReadPackJournal(const QString& name, int recordLength,
                      std::vector<std::pair<uint32_t, std::string>>& records) {
   // A journal of the tree, never read through a link planted at its name.
-  const int fd = platform::os::OpenInTree(name, O_RDONLY | O_NONBLOCK);
   QFile f;
-  if (fd < 0) return false;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(name, O_RDONLY | O_NONBLOCK),
+                                      QIODevice::ReadOnly))
     return false;
-  }
   const int64_t most = 16 + int64_t(0xFFFFFF) * (recordLength + 4) + 4;
   if (f.size() < 20 || f.size() > most) return false;
   const QByteArray all = f.readAll();

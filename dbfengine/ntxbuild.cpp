@@ -18,6 +18,7 @@
 #include "dbfengine/ntxcompact.h"
 #include "dbfengine/ntxindex.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace dbfengine {
@@ -484,10 +485,10 @@ void TXdNTXIndex::CreateCompactIndex(int blockBufferSize, bool activate,
     const QString name = MakeTempFileName(dir);
     // Made just now by MakeTempFileName; opened again beneath the tree, never through a link.
     QFile f;
-    const int fd = name.isEmpty() ? -1 : platform::os::OpenInTree(name, O_WRONLY | O_TRUNC);
-    if (fd >= 0 && !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-    if (!f.isOpen() || f.write(reinterpret_cast<const char*>(img.data()), blockBufferSize) !=
-                           blockBufferSize ||
+    if (name.isEmpty() ||
+        !platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(name, O_WRONLY | O_TRUNC),
+                                        QIODevice::WriteOnly) ||
+        f.write(reinterpret_cast<const char*>(img.data()), blockBufferSize) != blockBufferSize ||
         !f.flush()) {
       f.close();
       if (!name.isEmpty()) platform::os::UnlinkInTree(name);

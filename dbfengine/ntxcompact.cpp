@@ -8,6 +8,7 @@
 #include "dbfengine/dbferror.h"
 #include "dbfengine/dbfutil.h"
 #include "dbfengine/proxystream.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace dbfengine {
@@ -226,10 +227,9 @@ TXdNTXBlockIterator::~TXdNTXBlockIterator() {
 
 void TXdNTXBlockIterator::Open() {
   // A block file beside the index lies in the tree: reached beneath it, never through a link.
-  const int fd = platform::os::OpenInTree(fileName_, O_RDONLY);
   QFile f;
-  if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-  if (!f.isOpen())
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(fileName_, O_RDONLY),
+                                      QIODevice::ReadOnly))
     throw EXdDbfError("TXdNTXBlockIterator.Open: Open Error " + NtxcQuoted(fileName_));
   block_.assign(size_t(blockSize_), 0);
   // A short block would lose its keys: the build fails instead.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace dbfengine {
@@ -59,13 +60,10 @@ bool TXdMemoryStream::SetSize(int64_t size) {
 
 bool TXdMemoryStream::LoadFromFile(const QString& fileName) {
   // A file of the tree (a memo being packed): reached beneath its root, never through a link.
-  const int fd = platform::os::OpenInTree(fileName, O_RDONLY);
-  if (fd < 0) return false;
   QFile f;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(fileName, O_RDONLY),
+                                      QIODevice::ReadOnly))
     return false;
-  }
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) return false;
   data_.assign(bytes.begin(), bytes.end());

@@ -25,6 +25,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace {
@@ -138,13 +139,11 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
   const TLayoutImportacao& l = p.layout;
   // The file may lie in the office's tree (the other products' folders there): reached beneath
   // its root, never through a link.
-  const int fd = platform::os::OpenNamedFile(p.arquivo, O_RDONLY);
-  const int erro = errno;
   QFile arquivo;
-  if (fd >= 0 && !arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-  if (!arquivo.isOpen()) {
+  if (!platform::os::OpenOnDescriptor(arquivo, platform::os::OpenNamedFile(p.arquivo, O_RDONLY),
+                                      QIODevice::ReadOnly)) {
     r.Erro(
-        fd < 0 && dbe::RefusedLink(erro)
+        dbe::RefusedLink(errno)
             ? QString::fromStdString(
                   dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(p.arquivo).toStdString())
                       .Message())

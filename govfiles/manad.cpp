@@ -372,14 +372,13 @@ QString TGeradorManad::ConverteContaK200(const QString& linha) {
 bool TGeradorManad::ImportaBlocoK() {
   // The payroll's file may lie in the office's tree (another product's folder there): reached
   // beneath its root, never through a link.
-  const int fd = platform::os::OpenNamedFile(o_.ArquivoFolha, O_RDONLY);
-  const int erro = errno;
   QFile f;
-  if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-  if (!f.isOpen()) {
-    if (fd < 0 && erro == ENOENT)
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenNamedFile(o_.ArquivoFolha, O_RDONLY),
+                                      QIODevice::ReadOnly)) {
+    const int erro = errno;
+    if (erro == ENOENT)
       Mensagem(kErroManad, QStringLiteral("Arquivo não encontrado!\r") + o_.ArquivoFolha);
-    else if (fd < 0 && dbe::RefusedLink(erro))
+    else if (dbe::RefusedLink(erro))
       Mensagem(kErroManad, QString::fromStdString(
                                dbe::ERefusedName(dbe::TRefusal::Link,
                                                  QFile::encodeName(o_.ArquivoFolha).toStdString())

@@ -21,6 +21,7 @@
 #include "zip/zipexcept.h"
 #include "zip/zipwriter.h"
 #include "platform/os/treefile.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 using namespace manadsinco;
@@ -191,13 +192,10 @@ struct TCampoLayoutSinco {
 TResumoArquivoSinco ResumoArquivoSinco(const QString& arquivo) {
   TResumoArquivoSinco r;
   // The work files lie in the company's year folder of the tree.
-  const int fd = platform::os::OpenInTree(arquivo, O_RDONLY);
   QFile f;
-  if (fd < 0) return r;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(arquivo, O_RDONLY),
+                                      QIODevice::ReadOnly))
     return r;
-  }
   QStringList todas;
   while (!f.atEnd()) {
     QString l = FromAnsi(f.readLine());

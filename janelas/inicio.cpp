@@ -6,6 +6,7 @@
 #include "core/zrtable.h"
 #include "janelas/mainwindow.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treefile.h"
 #include "platform/print/printers.h"
 #include "platform/ui/message_service.h"
@@ -62,14 +63,13 @@ bool AbreLogInicio(const QString& folder) {
   FechaLogInicio();
   // The program's folder may be the tree's general folder: a link planted at the log's name is
   // replaced, its target never emptied.
-  const int fd = platform::os::CreateTreeFile(QDir(folder).filePath(QStringLiteral("inicio.log")),
-                                              platform::os::TAtName::Replace, O_WRONLY);
-  if (fd < 0) return false;
   auto file = std::make_unique<QFile>();
-  if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
+  if (!platform::os::OpenOnDescriptor(
+          *file,
+          platform::os::CreateTreeFile(QDir(folder).filePath(QStringLiteral("inicio.log")),
+                                       platform::os::TAtName::Replace, O_WRONLY),
+          QIODevice::WriteOnly | QIODevice::Text))
     return false;
-  }
   traceFile = std::move(file);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include "core/funcoes.h"
 #include "core/zrtable.h"
+#include "platform/dbe/dbeerrors.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 
@@ -40,11 +42,8 @@ void AtualizadorGravavel(const QString& arquivo) {
 
 // A file of the server's folder (the data tree) opened for reading, never through a link.
 bool AbreNaArvore(QFile& f, const QString& arquivo) {
-  const int fd = platform::os::OpenInTree(arquivo, O_RDONLY);
-  if (fd < 0) return false;
-  if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
-  ::close(fd);
-  return false;
+  return platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(arquivo, O_RDONLY),
+                                        QIODevice::ReadOnly);
 }
 
 // The version stamped in the server's program, read as above; atalho tells a link refused.
@@ -52,7 +51,7 @@ std::optional<platform::os::FileVersion> VersaoNaArvore(const QString& arquivo, 
   QFile f;
   atalho = false;
   if (!AbreNaArvore(f, arquivo)) {
-    atalho = errno == ELOOP || errno == EXDEV;
+    atalho = dbe::RefusedLink(errno);
     return std::nullopt;
   }
   return platform::os::ReadFileVersion(f);
@@ -243,16 +242,15 @@ bool TAtualizador::AtualizaTerminal() {
   // is never the one installed. A symbolic link is not followed: it would lend the folder's
   // name to any program of the machine.
   QFile fonte;
-  const int descritor = platform::os::OpenInTree(origem, O_RDONLY);
-  const bool atalho = descritor < 0 && (errno == ELOOP || errno == EXDEV);
+  const bool aberta = AbreNaArvore(fonte, origem);
+  const bool atalho = !aberta && dbe::RefusedLink(errno);
   QString recusa;
-  if (descritor >= 0 && fonte.open(descritor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  if (aberta)
     recusa = RecusaProgramaServidor(fonte.handle(), servidor_);
   else if (atalho)
     recusa = QStringLiteral("o arquivo é um atalho (link simbólico), não o programa.");
   else
     recusa = QStringLiteral("o arquivo não pôde ser lido.");
-  if (descritor >= 0 && !fonte.isOpen()) ::close(descritor);
   if (!recusa.isEmpty()) {
     AtualizadorErro(QStringLiteral("A versão mais atualizada do servidor não foi instalada nesta "
                                    "estação: ") +

@@ -29,6 +29,7 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
 
@@ -212,13 +213,10 @@ QString GuardaAntigos(const QString& antigos) {
 // the record is missing; raises when it names anything else (planted by another member).
 QString PastaDoDiario(const QString& pasta) {
   const QString caminho = QDir(pasta).filePath(kArquivoDiario);
-  const int fd = platform::os::OpenInTree(caminho, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return {};
   QFile diario;
-  if (!diario.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
+  if (!platform::os::OpenOnDescriptor(
+          diario, platform::os::OpenInTree(caminho, O_RDONLY | O_NONBLOCK), QIODevice::ReadOnly))
     return {};
-  }
   const QString onde = QString::fromUtf8(diario.read(4096)).trimmed();
   QString comum = QDir::cleanPath(DiretorioGeral);
   for (const QString& nome : onde.split(u'/', Qt::SkipEmptyParts)) {
@@ -428,11 +426,8 @@ QString NomeDeCopiaDoPrograma(const QString& nome, QString& motivo) {
 
 // A staged file opened for reading, never through a link.
 static bool AbreLeitura(QFile& f, const QString& arquivo) {
-  const int fd = platform::os::OpenInTree(arquivo, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return false;
-  if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
-  ::close(fd);
-  return false;
+  return platform::os::OpenOnDescriptor(
+      f, platform::os::OpenInTree(arquivo, O_RDONLY | O_NONBLOCK), QIODevice::ReadOnly);
 }
 
 QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {

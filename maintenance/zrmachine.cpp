@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "platform/os/machine.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace os = platform::os;
@@ -66,11 +67,9 @@ QStringList TZRMachine::LeArquivoTexto(const QString& arquivo) {
     if (!platform::os::CopyInTree(arquivo, lido)) lido = arquivo;
   }
   // Never read through a link put at the name: another member's file is no log of ours.
-  const int fd = platform::os::OpenInTree(lido, O_RDONLY | O_NONBLOCK);
   QFile f;
-  if (fd >= 0 && !f.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle))
-    ::close(fd);
-  if (f.isOpen()) {
+  if (platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(lido, O_RDONLY | O_NONBLOCK),
+                                     QIODevice::ReadOnly | QIODevice::Text)) {
     QTextStream in(&f);
     while (!in.atEnd()) linhas << in.readLine();
   }

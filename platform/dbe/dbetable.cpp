@@ -4,7 +4,6 @@
 // dbetablemaintenance.cpp; the repair of a dead station's tables in dbetablerepair.cpp.
 #include "platform/dbe/dbetable.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,15 +230,6 @@ void TTable::ApplyPaths() {
 
 namespace {
 
-// Whether this station may read the file, reached beneath the tree's root (asked, not opened:
-// a descriptor closed here would let go of the process's locks on the file).
-bool Readable(const QString& file) {
-  const platform::os::TTreeFolder folder(QFileInfo(file).absolutePath());
-  return folder.Valid() &&
-         ::faccessat(folder.Fd(), QFile::encodeName(QFileInfo(file).fileName()).constData(), R_OK,
-                     AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // Whether the share modes of the stations that have the file open let this open in.
 bool ShareModesAdmit(const QString& file, unsigned accessMode) {
   dbfengine::TProxyStream probe;
@@ -348,7 +338,8 @@ void TTable::OpenFiles(const QString& file) {
         triedAdmitted = true;
         continue;
       }
-      if (ultima || !Readable(file))
+      if (ultima || !platform::os::TTreeFolder(QFileInfo(file).absolutePath())
+                          .Allows(QFileInfo(file).fileName(), R_OK))
         throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -24,6 +24,7 @@
 #include "platform/dbe/recordcount.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/syncfile.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace dbe::dbetable_internal {
@@ -34,14 +35,10 @@ namespace {
 // interrupted update left are not looked at); false when even those cannot be read, with
 // errno ENOENT when there is no index file.
 bool TagsOf(const QString& indexFile, std::vector<std::pair<TMdxTagEntry, TMdxTagHeader>>& tags) {
-  const int fd = platform::os::OpenInTree(indexFile, O_RDONLY);
-  if (fd < 0) return false;
   QFile f;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    errno = EIO;
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(indexFile, O_RDONLY),
+                                      QIODevice::ReadOnly))
     return false;
-  }
   errno = EIO;  // whatever fails below is the file's content
   const QByteArray first = f.read(kMdxBlockLength);
   TMdxFileHeader h;

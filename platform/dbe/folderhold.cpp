@@ -482,8 +482,7 @@ QStringList TablesInUseElsewhere(const QStringList& folders, const QString& base
       probe.Open();
       const bool free = probe.IsOpen();
       probe.Close();
-      if (!free && ::faccessat(d.Fd(), QFile::encodeName(name).constData(), R_OK,
-                                     AT_SYMLINK_NOFOLLOW) == 0)
+      if (!free && d.Allows(name, R_OK))
         r << QDir::toNativeSeparators(base.isEmpty() ? path : baseDir.relativeFilePath(path));
     }
   }

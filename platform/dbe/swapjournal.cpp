@@ -20,6 +20,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
@@ -291,10 +292,7 @@ TJournal ReadJournal(const std::shared_ptr<TTreeFolder>& dir, const QString& nam
     return j;
   }
   QFile f;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return j;
-  }
+  if (!platform::os::OpenOnDescriptor(f, fd, QIODevice::ReadOnly)) return j;
   j.present = true;
   // A journal is a few lines a step: one of megabytes is nobody's.
   const QList<QByteArray> lines = f.read(1 << 20).split('\n');

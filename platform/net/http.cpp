@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/net/curlglobal.h"
+#include "platform/os/savefile.h"
 #include "platform/os/treefile.h"
 
 namespace net {
@@ -184,13 +185,12 @@ TRespostaHttp BaixaArquivo(const QString& endereco, const QString& arquivo,
   TRespostaHttp r;
   // The download may go to a folder of the office's tree: made there beneath its root, a link
   // planted at its name replaced, never written through.
-  const int fd = platform::os::CreateTreeFile(arquivo, platform::os::TAtName::Replace, O_WRONLY);
-  const int erro = errno;
   QFile destino;
-  if (fd >= 0 && !destino.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-  if (!destino.isOpen()) {
+  if (!platform::os::OpenOnDescriptor(
+          destino, platform::os::CreateTreeFile(arquivo, platform::os::TAtName::Replace, O_WRONLY),
+          QIODevice::WriteOnly)) {
     r.erro = QStringLiteral("Não foi possível criar o arquivo ") + arquivo + ": " +
-             (fd < 0 ? qt_error_string(erro) : destino.errorString());
+             qt_error_string(errno);
     return r;
   }
   HttpTransferencia t;

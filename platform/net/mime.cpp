@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 
+#include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 
 namespace net {
@@ -141,16 +142,8 @@ void LeAnexo(AnexoEmail& anexo) {
   // A report exported into the office's tree is read by its own name there: a link a member
   // planted would send some other file away. Elsewhere the user's file is read as it is.
   QFile f;
-  bool aberto = false;
-  if (platform::os::InTree(anexo.caminho)) {
-    const int fd = platform::os::OpenInTree(anexo.caminho, O_RDONLY);
-    aberto = fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (fd >= 0 && !aberto) ::close(fd);
-  } else {
-    f.setFileName(anexo.caminho);
-    aberto = f.open(QIODevice::ReadOnly);
-  }
-  if (!aberto)
+  if (!platform::os::OpenOnDescriptor(f, platform::os::OpenNamedFile(anexo.caminho, O_RDONLY),
+                                      QIODevice::ReadOnly))
     throw MimeErro(QStringLiteral("Não foi possível ler o anexo %1.").arg(anexo.caminho));
   anexo.dados = f.readAll();
   if (f.error() != QFileDevice::NoError)

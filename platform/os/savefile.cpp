@@ -40,10 +40,8 @@ bool TTreeSaveFile::open(OpenMode mode) {
   struct stat st {};
   if (folder_.Stat(name_, st)) {
     const int refused = S_ISDIR(st.st_mode)                                        ? EISDIR
-                        : S_ISREG(st.st_mode) &&
-                                  ::faccessat(folder_.Fd(), QFile::encodeName(name_).constData(),
-                                              W_OK, AT_EACCESS) != 0 ? EACCES
-                                                                     : 0;
+                        : S_ISREG(st.st_mode) && !folder_.Allows(name_, W_OK) ? EACCES
+                                                                               : 0;
     if (refused) {
       setErrorString(qt_error_string(refused));
       return false;
@@ -120,6 +118,14 @@ bool CommitWhole(QSaveFile& file, QString* reason) {
 bool CommitWhole(TTreeSaveFile& file, QString* reason) {
   if (file.commit()) return true;
   if (reason) *reason = file.errorString();
+  return false;
+}
+
+bool OpenOnDescriptor(QFile& file, int fd, QIODevice::OpenMode mode) {
+  if (fd < 0) return false;
+  if (file.open(fd, mode, QFileDevice::AutoCloseHandle)) return true;
+  ::close(fd);
+  errno = EBADF;
   return false;
 }
 

@@ -50,4 +50,9 @@ class TTreeSaveFile : public QFile {
 bool CommitWhole(QSaveFile& file, QString* reason = nullptr);
 bool CommitWhole(TTreeSaveFile& file, QString* reason = nullptr);
 
+// file opened on a descriptor the tree's module gave (OpenInTree, OpenNamedFile,
+// CreateTreeFile), owning it from here: false when fd < 0 (errno as the module left it) or Qt
+// would not take it (the descriptor closed, EBADF).
+bool OpenOnDescriptor(QFile& file, int fd, QIODevice::OpenMode mode);
+
 }  // namespace platform::os

@@ -361,6 +361,19 @@ bool TTreeFolder::Exists(const QString& name) const {
   return Stat(name, st);
 }
 
+bool TTreeFolder::Allows(const QString& name, int mode) const {
+  if (fd_ < 0) {
+    errno = error_;
+    return false;
+  }
+  const QByteArray n = name.isEmpty() ? QByteArray(".") : QFile::encodeName(name);
+  if (!name.isEmpty() && !PlainName(n)) {
+    errno = EINVAL;
+    return false;
+  }
+  return ::faccessat(fd_, n.constData(), mode, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool TTreeFolder::Unlink(const QString& name) const {
   Record(TTreeAct::Unlink, PathOf(name));
   const QByteArray n = QFile::encodeName(name);

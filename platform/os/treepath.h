@@ -116,6 +116,10 @@ class TTreeFolder {
   // for an empty name.
   bool Stat(const QString& name, struct stat& st) const;
   bool Exists(const QString& name) const;
+  // Whether this user may act on the name (access's mode: R_OK, W_OK, X_OK) as it is, a link
+  // never followed; the folder itself for an empty name. Asked, not opened: a descriptor
+  // closed would let go of the process's locks on the file.
+  bool Allows(const QString& name, int mode) const;
   bool Unlink(const QString& name) const;
   // Removes the name and, for a folder, everything in it, never entering a link; true when
   // nothing is left at the name.

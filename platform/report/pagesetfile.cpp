@@ -269,10 +269,10 @@ void TPageSet::SaveToFile(const QString& fileName) const {
 
 void TPageSet::LoadFromFile(const QString& fileName) {
   // Saved where the user chose, maybe in the office's tree: read by its own name there.
-  const int fd = platform::os::OpenInTree(fileName, O_RDONLY);
   QFile file;
-  if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
-  if (!file.isOpen()) throw ERptFileError(QString::fromUtf8(rptmsg::SCannotOpen).arg(fileName));
+  if (!platform::os::OpenOnDescriptor(file, platform::os::OpenInTree(fileName, O_RDONLY),
+                                      QIODevice::ReadOnly))
+    throw ERptFileError(QString::fromUtf8(rptmsg::SCannotOpen).arg(fileName));
   LoadFromBytes(file.readAll());
 }
 
