@@ -87,18 +87,29 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
   w.OnTotalPercentDone = [&avisos](zip::TZipReader*, int p) {
     if (avisos.Progresso) avisos.Progresso(p);
   };
+  int pedido = 0;  // the disk asked for last
   w.OnGetNextDisk = [&](zip::TZipReader* z, int disco, std::string& nome) {
     const QString cheio = QString::fromStdString(nome);
-    tamanho += tamanhoDe(cheio);
-    const QString pronto = nomeFinal(cheio);
-    if (!platform::os::RenameInTree(cheio, pronto)) {
-      falha(QStringLiteral("o volume não pôde ser gravado como ") + pronto);
-      z->CancelTheOperation();
-      nome.clear();
-      return;
+    if (disco == pedido) {
+      // The same disk asked again: the one given had no room and nothing was written on it.
+      if (avisos.Mensagem)
+        avisos.Mensagem(QStringLiteral("Atenção!"),
+                        QStringLiteral("O disco colocado não tem espaço livre. Coloque outro "
+                                       "disco para o disco Nº %1 do arquivo magnético.")
+                            .arg(disco));
+    } else {
+      tamanho += tamanhoDe(cheio);
+      const QString pronto = nomeFinal(cheio);
+      if (!platform::os::RenameInTree(cheio, pronto)) {
+        falha(QStringLiteral("o volume não pôde ser gravado como ") + pronto);
+        z->CancelTheOperation();
+        nome.clear();
+        return;
+      }
+      prontos << pronto;
+      discos.push_back(identidade(pronto));
+      pedido = disco;
     }
-    prontos << pronto;
-    discos.push_back(identidade(pronto));
     QString volume = cheio;
     const auto trocado = [&] {
       const auto id = identidade(nomeFinal(volume));
@@ -122,6 +133,10 @@ TResultadoDisco GeraDisco(const QString& pasta, const QString& nomeZip, const TA
     if (!falhou && avisos.Mensagem)
       avisos.Mensagem(QStringLiteral("Atenção!"),
                       QStringLiteral("Compactação cancelada. O arquivo magnético não foi gerado."));
+    return r;
+  } catch (const zip::ENotEnoughRoom&) {
+    descarta();
+    falha(QStringLiteral("não há espaço livre no disco."));
     return r;
   } catch (const std::exception& e) {
     descarta();

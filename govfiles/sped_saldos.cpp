@@ -69,14 +69,19 @@ QHash<QString, QString> LeHistoricosBlocoISped(const QString& empresa) {
   return nomes;
 }
 
-// The entry being assembled: rows read since the last balanced entry.
+// An entry being assembled: the rows of one document and one date read since that
+// document's last balanced entry. Rows of other documents never join it, so an entry left
+// short while others are posted cannot swallow them and carry their dates.
 struct TLancamentoAbertoSped {
   qint64 Debito = 0, Credito = 0;
   std::vector<QStringList> Registros;  // I250 fields, last built first
   QStringList Numeros;                 // LANC of the rows
-  bool Vazio() const { return Numeros.isEmpty(); }
-  void Limpa() { *this = TLancamentoAbertoSped{}; }
+  QString Documento;                   // DOC, trimmed
+  QDate Data;
+  qint64 Ordem = 0;                    // position of its first row in the month
 };
+// Document (trimmed) and date of the rows of one entry.
+using TChaveLancamentoSped = std::pair<QString, qint64>;
 
 QString ListaErrosBlocoISped(const QString& titulo, const QStringList& erros) {
   QString texto = titulo;
@@ -152,7 +157,6 @@ void GeraLancamentosI200(TContextoSped& ctx) {
   if (fcont && ctx.OpcaoLancamentos != 0) return;
   const QHash<QString, QString> historicos = LeHistoricosBlocoISped(ctx.Empresa);
   QStringList erros;
-  TLancamentoAbertoSped aberto;
   for (int mes = ctx.MesInicial; mes <= ctx.MesFinal; ++mes) {
     const QString mm = TextoMes(mes);
     TZrTable cgla;
@@ -160,6 +164,8 @@ void GeraLancamentosI200(TContextoSped& ctx) {
       continue;  // a month without entries
     cgla.SetIndexName(QString::fromLatin1(CGLA::TagLanc));
     ProgressoMesBlocoISped(ctx, mes, "I200 e I250");
+    std::map<TChaveLancamentoSped, TLancamentoAbertoSped> abertos;
+    qint64 ordem = 0;
     for (cgla.First(); !cgla.Eof(); cgla.Next()) {
       const TLancamento l = TLancamento::DoRegistro(cgla);
       const bool encerramento = DocumentoEncerramento(l.DOC);
@@ -171,6 +177,14 @@ void GeraLancamentosI200(TContextoSped& ctx) {
                      "Mês %1, lançamento %2: sem conta de débito e sem conta de crédito.")
                      .arg(mm, l.LANC);
         continue;
+      }
+      const TChaveLancamentoSped chave{l.DOC.trimmed(), l.DATA.toJulianDay()};
+      auto [it, novo] = abertos.try_emplace(chave);
+      TLancamentoAbertoSped& aberto = it->second;
+      if (novo) {
+        aberto.Documento = chave.first;
+        aberto.Data = l.DATA;
+        aberto.Ordem = ordem++;
       }
       const qint64 valor = Centavos(l.VALOR);
       const QString hist = HistoricoI250(historicos.value(l.CODHIST), l.HIST);
@@ -201,15 +215,20 @@ void GeraLancamentosI200(TContextoSped& ctx) {
       ctx.Escrita->Linha(QStringLiteral("I200"),
                          {mm + l.LANC, Data(l.DATA), Valor(aberto.Credito), indicador});
       for (const QStringList& r : aberto.Registros) ctx.Escrita->Linha(QStringLiteral("I250"), r);
-      aberto.Limpa();
+      abertos.erase(it);
     }
     // An entry never spans two months: what is still open is a fault of this month's books.
-    if (!aberto.Vazio()) {
-      erros << QStringLiteral("Mês %1, lançamentos %2: débitos %3 e créditos %4 não se igualam.")
-                   .arg(mm, aberto.Numeros.join(QStringLiteral(", ")), Valor(aberto.Debito),
-                        Valor(aberto.Credito));
-      aberto.Limpa();
-    }
+    std::vector<TLancamentoAbertoSped> restantes;
+    for (auto& [chave, aberto] : abertos) restantes.push_back(std::move(aberto));
+    std::sort(restantes.begin(), restantes.end(),
+              [](const auto& a, const auto& b) { return a.Ordem < b.Ordem; });
+    for (const TLancamentoAbertoSped& a : restantes)
+      erros << QStringLiteral(
+                   "Mês %1, lançamentos %2 (documento %3 de %4): débitos %5 e créditos %6 não "
+                   "se igualam.")
+                   .arg(mm, a.Numeros.join(QStringLiteral(", ")), a.Documento,
+                        a.Data.toString(QStringLiteral("dd/MM/yyyy")), Valor(a.Debito),
+                        Valor(a.Credito));
   }
   if (!erros.isEmpty())
     throw EGeracaoSped(ListaErrosBlocoISped(

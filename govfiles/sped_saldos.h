@@ -2,10 +2,12 @@
 // I350, I355, I990): the writers are declared in sped_blocos.h; here the pieces a test
 // checks on their own.
 //
-// Faults of the books that make a file the authority would refuse are never written around:
-// rows that do not form a balanced entry by the end of their month, or that have neither
-// account, fail the generation with the list of those rows, and a period without a single
-// account balance (no I155 line) fails as well.
+// An entry (I200) holds the rows of one document and one date only, closed when they balance
+// and numbered after the row that balanced it. Faults of the books that make a file the
+// authority would refuse are never written around: rows that do not form a balanced entry of
+// their document and date by the end of their month, or that have neither account, fail the
+// generation with the list of those rows, and a period without a single account balance (no
+// I155 line) fails as well.
 #pragma once
 
 #include <QString>

@@ -66,18 +66,24 @@ void TZipWriter::NextDisk(TRun& run) {
   } else {
     LabelDisk(run);
     std::string name = run.outName;
-    // Without a handler nobody can change the disk: writing on would overwrite this one.
-    if (!OnGetNextDisk) name.clear();
-    if (!name.empty()) OnGetNextDisk(this, run.disk + 2, name);
-    if (name.empty()) {
-      run.outName.clear();  // the full disk's file is complete: keep it
-      throw EUserCanceled("User canceled Zip operation");
+    int64_t capacity = 0;
+    // A disk without room would take a number and hold nothing, and the data meant for it
+    // would be lost: the same disk is asked for again until one has room or the user cancels.
+    while (capacity <= 0) {
+      // Without a handler nobody can change the disk: writing on would overwrite this one.
+      if (!OnGetNextDisk) name.clear();
+      if (!name.empty()) OnGetNextDisk(this, run.disk + 2, name);
+      if (name.empty()) {
+        run.outName.clear();  // the full disk's file is complete: keep it
+        throw EUserCanceled("User canceled Zip operation");
+      }
+      wri::RemoveFile(name);
+      capacity = FreeSpaceOf(name);  // the new disk's own drive
     }
     ++run.disk;
-    wri::RemoveFile(name);
     if (OnPrepareNextDisk) OnPrepareNextDisk(this, run.disk + 1);
     run.outName = name;
-    run.capacity = FreeSpaceOf(zipName_);
+    run.capacity = capacity;
   }
   run.out = wri::CreateOutput(run.outName, FlushFilesOnClose);
   run.end.EntriesThisDisk = 0;
@@ -94,8 +100,10 @@ void TZipWriter::CopyToDisks(TRun& run, TZipHeaderInfo& rec) {
   TZipFileStream in(run.dataTempName, kZipStreamBufferSize, false, fmOpenRead | fmShareDenyNone);
   std::vector<uint8_t> buf(wri::kSpanCopyChunk);
   int64_t left = size;
-  int64_t piece = std::min(left, RemainingSpace(run));
-  while (left > 0 && piece > 0) {
+  while (left > 0) {
+    int64_t piece = std::min(left, RemainingSpace(run));
+    // A disk only comes with room; a piece of nothing would end the copy short of the data.
+    if (piece <= 0) wri::ThrowNoRoom();
     while (piece > 0) {
       int64_t n = std::min<int64_t>(piece, int64_t(buf.size()));
       in.ReadBuffer(buf.data(), n);
@@ -108,7 +116,6 @@ void TZipWriter::CopyToDisks(TRun& run, TZipHeaderInfo& rec) {
       if (OnTotalPercentDone) OnTotalPercentDone(this, PercentOf64(run.bytesDone, run.totalBytes));
     }
     if (left > 0 || RemainingSpace(run) <= 0) NextDisk(run);
-    piece = std::min(left, RemainingSpace(run));
   }
 }
 

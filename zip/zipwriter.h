@@ -84,7 +84,9 @@ class TZipWriter : public TZipReader {
   std::vector<std::string> NoCompressList;  // patterns of files stored without compression
   bool AddDirEntriesOnRecurse = false;
   TMultiZipInfo MultiZipInfo;
-  TFreeSpace FreeSpace;  // default: the file system's free space
+  // default: the file system's free space. In mmSpan a new disk whose path reports no room is
+  // not used: OnGetNextDisk is fired again with the same number and the name it gave.
+  TFreeSpace FreeSpace;
 
   bool StorePaths() const { return storePaths_; }
   bool RelativePaths() const { return relativePaths_; }

@@ -21,6 +21,7 @@
 #include "govfiles/sped_escrita.h"
 #include "journal/encerramento.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/govfiles/documentos_intercalados.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/govfiles/sped_teste.h"
 #include "tests/journal/encerramento_teste.h"
@@ -279,6 +280,22 @@ TEST_F(FcontTeste, ComLancamentosOArquivoContinuaConsistente) {
   ASSERT_EQ(problemas.size(), 1);
   EXPECT_TRUE(problemas[0].contains("período I150 01102025 não fecha")) << problemas[0].toStdString();
   EXPECT_FALSE(bytes.contains("|99998")) << "closing documents stay out of I200";
+}
+
+// The entries it exports are one document of one date each, however the month was typed.
+TEST_F(FcontTeste, CadaPartidaUmDocumentoDeUmaData) {
+  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  Ano();
+  livro::ComEncerramentoAfastado([&] {
+    for (const intercalados::TLinha& l : intercalados::Linhas())
+      Posta(7, l.lanc, l.deb, l.cred, l.centavos, l.doc, l.dia, intercalados::Historico(l, 7));
+  });
+  TParametrosFcont p = Fcont(0);
+  p.ExportaLancamentos = true;
+  QString erro;
+  ASSERT_TRUE(GeraFcont(p, Arquivo(), {}, &erro)) << erro.toStdString();
+  EXPECT_EQ(intercalados::LeEntradas(Arquivo(), 7).join('\n').toStdString(),
+            intercalados::Esperadas(7).join('\n').toStdString());
 }
 
 TEST_F(FcontTeste, PrejuizoSoNoAnoDaDireitaDoResultado) {

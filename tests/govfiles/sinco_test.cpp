@@ -161,6 +161,44 @@ class SincoTest : public TManadSincoTeste {
     SaldoBem("0000000002", QDate(2025, 3, 20), "0", 100.10, 0);
   }
 
+  // March long enough for an archive over several small disks.
+  void MesLongo() {
+    for (int i = 0; i < 40; ++i)
+      PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas,
+                1000 + i, QString(140, QChar('A' + i % 26)));
+  }
+  // The volumes of the disks, named as Info-ZIP names a split archive, joined by zip and read
+  // whole by unzip and Python.
+  void ConfereConjunto(const QStringList& discos, const QString& nome) {
+    const QString junta = saida.filePath("junta");
+    QDir().mkpath(junta);
+    for (int i = 0; i < discos.size(); ++i) {
+      SCOPED_TRACE(discos[i].toStdString());
+      EXPECT_EQ(QDir(discos[i]).entryList({"*.ZIP"}, QDir::Files), QStringList{nome});
+      const QString parte = i + 1 < discos.size() ? QString("set.z%1").arg(i + 1, 2, 10, QChar('0')) : QString("set.zip");
+      ASSERT_TRUE(QFile::copy(QDir(discos[i]).filePath(nome), QDir(junta).filePath(parte)));
+    }
+    if (QStandardPaths::findExecutable("zip").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
+      GTEST_SKIP() << "Info-ZIP missing";
+    QProcess z;
+    z.setWorkingDirectory(junta);
+    z.setStandardInputFile(QProcess::nullDevice());  // a broken set makes zip ask for a path
+    z.start("zip", {"-s", "0", "set.zip", "--out", "inteiro.zip"});
+    ASSERT_TRUE(z.waitForFinished());
+    ASSERT_EQ(z.exitCode(), 0) << z.readAllStandardOutput().toStdString() << z.readAllStandardError().toStdString();
+    QProcess u;
+    u.setWorkingDirectory(junta);
+    u.setStandardInputFile(QProcess::nullDevice());
+    u.start("unzip", {"-t", "inteiro.zip"});
+    ASSERT_TRUE(u.waitForFinished());
+    EXPECT_EQ(u.exitCode(), 0) << u.readAllStandardOutput().toStdString();
+    QProcess l;
+    l.start("/usr/bin/python3", {"-c", "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print(' '.join(z.namelist()))", QDir(junta).filePath("inteiro.zip")});
+    ASSERT_TRUE(l.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(l.readAllStandardOutput()).trimmed(),
+              "SM0001_03.TXT LC0001_03.TXT CB0001_2025.TXT PC0001_03.TXT");
+  }
+
   QString destino, trabalho;
   QStringList mensagens;
   int paginas = 0;
@@ -274,7 +312,7 @@ TEST_F(SincoTest, ExistingArchiveIsReplacedOnlyAfterAskingAndNeverMixed) {
 // Info-ZIP names a split archive, is joined by zip and read whole by unzip and Python.
 TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
   Livros();
-  for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
+  MesLongo();
   const QString nome = "AMF_0001_03_2025.ZIP";
   TAvisosDisco d;
   // Disks small enough for a volume between the first and the last.
@@ -292,38 +330,68 @@ TEST_F(SincoTest, SpannedArchiveLeavesEveryDiskReadable) {
   ASSERT_GE(discos.size(), 3);
   EXPECT_EQ(r.Disco.Volumes, discos.size());
   EXPECT_EQ(r.Disco.Arquivo, QDir(discos.last()).filePath(nome));
-  const QString junta = saida.filePath("junta");
-  QDir().mkpath(junta);
-  for (int i = 0; i < discos.size(); ++i) {
-    SCOPED_TRACE(discos[i].toStdString());
-    EXPECT_EQ(QDir(discos[i]).entryList({"*.ZIP"}, QDir::Files), QStringList{nome});
-    const QString parte = i + 1 < discos.size() ? QString("set.z%1").arg(i + 1, 2, 10, QChar('0')) : QString("set.zip");
-    ASSERT_TRUE(QFile::copy(QDir(discos[i]).filePath(nome), QDir(junta).filePath(parte)));
+  ConfereConjunto(discos, nome);
+}
+
+// A full disk at the prompt for disk 3 is told and the same disk asked for again; the set
+// written is whole. A user who only has full disks from then on cancels: no success and no
+// volume left.
+TEST_F(SincoTest, FullDiskAtTheVolumePromptIsAskedForAgain) {
+  Livros();
+  MesLongo();
+  const QString nome = "AMF_0001_03_2025.ZIP";
+  for (bool sempre : {false, true}) {
+    SCOPED_TRACE(sempre ? "full at every prompt from disk 3" : "full at the prompt for disk 3");
+    mensagens.clear();
+    QDir(destino).removeRecursively();
+    QDir().mkpath(destino);
+    TAvisosDisco d;
+    bool cheio = false;
+    int cheiosDados = 0;
+    // The drive's free space is the inserted disk's.
+    d.Prepara = [&cheio](zip::TZipWriter& w) {
+      w.FreeSpace = [&cheio](const std::string&) -> int64_t { return cheio ? 0 : 500; };
+    };
+    QStringList discos{destino};
+    QList<int> pedidos;
+    d.PedeDisco = [&](int n, QString& volume) {
+      pedidos << n;
+      cheio = n >= 3 && (sempre || cheiosDados == 0);
+      if (cheio && ++cheiosDados > 5) return false;
+      const QString pasta = QDir(destino).filePath(cheio ? QString("cheio%1").arg(cheiosDados)
+                                                         : QString("disco%1").arg(n));
+      QDir().mkpath(pasta);
+      if (!cheio) discos << pasta;
+      volume = QDir(pasta).filePath("~" + nome);
+      return true;
+    };
+    const TExecucaoSinco r = Executa(Opcoes(3, 3, manadsinco::TEncerramento::Mensais), TModoSinco::AMF, d);
+    const QStringList avisos = mensagens.filter("O disco colocado não tem espaço livre. Coloque outro disco para o disco Nº 3");
+    for (int i = 1; i <= std::min(cheiosDados, 5); ++i)
+      EXPECT_TRUE(QDir(QDir(destino).filePath(QString("cheio%1").arg(i))).isEmpty()) << "nothing on a full disk";
+    if (sempre) {
+      EXPECT_FALSE(r.Sucesso());
+      EXPECT_EQ(pedidos, QList<int>({2, 3, 3, 3, 3, 3, 3}));
+      EXPECT_EQ(avisos.size(), 5) << mensagens.join(';').toStdString();
+      EXPECT_EQ(mensagens.filter("Compactação cancelada").size(), 1) << mensagens.join(';').toStdString();
+      EXPECT_TRUE(QDir(destino).entryList({"*.ZIP", "~*"}, QDir::Files).isEmpty());
+      EXPECT_FALSE(QFile::exists(QDir(destino).filePath("disco2/" + nome)));
+      continue;
+    }
+    ASSERT_TRUE(r.Sucesso()) << mensagens.join(';').toStdString();
+    EXPECT_EQ(avisos.size(), 1) << mensagens.join(';').toStdString();
+    ASSERT_GE(discos.size(), 3);
+    EXPECT_EQ(pedidos.count(3), 2);
+    EXPECT_EQ(r.Disco.Volumes, discos.size());
+    ConfereConjunto(discos, nome);
   }
-  if (QStandardPaths::findExecutable("zip").isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
-    GTEST_SKIP() << "Info-ZIP missing";
-  QProcess z;
-  z.setWorkingDirectory(junta);
-  z.start("zip", {"-s", "0", "set.zip", "--out", "inteiro.zip"});
-  ASSERT_TRUE(z.waitForFinished());
-  ASSERT_EQ(z.exitCode(), 0) << z.readAllStandardOutput().toStdString() << z.readAllStandardError().toStdString();
-  QProcess u;
-  u.setWorkingDirectory(junta);
-  u.start("unzip", {"-t", "inteiro.zip"});
-  ASSERT_TRUE(u.waitForFinished());
-  EXPECT_EQ(u.exitCode(), 0) << u.readAllStandardOutput().toStdString();
-  QProcess l;
-  l.start("/usr/bin/python3", {"-c", "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print(' '.join(z.namelist()))", QDir(junta).filePath("inteiro.zip")});
-  ASSERT_TRUE(l.waitForFinished());
-  EXPECT_EQ(QString::fromUtf8(l.readAllStandardOutput()).trimmed(),
-            "SM0001_03.TXT LC0001_03.TXT CB0001_2025.TXT PC0001_03.TXT");
 }
 
 // A disk not changed at the prompt would have the next volume written over the last one: the
 // run is cancelled and tells so.
 TEST_F(SincoTest, UnchangedDiskAtTheVolumePromptCancels) {
   Livros();
-  for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
+  MesLongo();
   TAvisosDisco d;
   d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 1200; }; };
   d.PedeDisco = [](int, QString&) { return true; };
@@ -335,7 +403,7 @@ TEST_F(SincoTest, UnchangedDiskAtTheVolumePromptCancels) {
 
 TEST_F(SincoTest, CancelAtTheVolumePromptFailsWithAMessage) {
   Livros();
-  for (int i = 0; i < 40; ++i) PostaHist(3, QString("%1").arg(100 + i, 5, 10, QChar('0')), livro::kCaixa, livro::kVendas, 1000 + i, QString(140, QChar('A' + i % 26)));
+  MesLongo();
   TAvisosDisco d;
   QList<int> discos;
   d.Prepara = [](zip::TZipWriter& w) { w.FreeSpace = [](const std::string&) -> int64_t { return 1200; }; };

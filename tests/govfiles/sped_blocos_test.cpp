@@ -14,6 +14,7 @@
 #include "govfiles/sped_ecd.h"
 #include "govfiles/sped_escrita.h"
 #include "govfiles/sped_saldos.h"
+#include "tests/govfiles/documentos_intercalados.h"
 #include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
@@ -244,14 +245,14 @@ TEST_F(TSpedBlocosTeste, LancamentosFormamPartidasNaOrdemDoArquivo) {
   // One debit row and two credit rows: the lines go second credit, first credit, debit.
   LinhaBruta(4, "00010", livro::kCaixa, "", 10000);
   LinhaBruta(4, "00011", "", livro::kVendas, 6000);
-  LinhaBruta(4, "00012", "", livro::kVendasPrazo, 4000, "00500", 16);
+  LinhaBruta(4, "00012", "", livro::kVendasPrazo, 4000);
   auto c = Contexto(1, 4);
   const TLinhasBlocosTeste l = Executa(c, sped::GeraLancamentosI200);
   ConfereBlocoIBlocosTeste(l);
   const TLinhasBlocosTeste i200 = DoTipoBlocosTeste(l, "I200");
   ASSERT_EQ(i200.size(), 4u);
   EXPECT_EQ(i200[0], QStringList({"I200", "0100001", "10012025", "1000,00", "N"}));
-  EXPECT_EQ(i200[3], QStringList({"I200", "0400012", "16042025", "100,00", "N"}));
+  EXPECT_EQ(i200[3], QStringList({"I200", "0400012", "15042025", "100,00", "N"}));
   // a row with both accounts: its credit line first
   EXPECT_EQ(l[1][1], livro::kVendas);
   EXPECT_EQ(l[1][4], "C");
@@ -261,6 +262,31 @@ TEST_F(TSpedBlocosTeste, LancamentosFormamPartidasNaOrdemDoArquivo) {
   EXPECT_EQ(fim[1][1], livro::kVendas);
   EXPECT_EQ(fim[2][1], livro::kCaixa);
   EXPECT_EQ(fim[2][4], "D");
+}
+
+// A document left short while others are posted, and a document of two dates: each entry
+// holds one document of one date, numbered after the row that balanced it.
+TEST_F(TSpedBlocosTeste, CadaPartidaUmDocumentoDeUmaData) {
+  if (!QFile::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  Cidade();
+  for (const intercalados::TLinha& l : intercalados::Linhas())
+    Posta(2, l.lanc, l.deb, l.cred, l.centavos, l.doc, l.dia, intercalados::Historico(l, 2));
+  auto c = Contexto(1, 2);
+  Gera(c);
+  EXPECT_EQ(intercalados::LeEntradas(arquivo, 2).join('\n').toStdString(),
+            intercalados::Esperadas(2).join('\n').toStdString());
+}
+
+// Rows of one document on two dates never balance each other.
+TEST_F(TSpedBlocosTeste, DocumentoQueSoFechaEntreDatasFalha) {
+  LinhaBruta(5, "00001", livro::kCaixa, "", 2500, "00040", 12);
+  LinhaBruta(5, "00002", "", livro::kVendas, 2500, "00040", 13);
+  auto c = Contexto(5, 5);
+  const QString erro = Falha(c, sped::GeraLancamentosI200);
+  EXPECT_TRUE(erro.contains("Mês 05, lançamentos 00001 (documento 00040 de 12/05/2025)"))
+      << erro.toStdString();
+  EXPECT_TRUE(erro.contains("Mês 05, lançamentos 00002 (documento 00040 de 13/05/2025)"))
+      << erro.toStdString();
 }
 
 TEST_F(TSpedBlocosTeste, HistoricoPadraoEControlesRetirados) {

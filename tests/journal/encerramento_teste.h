@@ -48,12 +48,14 @@ class TEncerramentoTeste : public TLivroTeste {
     CancelamentoAntesDoPasso = nullptr;
   }
 
-  // Posts an entry of the month (document = entry number) through the entry posting.
+  // Posts an entry of the month through the entry posting; the document is the entry number
+  // unless one is given.
   void Posta(int mes, const QString& lanc, const QString& deb, const QString& cred,
-             qint64 centavos) {
+             qint64 centavos, const QString& doc = {}, int dia = 10, const QString& hist = {}) {
     auto m = AbreMes(mes);
-    TGravacaoLancamento g = Novo(lanc, lanc, deb, cred, Reais(centavos));
-    g.Lancamento.DATA = QDate(2025, mes, 10);
+    TGravacaoLancamento g =
+        Novo(doc.isEmpty() ? lanc : doc, lanc, deb, cred, Reais(centavos), dia, "00000", hist);
+    g.Lancamento.DATA = QDate(2025, mes, dia);
     GravaLancamento(*m, g);
   }
   // The company the wizard works on as the active one, its key accounts those of month's closing.

@@ -222,5 +222,86 @@ TEST(Spanning, SpanOverDisksAndCancel) {
   EXPECT_FALSE(fs::exists(dir.File("disk3/sinco.zip")));
 }
 
+// A drive of folders like TDisks, where the disk inserted at the prompt for disk fullAt reports
+// no room, once or (always) at every prompt from then on; a user given a full disk five times
+// cancels.
+struct TFullDrive {
+  TFullDrive(const TempDir& d, int fullAt, bool always) : dir(d), fullAt(fullAt), always(always) {}
+  void Attach(TZipWriter& w) {
+    // The drive's free space is the inserted disk's, whatever the path asked about.
+    w.FreeSpace = [this](const std::string&) -> int64_t { return full ? 0 : 1200; };
+    w.OnGetNextDisk = [this](TZipReader*, int next, std::string& name) {
+      asked.push_back(next);
+      full = next >= fullAt && (always || fullGiven == 0);
+      if (full && ++fullGiven > 5) {
+        name.clear();
+        return;
+      }
+      const std::string disk = full ? "full" : "disk" + std::to_string(next);
+      fs::create_directories(dir.File(disk));
+      name = dir.File(disk + "/sinco.zip");
+    };
+    w.OnPrepareNextDisk = [this](TZipWriter*, int n) { prepared.push_back(n); };
+  }
+  const TempDir& dir;
+  int fullAt;
+  bool always;
+  bool full = false;
+  int fullGiven = 0;
+  std::vector<int> asked, prepared;
+};
+
+// A full disk at a prompt takes no number and no data: the same disk is asked for again, and
+// the set written is whole; a user who only has full disks cancels, and the run fails.
+TEST(Spanning, FullDiskIsAskedForAgain) {
+  for (bool always : {true, false}) {
+    SCOPED_TRACE(always ? "full at every prompt from disk 3" : "full at the prompt for disk 3");
+    TempDir dir;
+    const std::string root = dir.File("src");
+    for (int i = 1; i <= 4; ++i) Put(root + "/sinco" + std::to_string(i) + ".txt", Random(700, i));
+    fs::create_directories(dir.File("disk1"));
+    TZipWriter w;
+    TFullDrive drive(dir, 3, always);
+    drive.Attach(w);
+    bool completed = false;
+    w.OnZipComplete = [&](TZipWriter*, int) { completed = true; };
+    w.SetZipName(dir.File("disk1/sinco.zip"));
+    w.SetMultiMode(TMultiMode::mmSpan);
+    w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
+                     root + "/sinco4.txt"};
+    if (always) {
+      EXPECT_THROW(w.Zip(), EUserCanceled);
+      EXPECT_FALSE(completed);
+      EXPECT_EQ(drive.asked, (std::vector<int>{2, 3, 3, 3, 3, 3, 3}));
+      EXPECT_EQ(drive.prepared, std::vector<int>{2});
+      EXPECT_FALSE(fs::exists(dir.File("full/sinco.zip"))) << "nothing goes on a full disk";
+      continue;
+    }
+    ASSERT_EQ(w.Zip(), 4);
+    EXPECT_TRUE(completed);
+    const int n = w.NumDisks();
+    ASSERT_GE(n, 3);
+    std::vector<int> each;
+    for (int d = 2; d <= n; ++d) each.push_back(d);
+    EXPECT_EQ(drive.prepared, each);
+    each.insert(each.begin() + 1, 3);
+    EXPECT_EQ(drive.asked, each);
+    EXPECT_FALSE(fs::exists(dir.File("full/sinco.zip")));
+
+    if (!HavePeers()) GTEST_SKIP() << "no unzip, zip or python3";
+    const std::string izip = dir.File("iz");
+    fs::create_directories(izip);
+    for (int d = 1; d <= n; ++d) {
+      char part[32];
+      std::snprintf(part, sizeof part, "/set.z%02d", d);
+      fs::copy_file(dir.File("disk" + std::to_string(d) + "/sinco.zip"),
+                    izip + (d < n ? part : "/set.zip"));
+    }
+    ASSERT_TRUE(Sh("cd '" + izip + "' && " + kZip + " -s 0 set.zip --out joined.zip"));
+    EXPECT_TRUE(UnzipTest(izip + "/joined.zip"));
+    EXPECT_TRUE(PythonMatches(dir, izip + "/joined.zip", root, 4));
+  }
+}
+
 }  // namespace
 }  // namespace zip
