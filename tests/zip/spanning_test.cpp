@@ -174,19 +174,26 @@ struct TDisks {
   std::vector<int> asked, prepared;
 };
 
-TEST(Spanning, SpanOverDisksAndCancel) {
-  TempDir dir;
-  std::string root = dir.File("src");
+// Four files of 700 random bytes in dir/src, set to span the disks from dir/disk1; answers
+// the folder of the files.
+std::string SpanFourFiles(TZipWriter& w, const TempDir& dir) {
+  const std::string root = dir.File("src");
   for (int i = 1; i <= 4; ++i) Put(root + "/sinco" + std::to_string(i) + ".txt", Random(700, i));
   fs::create_directories(dir.File("disk1"));
+  w.SetZipName(dir.File("disk1/sinco.zip"));
+  w.SetMultiMode(TMultiMode::mmSpan);
+  w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
+                   root + "/sinco4.txt"};
+  return root;
+}
+
+TEST(Spanning, SpanOverDisksAndCancel) {
+  TempDir dir;
   {
     TZipWriter w;
     TDisks disks(dir);
     disks.Attach(w);
-    w.SetZipName(dir.File("disk1/sinco.zip"));
-    w.SetMultiMode(TMultiMode::mmSpan);
-    w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
-                     root + "/sinco4.txt"};
+    SpanFourFiles(w, dir);
     std::vector<std::string> copies;
     w.OnStartSpanCopy = [&](TZipWriter*, const std::string& f, int64_t) { copies.push_back(f); };
     ASSERT_EQ(w.Zip(), 4);
@@ -205,16 +212,12 @@ TEST(Spanning, SpanOverDisksAndCancel) {
   fs::remove_all(dir.File("disk1"));
   fs::remove_all(dir.File("disk2"));
   fs::remove_all(dir.File("disk3"));
-  fs::create_directories(dir.File("disk1"));
   TZipWriter w;
   TDisks disks(dir);
   disks.Attach(w, 3);
   bool completed = false;
   w.OnZipComplete = [&](TZipWriter*, int) { completed = true; };
-  w.SetZipName(dir.File("disk1/sinco.zip"));
-  w.SetMultiMode(TMultiMode::mmSpan);
-  w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
-                   root + "/sinco4.txt"};
+  SpanFourFiles(w, dir);
   EXPECT_THROW(w.Zip(), EUserCanceled);
   EXPECT_FALSE(completed);
   EXPECT_TRUE(fs::exists(dir.File("disk1/sinco.zip")));
@@ -257,18 +260,12 @@ TEST(Spanning, FullDiskIsAskedForAgain) {
   for (bool always : {true, false}) {
     SCOPED_TRACE(always ? "full at every prompt from disk 3" : "full at the prompt for disk 3");
     TempDir dir;
-    const std::string root = dir.File("src");
-    for (int i = 1; i <= 4; ++i) Put(root + "/sinco" + std::to_string(i) + ".txt", Random(700, i));
-    fs::create_directories(dir.File("disk1"));
     TZipWriter w;
+    const std::string root = SpanFourFiles(w, dir);
     TFullDrive drive(dir, 3, always);
     drive.Attach(w);
     bool completed = false;
     w.OnZipComplete = [&](TZipWriter*, int) { completed = true; };
-    w.SetZipName(dir.File("disk1/sinco.zip"));
-    w.SetMultiMode(TMultiMode::mmSpan);
-    w.FilesList() = {root + "/sinco1.txt", root + "/sinco2.txt", root + "/sinco3.txt",
-                     root + "/sinco4.txt"};
     if (always) {
       EXPECT_THROW(w.Zip(), EUserCanceled);
       EXPECT_FALSE(completed);
