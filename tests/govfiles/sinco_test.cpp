@@ -4,8 +4,11 @@
 // Info-ZIP and Python, and the failures that must leave nothing packed or finished-looking.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
 #include <map>
 #include <set>
 
@@ -385,6 +388,30 @@ TEST_F(SincoTest, FullDiskAtTheVolumePromptIsAskedForAgain) {
     EXPECT_EQ(r.Disco.Volumes, discos.size());
     ConfereConjunto(discos, nome);
   }
+}
+
+// A disk that takes no more while the archive is written (here a file-size limit) fails in
+// the user's words and leaves no archive.
+TEST_F(SincoTest, DiskThatTakesNoMoreFailsInPortuguese) {
+  Livros();
+  MesLongo();
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit antes{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+  TAvisosDisco d;
+  // The limit only once the four files are written.
+  d.Prepara = [&antes](zip::TZipWriter&) {
+    rlimit pouco = antes;
+    pouco.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_FSIZE, &pouco);
+  };
+  const TExecucaoSinco r = Executa(Opcoes(3, 3, manadsinco::TEncerramento::Mensais), TModoSinco::AMF, d);
+  ::setrlimit(RLIMIT_FSIZE, &antes);
+  EXPECT_FALSE(r.Sucesso());
+  EXPECT_EQ(mensagens.filter("Falha ao compactar os arquivos: não há espaço livre no disco.").size(), 1)
+      << mensagens.join(';').toStdString();
+  EXPECT_TRUE(QDir(destino).entryList(QDir::Files | QDir::Hidden).isEmpty())
+      << QDir(destino).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 // A disk not changed at the prompt would have the next volume written over the last one: the
