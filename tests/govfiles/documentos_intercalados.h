@@ -55,10 +55,10 @@ inline QStringList Esperadas(int mes) {
           mm + "00008 28" + mm + a + " 7000 00030 2"};
 }
 
-// Reads a SPED file as the authority's validator would, without our code: each I200 and the
-// I250 lines after it. Prints the entries of the month (NUM_LCTO starting with argv[2]), one a
-// line, and any problem on a line starting with "!": lines of another document or date than
-// their entry's, debits unequal to credits, VL_LCTO unequal to the debits.
+// Reads a SPED file with none of our code: each I200 and the I250 lines after it. Prints the
+// entries of the month (NUM_LCTO starting with argv[2]), one a line, and any problem on a line
+// starting with "!": lines of another document or date than their entry's, debits unequal to
+// credits, VL_LCTO unequal to the debits.
 inline const char kLeitor[] = R"PY(
 import re, sys
 mes = sys.argv[2]
