@@ -37,11 +37,6 @@ constexpr int kColunaMov = 270;  // seven columns across the body
 
 }  // namespace
 
-bool IntervaloInvertido(const QString& contaIni, const QString& numeroIni, const QString& contaFim,
-                        const QString& numeroFim) {
-  return ChaveContaBem(contaIni, numeroIni) > ChaveContaBem(contaFim, numeroFim);
-}
-
 struct TrelBensMovRel::TDados {
   TReport Report;
   TZrTable tabBens, tabSaldos;
@@ -201,7 +196,7 @@ bool TrelBensMovRel::Abre(const TOpcoesMovimentoBens& o) {
     return false;
   d.tabBens.SetIndexName(QString::fromLatin1(CGAC::TagChave));
   if (o.intervalo)
-    d.tabBens.SetRange({o.contaIni, o.numeroIni}, {o.contaFim, o.numeroFim});
+    d.tabBens.SetRange(o.Inicio(), o.Fim());
   return true;
 }
 
