@@ -23,6 +23,7 @@
 #include "platform/report/measure.h"
 #include "platform/report/report.h"
 #include "platform/ui/field_navigation.h"
+#include "registers/plano.h"
 #include "reporting/regua.h"
 #include "reporting/textfilter.h"
 #include "uikit/comboedit.h"
@@ -431,11 +432,20 @@ void TfrmRelAtivoBase::meNumFinalExit() {
   if (!t.isEmpty()) meNumFinal->SetText(PreencheZeros(t, 10, true));
 }
 
+namespace {
+// An account typed short is the account the report company's chart holds.
+QString ContaDigitadaRelAtivo(const QString& texto, const QString& empresa, const QString& ano) {
+  TContextoPlano c;
+  if (!TContextoPlano::DaConfiguracao(empresa, ano, c)) return SemMascara(texto);
+  return NormalizaCodigoDigitado(texto, c).codigo.trimmed();
+}
+}  // namespace
+
 QString TfrmRelAtivoBase::ContaIni() const {
-  return SemMascara(cbedtContaIni->Text());
+  return ContaDigitadaRelAtivo(cbedtContaIni->displayText(), EmpresaRelAtivo, AnoRelAtivo);
 }
 QString TfrmRelAtivoBase::ContaFim() const {
-  return SemMascara(cbedtContaFim->Text());
+  return ContaDigitadaRelAtivo(cbedtContaFim->displayText(), EmpresaRelAtivo, AnoRelAtivo);
 }
 QString TfrmRelAtivoBase::NumIni() const {
   return SemMascara(meNumInicial->Text());

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRadioButton>
@@ -577,6 +578,31 @@ TEST_F(RelatoriosAtivo, MovementReportListsAnAssetBoughtInThePeriodOnceWithItsRo
     EXPECT_TRUE(t.contains(QRegularExpression("15/02/2025[^\\n]*\\n\\s*Descrição: BEM 05\\s+Vr\\.Aquisição:\\s+400,00")));
     EXPECT_EQ(t.contains(QRegularExpression("28/02/2025\\s+0001\\s+400,0000\\s+400,00\\s+3,00")), linhas);
   }
+}
+
+// Accounts typed short in the interval are the chart's accounts: the final one comes whole.
+TEST_F(RelatoriosAtivo, MovementDialogReadsAccountsTypedShortAsTheChartsCodes) {
+  FechaTabelas();
+  ScopedResponder respostas(FalhaRel);
+  TfrmBensMov f;
+  f.show();
+  f.rbIntervalo->setChecked(true);
+  f.rbIntervaloClick();
+  for (auto [campo, digitado] : {std::pair{f.cbedtContaIni, "12"}, {f.cbedtContaFim, "210101"}}) {
+    campo->setFocus();
+    campo->SetText(QString());
+    QTest::keyClick(campo, Qt::Key_Home);
+    QTest::keyClicks(campo, digitado);
+  }
+  const TOpcoesMovimentoBens o = f.Opcoes();
+  EXPECT_EQ(o.contaIni, kB);
+  EXPECT_EQ(o.contaFim, kC);
+  TrelBensMovRel mov;
+  ASSERT_TRUE(mov.Abre(o));
+  QStringList numeros;
+  for (mov.tabBens().First(); !mov.tabBens().Eof(); mov.tabBens().Next())
+    numeros << mov.tabBens().FieldByName(CGAC::NUMEROBEM)->AsString().trimmed();
+  EXPECT_EQ(numeros, QStringList({"0000000009", "0000000002", "0000000004"}));
 }
 
 TEST_F(RelatoriosAtivo, MovementDialogRefusesAnInvertedIntervalOnlyWhenItIsChosen) {
