@@ -135,11 +135,12 @@ QString VerificaOpcoes(const TOpcoesCopiaPlano& o, QString* campo) {
     return recusa("destino", QStringLiteral("Empresa destino ainda não foi selecionada."));
   if (o.movimento && o.mesFinal < o.mesInicial)
     return recusa("mes", QStringLiteral("Mês inicial está maior que mês final."));
-  if (o.contaInicial.trimmed().isEmpty() || o.contaFinal.trimmed().isEmpty())
-    return recusa("conta", QStringLiteral("Informe o intervalo de contas a ser copiado."));
   TContextoPlano origem, destino;
   bool configurada = false;
   const TIntervaloCodigos intervalo = IntervaloDaCopia(o, origem, configurada);
+  // A field showing only its mask is empty too; the copy and its deletion take no open end.
+  if (intervalo.ini.isEmpty() || intervalo.fim.isEmpty())
+    return recusa("conta", QStringLiteral("Informe o intervalo de contas a ser copiado."));
   if (intervalo.InvertidoComoNumeros())
     return recusa("conta", QStringLiteral("Conta inicial está maior que conta final."));
   if (!configurada)

@@ -109,6 +109,8 @@ TEST_F(CopiaTeste, ChecksComeBeforeAnyWrite) {
        "Conta inicial está maior que conta final."},
       {[](TOpcoesCopiaPlano& x) { x.contaInicial = "3000000000", x.contaFinal = "3999999999"; },
        "Intervalo especificado não retornou nenhuma conta."},
+      {[](TOpcoesCopiaPlano& x) { x.contaInicial = "_._._.__._____"; },
+       "Informe o intervalo de contas a ser copiado."},
       // Typed short, "2" is the code 2000000000 of this chart: after 1999999999.
       {[](TOpcoesCopiaPlano& x) { x.contaInicial = "2", x.contaFinal = "1999999999"; },
        "Conta inicial está maior que conta final."},
