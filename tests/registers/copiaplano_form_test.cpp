@@ -13,6 +13,7 @@
 #include "uikit/kitmaskedits.h"
 
 #include "tests/registers/copiaplano_fixture.h"
+#include "tests/registers/janelas.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ class CopiaPlanoJanela : public PlanoTeste {
       QTest::keyClick(f.chkExcluir, Qt::Key_Space);
     }
     ASSERT_EQ(f.chkExcluir->isChecked(), excluir);
+    Captura(f, "TfrmCopiaPlanoCon");
     ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     r.Expect(platform::ui::mrYes).WithCaption("Atenção!");
     r.Expect(platform::ui::mrOk)
