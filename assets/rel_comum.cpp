@@ -105,7 +105,8 @@ const QString kUltimaContaBem = QString(19, QLatin1Char('9'));
 }  // namespace
 
 QVariantList TEscopoRelAtivo::Inicio() const {
-  return {contaIni.trimmed(), numeroIni.trimmed().isEmpty() ? kPrimeiroNumeroBem : numeroIni.trimmed()};
+  return {contaIni.trimmed(),
+          numeroIni.trimmed().isEmpty() ? kPrimeiroNumeroBem : numeroIni.trimmed()};
 }
 
 QVariantList TEscopoRelAtivo::Fim() const {
@@ -121,13 +122,15 @@ bool TEscopoRelAtivo::Invertido() const {
 
 QString TEscopoRelAtivo::PrimeiroNumero(const QString& conta) const {
   // Only the initial account is cut by the initial number.
-  if (!intervalo || relativo::ChaveContaBem(conta, {}) > relativo::ChaveContaBem(Inicio()[0].toString(), {}))
+  if (!intervalo ||
+      relativo::ChaveContaBem(conta, {}) > relativo::ChaveContaBem(Inicio()[0].toString(), {}))
     return kPrimeiroNumeroBem;
   return Inicio()[1].toString();
 }
 
 QString TEscopoRelAtivo::UltimoNumero(const QString& conta) const {
-  if (!intervalo || relativo::ChaveContaBem(conta, {}) < relativo::ChaveContaBem(Fim()[0].toString(), {}))
+  if (!intervalo ||
+      relativo::ChaveContaBem(conta, {}) < relativo::ChaveContaBem(Fim()[0].toString(), {}))
     return kUltimoNumeroBem;
   return Fim()[1].toString();
 }

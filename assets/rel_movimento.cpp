@@ -195,8 +195,7 @@ bool TrelBensMovRel::Abre(const TOpcoesMovimentoBens& o) {
   if (!AbreBens(d.tabBens, o.empresa, o.ano) || !AbreSaldosBens(d.tabSaldos, o.empresa, o.ano))
     return false;
   d.tabBens.SetIndexName(QString::fromLatin1(CGAC::TagChave));
-  if (o.intervalo)
-    d.tabBens.SetRange(o.Inicio(), o.Fim());
+  if (o.intervalo) d.tabBens.SetRange(o.Inicio(), o.Fim());
   return true;
 }
 

@@ -358,8 +358,7 @@ bool TrelBensRazaoRel::Abre(const TOpcoesRazaoAux& o) {
   // figure in the period. The range is the register's own key range, so the accounts
   // between its ends come whole.
   TZrTable& t = d.tabBensRel;
-  if (o.intervalo)
-    t.SetRange(o.Inicio(), o.Fim());
+  if (o.intervalo) t.SetRange(o.Inicio(), o.Fim());
   TField* fConta = t.FieldByName(QString::fromLatin1(CGAC::CONTA));
   for (t.First(); !t.Eof(); t.Next()) {
     const QString conta = fConta->AsString().trimmed();

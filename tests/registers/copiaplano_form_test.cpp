@@ -117,11 +117,10 @@ TEST_F(CopiaPlanoJanela, ShortRangeWithZerosOnTheRightDeletesOnlyItsBranch) {
   ContaEm("0002", "2025", "1110000000", "DISPONIVEL DESTINO");
   TfrmCopiaPlanoCon f;
   Copia(f, "2", "2999999999", true);
-  EXPECT_EQ(Destino(), QStringList({"1000000000=ATIVO DESTINO",
-                                    "1100000000=CIRCULANTE DESTINO",
-                                    "1110000000=DISPONIVEL DESTINO", "2000000000=ORIGEM 2000000000",
-                                    "2100000000=ORIGEM 2100000000",
-                                    "2110000000=ORIGEM 2110000000"}));
+  EXPECT_EQ(Destino(),
+            QStringList({"1000000000=ATIVO DESTINO", "1100000000=CIRCULANTE DESTINO",
+                         "1110000000=DISPONIVEL DESTINO", "2000000000=ORIGEM 2000000000",
+                         "2100000000=ORIGEM 2100000000", "2110000000=ORIGEM 2110000000"}));
 }
 
 // A chart without zeros on the right: codes compare as texts, so a branch is a range.
@@ -153,15 +152,21 @@ TEST_F(CopiaSemZeros, RangesPickTheAccountsTheTextComparisonPicks) {
   };
   const Caso casos[] = {
       // The branch 2 typed short and in full.
-      {"2", "2999999999", true,
+      {"2",
+       "2999999999",
+       true,
        {"2=ORIGEM 2", "21=ORIGEM 21", "211=ORIGEM 211", "21101=ORIGEM 21101"}},
       // Group 1 with Excluir: the destination's group 2 is no part of the range.
-      {"1", "1999999999", true,
+      {"1",
+       "1999999999",
+       true,
        {"1=ORIGEM 1", "11=ORIGEM 11", "111=ORIGEM 111", "11101=ORIGEM 11101",
         "1110100001=ORIGEM 1110100001", "2=DESTINO 2", "21=DESTINO 21", "211=DESTINO 211",
         "21101=DESTINO 21101"}},
       // The proposed range runs from the first to the last code: every account.
-      {"", "", false,
+      {"",
+       "",
+       false,
        {"1=ORIGEM 1", "11=ORIGEM 11", "111=ORIGEM 111", "11101=ORIGEM 11101",
         "1110100001=ORIGEM 1110100001", "2=DESTINO 2", "21=DESTINO 21", "211=DESTINO 211",
         "21101=DESTINO 21101", "3=ORIGEM 3", "31=ORIGEM 31"}},

@@ -39,8 +39,8 @@ TEST_F(PlanoTeste, RangesTypedPickTheCodesTheTextComparisonPicks) {
     const char *ini, *fim;  // as the masked fields show them
     QStringList codigos;    // of the chart's, in code order
   };
-  const QStringList comZeros = {"1000000000", "1100000000", "1110100001", "2000000000",
-                                "2100000000", "3000000000"};
+  const QStringList comZeros = {"1000000000", "1100000000", "1110100001",
+                                "2000000000", "2100000000", "3000000000"};
   const QStringList semZeros = {"1", "11", "111", "11101", "1110100001", "2", "21", "3", "31"};
   const Caso casos[] = {
       {true, "2._._.__._____", "2.9.9.99.99999", {"2000000000", "2100000000"}},
@@ -51,8 +51,10 @@ TEST_F(PlanoTeste, RangesTypedPickTheCodesTheTextComparisonPicks) {
       {false, "2._._.__._____", "2.9.9.99.99999", {"2", "21"}},
       {false, "2", "2999999999", {"2", "21"}},
       {false, "1", "1.9.9.99.99999", {"1", "11", "111", "11101", "1110100001"}},
-      {false, "1._._.__._____", "3._._.__._____", {"1", "11", "111", "11101", "1110100001", "2",
-                                                    "21", "3"}},
+      {false,
+       "1._._.__._____",
+       "3._._.__._____",
+       {"1", "11", "111", "11101", "1110100001", "2", "21", "3"}},
       {false, "1.1.1.1_.", "1.1.1.01.99999", {"11101", "1110100001"}},
   };
   for (const Caso& k : casos) {
