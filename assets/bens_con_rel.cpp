@@ -17,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/query.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -175,8 +176,10 @@ TOpcoesRelBens TfrmBensCon::OpcoesRelatorio() const {
   o.PorNumero = grupoOrdem->checkedId() == 1;
   o.Intervalo = rbSelect->isChecked();
   if (o.Intervalo) {
-    o.ContaIni = cbedtContaIni->Text().trimmed();
-    o.ContaFim = cbedtContaFim->Text().trimmed();
+    // Accounts typed short are the active chart's codes.
+    const TContextoPlano plano = TContextoPlano::DaEmpresaAtiva();
+    o.ContaIni = NormalizaCodigoDigitado(cbedtContaIni->displayText(), plano).codigo.trimmed();
+    o.ContaFim = NormalizaCodigoDigitado(cbedtContaFim->displayText(), plano).codigo.trimmed();
     o.NumeroIni = NumeroBemPreenchido(medtBemIni);
     o.NumeroFim = NumeroBemPreenchido(medtBemFim);
   }

@@ -467,8 +467,7 @@ bool TrelBensRel::Seleciona(const TSelecaoBensRel& s) {
   t.SetIndexName(QString::fromLatin1(CGAC::TagChave));
   if (s.intervalo) {
     // A key range: (account, number) from one end to the other, every account in between whole.
-    const QString numFim = s.numeroFim.isEmpty() ? QString(10, QLatin1Char('9')) : s.numeroFim;
-    t.SetRange({s.contaIni, s.numeroIni}, {s.contaFim, numFim});
+    t.SetRange(s.Inicio(), s.Fim());
   }
   const QDate ini = s.periodoInicial, fim = s.periodoFinal;
   TDados* p = d_.get();

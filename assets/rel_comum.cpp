@@ -23,6 +23,7 @@
 #include "platform/report/measure.h"
 #include "platform/report/report.h"
 #include "platform/ui/field_navigation.h"
+#include "registers/plano.h"
 #include "reporting/regua.h"
 #include "reporting/textfilter.h"
 #include "uikit/comboedit.h"
@@ -94,6 +95,47 @@ QString ChaveContaBem(const QString& conta, const QString& numero) {
   return conta.trimmed().leftJustified(19, QLatin1Char(' '), true) +
          numero.trimmed().leftJustified(10, QLatin1Char(' '), true);
 }
+
+}  // namespace relativo
+
+namespace {
+const QString kPrimeiroNumeroBem = QStringLiteral("0000000000");
+const QString kUltimoNumeroBem = QStringLiteral("9999999999");
+const QString kUltimaContaBem = QString(19, QLatin1Char('9'));
+}  // namespace
+
+QVariantList TEscopoRelAtivo::Inicio() const {
+  return {contaIni.trimmed(),
+          numeroIni.trimmed().isEmpty() ? kPrimeiroNumeroBem : numeroIni.trimmed()};
+}
+
+QVariantList TEscopoRelAtivo::Fim() const {
+  return {contaFim.trimmed().isEmpty() ? kUltimaContaBem : contaFim.trimmed(),
+          numeroFim.trimmed().isEmpty() ? kUltimoNumeroBem : numeroFim.trimmed()};
+}
+
+bool TEscopoRelAtivo::Invertido() const {
+  const QVariantList a = Inicio(), b = Fim();
+  return relativo::ChaveContaBem(a[0].toString(), a[1].toString()) >
+         relativo::ChaveContaBem(b[0].toString(), b[1].toString());
+}
+
+QString TEscopoRelAtivo::PrimeiroNumero(const QString& conta) const {
+  // Only the initial account is cut by the initial number.
+  if (!intervalo ||
+      relativo::ChaveContaBem(conta, {}) > relativo::ChaveContaBem(Inicio()[0].toString(), {}))
+    return kPrimeiroNumeroBem;
+  return Inicio()[1].toString();
+}
+
+QString TEscopoRelAtivo::UltimoNumero(const QString& conta) const {
+  if (!intervalo ||
+      relativo::ChaveContaBem(conta, {}) < relativo::ChaveContaBem(Fim()[0].toString(), {}))
+    return kUltimoNumeroBem;
+  return Fim()[1].toString();
+}
+
+namespace relativo {
 
 qint64 ProdutoDezMil(qint64 unidades, qint64 indice) {
   // 8 decimals back to 4, ties to even; the product of two index figures fits in 64 bits.
@@ -393,11 +435,20 @@ void TfrmRelAtivoBase::meNumFinalExit() {
   if (!t.isEmpty()) meNumFinal->SetText(PreencheZeros(t, 10, true));
 }
 
+namespace {
+// An account typed short is the account the report company's chart holds.
+QString ContaDigitadaRelAtivo(const QString& texto, const QString& empresa, const QString& ano) {
+  TContextoPlano c;
+  if (!TContextoPlano::DaConfiguracao(empresa, ano, c)) return SemMascara(texto);
+  return NormalizaCodigoDigitado(texto, c).codigo.trimmed();
+}
+}  // namespace
+
 QString TfrmRelAtivoBase::ContaIni() const {
-  return SemMascara(cbedtContaIni->Text());
+  return ContaDigitadaRelAtivo(cbedtContaIni->displayText(), EmpresaRelAtivo, AnoRelAtivo);
 }
 QString TfrmRelAtivoBase::ContaFim() const {
-  return SemMascara(cbedtContaFim->Text());
+  return ContaDigitadaRelAtivo(cbedtContaFim->displayText(), EmpresaRelAtivo, AnoRelAtivo);
 }
 QString TfrmRelAtivoBase::NumIni() const {
   return SemMascara(meNumInicial->Text());

@@ -37,11 +37,6 @@ constexpr int kColunaMov = 270;  // seven columns across the body
 
 }  // namespace
 
-bool IntervaloInvertido(const QString& contaIni, const QString& numeroIni, const QString& contaFim,
-                        const QString& numeroFim) {
-  return ChaveContaBem(contaIni, numeroIni) > ChaveContaBem(contaFim, numeroFim);
-}
-
 struct TrelBensMovRel::TDados {
   TReport Report;
   TZrTable tabBens, tabSaldos;
@@ -200,8 +195,7 @@ bool TrelBensMovRel::Abre(const TOpcoesMovimentoBens& o) {
   if (!AbreBens(d.tabBens, o.empresa, o.ano) || !AbreSaldosBens(d.tabSaldos, o.empresa, o.ano))
     return false;
   d.tabBens.SetIndexName(QString::fromLatin1(CGAC::TagChave));
-  if (o.intervalo)
-    d.tabBens.SetRange({o.contaIni, o.numeroIni}, {o.contaFim, o.numeroFim});
+  if (o.intervalo) d.tabBens.SetRange(o.Inicio(), o.Fim());
   return true;
 }
 

@@ -51,11 +51,6 @@ class TrelBensMovRel {
   std::unique_ptr<TDados> d_;
 };
 
-// The interval keys of the dialog compared as the register orders them: true when the
-// initial key lies above the final one.
-bool IntervaloInvertido(const QString& contaIni, const QString& numeroIni, const QString& contaFim,
-                        const QString& numeroFim);
-
 class TfrmBensMov : public relativo::TfrmRelAtivoBase {
  public:
   explicit TfrmBensMov(QWidget* parent = nullptr);

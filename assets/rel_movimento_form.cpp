@@ -99,7 +99,7 @@ void TfrmBensMov::bbtnOKClick() {
   if (!ConfereData(edtDataInicio) || !ConfereData(edtDataFinal)) return;
   const TOpcoesMovimentoBens o = Opcoes();
   // Only a chosen interval has keys to compare; typed keys under "To&dos" play no part.
-  if (o.intervalo && IntervaloInvertido(o.contaIni, o.numeroIni, o.contaFim, o.numeroFim)) {
+  if (o.intervalo && o.Invertido()) {
     MessageDlg(QStringLiteral("Intervalo de baixas invalido. Verifique !"), QStringLiteral("Atenção !"),
                mtInformation, mbOK);
     return;

@@ -107,13 +107,7 @@ struct TrelBensRazaoRel::TDados {
 };
 
 void TrelBensRazaoRel::TDados::RangeBens(const QString& conta) {
-  QString primeiro = QStringLiteral("0000000000"), ultimo = QStringLiteral("9999999999");
-  if (opcoes.intervalo) {
-    // The ends of the key range cut only the first and the last account.
-    if (!(ChaveContaBem(conta, {}) > ChaveContaBem(opcoes.contaIni, {}))) primeiro = opcoes.numeroIni;
-    if (!(ChaveContaBem(conta, {}) < ChaveContaBem(opcoes.contaFim, {}))) ultimo = opcoes.numeroFim;
-  }
-  tabBensRel.SetRange({conta, primeiro}, {conta, ultimo});
+  tabBensRel.SetRange({conta, opcoes.PrimeiroNumero(conta)}, {conta, opcoes.UltimoNumero(conta)});
 }
 
 bool TrelBensRazaoRel::TDados::RangeSaldos(const TChaveBem& bem) {
@@ -364,8 +358,7 @@ bool TrelBensRazaoRel::Abre(const TOpcoesRazaoAux& o) {
   // figure in the period. The range is the register's own key range, so the accounts
   // between its ends come whole.
   TZrTable& t = d.tabBensRel;
-  if (o.intervalo)
-    t.SetRange({o.contaIni, o.numeroIni}, {o.contaFim, o.numeroFim});
+  if (o.intervalo) t.SetRange(o.Inicio(), o.Fim());
   TField* fConta = t.FieldByName(QString::fromLatin1(CGAC::CONTA));
   for (t.First(); !t.Eof(); t.Next()) {
     const QString conta = fConta->AsString().trimmed();

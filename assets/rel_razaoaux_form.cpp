@@ -156,7 +156,7 @@ void TfrmBensRazao::bbtnOKClick() {
     cbedtContaIni->setFocus();
     return;
   }
-  if (o.intervalo && ChaveContaBem(o.contaIni, o.numeroIni) > ChaveContaBem(o.contaFim, o.numeroFim)) {
+  if (o.intervalo && o.Invertido()) {
     AvisoRazao(QStringLiteral("Intervalo de contas/bens invalido. Verifique !"));
     cbedtContaIni->setFocus();
     return;

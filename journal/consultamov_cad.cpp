@@ -113,6 +113,7 @@ bool TfrmConsultaMovimentoCad::MostraConta() {
     return false;
   conta_ = codigo;
   edtConta->SetText(codigo);
+  contaMostrada_ = edtConta->displayText();
   lblDescricao->setText(TextoCampo(plano_, "NOME"));
   edtReduzido->setText(
       ReduzidoConsulta(TextoCampo(plano_, "ACESSO"), TextoCampo(plano_, "AUXILIAR")));
@@ -199,7 +200,8 @@ std::unique_ptr<TfrmConsultaMovimentoRel> TfrmConsultaMovimentoCad::CriaRelatori
   TDadosConsultaRel d;
   d.empresa = empresa_;
   d.nomeEmpresa = nomeEmpresa_;
-  d.conta = edtConta->displayText();
+  // The account whose figures the window shows, not a code typed since and not accepted.
+  d.conta = contaMostrada_;
   d.reduzido = edtReduzido->text();
   d.saldoInicial = lblSaldoIni->text();
   for (int m = 0; m < 12; ++m)
@@ -259,7 +261,15 @@ bool TfrmConsultaMovimentoCad::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtConta && event->type() == QEvent::KeyPress) {
     const int tecla = static_cast<QKeyEvent*>(event)->key();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-      ExecutaProtegido([this] { MostraConta(); });
+      ExecutaProtegido([this] {
+        if (MostraConta() || CodigoDigitado().isEmpty()) return;
+        platform::ui::MessageDlg(QStringLiteral("Conta não encontrada no plano de contas."),
+                                 QStringLiteral("Atenção !"), platform::ui::mtWarning,
+                                 platform::ui::mbOK);
+        // The figures stay those of the account shown: so does the edit.
+        if (!conta_.isEmpty()) edtConta->SetText(conta_);
+        edtConta->setFocus();
+      });
       return true;
     }
   }

@@ -121,6 +121,7 @@ class TfrmConsultaMovimentoCad : public QDialog {
   TGruposConta grupos_;
   int modo_ = kModoNormal;
   QString conta_;
+  QString contaMostrada_;  // conta_ as the edit showed it when it was accepted
   TMovimentoAnual movimento_;
   bool filha_;
   bool mostrada_ = false;

@@ -8,6 +8,7 @@
 
 #include "janelas/padraocad.h"
 #include "janelas/padraomanut.h"
+#include "registers/plano.h"
 
 class QComboBox;
 class QFrame;
@@ -87,6 +88,8 @@ class TfrmLancamentoPadraoCad : public TfrmPadraoCad {
   bool Recusa();
   TContextoLancPadrao contexto_;
   TZrTable* tabPlano_;      // owned by the dialog
+  TContextoPlano plano_;    // the chart company's code structure
+  bool temPlano_ = false;   // plano_ was read from its CGCF
   TZrTable* tabHistorico_;  // owned by the dialog
   bool consultando_ = false;
   // A field that refused its value takes the focus back: the field the focus passed through

@@ -68,6 +68,8 @@ TfrmLancamentoPadraoCad::TfrmLancamentoPadraoCad(const TContextoLancPadrao& cont
       AbreArquivo(*tabPlano_, QStringLiteral("CGPC"), contexto_.empresa, contexto_.ano, {}, false,
                   false, true))
     tabPlano_->SetIndexName(contexto_.Reduzido() ? QStringLiteral("CGPCC") : QStringLiteral("CGPCA"));
+  if (!contexto_.empresa.isEmpty() && !contexto_.ano.isEmpty())
+    temPlano_ = TContextoPlano::DaConfiguracao(contexto_.empresa, contexto_.ano, plano_);
   AbreArquivo(*tabHistorico_, QStringLiteral("CGHP"), contexto_.empresaHist, {}, {}, false, false,
               true);
 
@@ -203,6 +205,10 @@ bool TfrmLancamentoPadraoCad::dbedtContaExit(TKitDBComboEditSaida* edit) {
   // edit's own text drops with the blanks.
   if (contexto_.Reduzido())
     campo->SetAsString(CodigoReduzidoLancPadrao(static_cast<TEditConta*>(edit)->digitado));
+  else if (!contexto_.somenteCodigos && temPlano_)
+    // A code typed short is the account the chart holds, as in the journal entry form.
+    campo->SetAsString(
+        NormalizaCodigoDigitado(static_cast<TEditConta*>(edit)->digitado, plano_).codigo);
   const QString valor = campo->AsString().trimmed();
   const QString debito = d->FieldByName(QStringLiteral("DEBITO"))->AsString().trimmed();
   const QString credito = d->FieldByName(QStringLiteral("CREDITO"))->AsString().trimmed();

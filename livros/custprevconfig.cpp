@@ -25,6 +25,7 @@
 #include "livros/campos_interno.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "uikit/kitmaskedits.h"
 
 using namespace platform::ui;
@@ -368,13 +369,9 @@ bool TfrmCustPrevConfig::ValidaEmpresa(const TPaginaRelatorio& pagina) const {
 }
 
 QString TfrmCustPrevConfig::CodigoDoCampo(const TMaskEdit* campo) {
-  QString t = campo->displayText();
-  t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char('_'), QLatin1Char(' '));
-  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-  t = t.trimmed();
-  t.replace(QLatin1Char(' '), QLatin1Char('0'));
-  return t;
+  TContextoPlano c;
+  TContextoPlano::DaConfiguracao(EmpresaRel, AnoRel, c);
+  return NormalizaCodigoDigitado(campo->displayText(), c).codigo.trimmed();
 }
 
 bool TfrmCustPrevConfig::ValidaEmpresaContas(const TPaginaRelatorio& pagina, TMaskEdit* contaIni,
@@ -387,9 +384,7 @@ bool TfrmCustPrevConfig::ValidaEmpresaContas(const TPaginaRelatorio& pagina, TMa
     contaIni->setFocus();
     return true;
   }
-  // Codes of up to 19 digits do not fit a 64-bit integer: compared as texts of one width.
-  const int largura = int(std::max(ini.size(), fim.size()));
-  if (PreencheZeros(ini, largura, true) > PreencheZeros(fim, largura, true)) {
+  if ((TIntervaloCodigos{ini, fim}.InvertidoComoNumeros())) {
     AvisoConfig(QStringLiteral("Conta inicial está maior que conta final."));
     contaIni->setFocus();
     return true;

@@ -144,7 +144,8 @@ class TfrmCustPrevConfig : public QDialog {
   // Two account fields of a page: the chart's edit mask (MascaraRel), the first and the last
   // account, and F2/button opening the chart search of the report company.
   void PreparaCamposConta(TMaskEdit* contaIni, TMaskEdit* contaFim) const;
-  // The code typed in an account field, without the mask's literals.
+  // The code typed in an account field, made the report company's code by its chart's rules
+  // (typed short, the account the chart holds).
   static QString CodigoDoCampo(const TMaskEdit* campo);
   // A numeric field zero-filled on the left to largura when the focus leaves it
   // (StrZeroNosCampos); an empty field stays empty, a longer number stays whole.

@@ -113,13 +113,14 @@ bool ReconstrucaoMesDisponivel() {
   return bool(reconstroiMes);
 }
 
-int ComparaContas(const QString& a, const QString& b) {
-  const QString x = a.trimmed().rightJustified(kMaxDigitosConta, QLatin1Char('0'));
-  const QString y = b.trimmed().rightJustified(kMaxDigitosConta, QLatin1Char('0'));
-  return x.compare(y);
-}
-
 namespace {
+
+// The range of the copy in the origin chart's codes.
+TIntervaloCodigos IntervaloDaCopia(const TOpcoesCopiaPlano& o, TContextoPlano& origem,
+                                   bool& configurada) {
+  configurada = TContextoPlano::DaConfiguracao(o.empOrigem, o.anoOrigem, origem);
+  return TIntervaloCodigos::Digitado(o.contaInicial, o.contaFinal, origem);
+}
 
 QString VerificaOpcoes(const TOpcoesCopiaPlano& o, QString* campo) {
   auto recusa = [campo](const char* c, const QString& m) {
@@ -134,13 +135,15 @@ QString VerificaOpcoes(const TOpcoesCopiaPlano& o, QString* campo) {
     return recusa("destino", QStringLiteral("Empresa destino ainda não foi selecionada."));
   if (o.movimento && o.mesFinal < o.mesInicial)
     return recusa("mes", QStringLiteral("Mês inicial está maior que mês final."));
-  if (o.contaInicial.trimmed().isEmpty() || o.contaFinal.trimmed().isEmpty())
-    return recusa("conta", QStringLiteral("Informe o intervalo de contas a ser copiado."));
-  if (ComparaContas(o.contaInicial, o.contaFinal) > 0)
-    return recusa("conta", QStringLiteral("Conta inicial está maior que conta final."));
-
   TContextoPlano origem, destino;
-  if (!TContextoPlano::DaConfiguracao(o.empOrigem, o.anoOrigem, origem))
+  bool configurada = false;
+  const TIntervaloCodigos intervalo = IntervaloDaCopia(o, origem, configurada);
+  // A field showing only its mask is empty too; the copy and its deletion take no open end.
+  if (intervalo.ini.isEmpty() || intervalo.fim.isEmpty())
+    return recusa("conta", QStringLiteral("Informe o intervalo de contas a ser copiado."));
+  if (intervalo.InvertidoComoNumeros())
+    return recusa("conta", QStringLiteral("Conta inicial está maior que conta final."));
+  if (!configurada)
     return recusa("origem", QStringLiteral("Empresa origem não possui plano de contas."));
   TZrTable plano;
   if (!AbreExistente(plano, QStringLiteral("CGPC"), o.empOrigem, o.anoOrigem))
@@ -148,8 +151,7 @@ QString VerificaOpcoes(const TOpcoesCopiaPlano& o, QString* campo) {
   QSet<QString> copiadas;
   for (plano.First(); !plano.Eof(); plano.Next()) {
     const QString c = CopiaplanoCampo(plano, QStringLiteral("CODIGO"));
-    if (ComparaContas(c, o.contaInicial) >= 0 && ComparaContas(c, o.contaFinal) <= 0)
-      copiadas.insert(c);
+    if (intervalo.Contem(c)) copiadas.insert(c);
   }
   if (copiadas.isEmpty())
     return recusa("conta", QStringLiteral("Intervalo especificado não retornou nenhuma conta."));
@@ -162,9 +164,7 @@ QString VerificaOpcoes(const TOpcoesCopiaPlano& o, QString* campo) {
     if (AbreExistente(dest, QStringLiteral("CGPC"), o.empDestino, o.anoDestino, {}, false)) {
       for (dest.First(); !dest.Eof(); dest.Next()) {
         const QString c = CopiaplanoCampo(dest, QStringLiteral("CODIGO"));
-        const bool apagada = o.excluirIntervalo && ComparaContas(c, o.contaInicial) >= 0 &&
-                             ComparaContas(c, o.contaFinal) <= 0;
-        if (!apagada)
+        if (!(o.excluirIntervalo && intervalo.Contem(c)))
           return recusa("destino",
                         QStringLiteral("O plano de contas da empresa destino tem outra estrutura "
                                        "de graus e já possui contas.\rExclua as contas do "
@@ -277,9 +277,10 @@ void TCopiaPlano::Copia(const TOpcoesCopiaPlano& o) {
   auto passo = [this](const QString& texto) {
     if (Progresso) Progresso(texto);
   };
-  auto dentro = [&o](const QString& conta) {
-    return ComparaContas(conta, o.contaInicial) >= 0 && ComparaContas(conta, o.contaFinal) <= 0;
-  };
+  TContextoPlano origem;
+  bool configurada = false;
+  const TIntervaloCodigos intervalo = IntervaloDaCopia(o, origem, configurada);
+  auto dentro = [&intervalo](const QString& conta) { return intervalo.Contem(conta); };
   const bool outraEmpresa = o.empOrigem != o.empDestino;
 
   passo(QStringLiteral("Copiando configurações do Plano de Contas..."));

@@ -12,7 +12,9 @@
 
 struct TOpcoesCopiaPlano {
   QString empOrigem, anoOrigem, empDestino, anoDestino;
-  QString contaInicial, contaFinal;  // digits
+  // As typed in fields of the origin chart's mask (mask characters allowed); made codes by the
+  // origin chart's rules, and the range compared as text.
+  QString contaInicial, contaFinal;
   bool excluirIntervalo = false;     // "Excl&uir intervalo no destino"
   bool sobrepor = false;             // "S&obrepor contas existentes"
   bool grupos = false, contasChaves = false, historicos = false, livroCaixa = false;
@@ -27,10 +29,6 @@ using TReconstroiMes =
     std::function<bool(const QString& empresa, const QString& ano, int mes, QString& erro)>;
 void DefineReconstrucaoMes(TReconstroiMes f);
 bool ReconstrucaoMesDisponivel();
-
-// Account codes compared as texts zero-filled on the left to 19 digits, so that codes of any
-// length compare as the numbers they are without overflowing.
-int ComparaContas(const QString& a, const QString& b);
 
 class TCopiaPlano {
  public:

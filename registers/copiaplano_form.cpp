@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
@@ -31,13 +32,6 @@ QStringList Meses() {
     l << QString::number(m).rightJustified(2, QLatin1Char('0')) + QStringLiteral(" - ") +
              NomeMes(m);
   return l;
-}
-
-QString Digitos(const TMaskEdit* e) {
-  QString t = e->displayText();
-  t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char('_'), QLatin1Char(' '));
-  return t.trimmed().replace(QLatin1Char(' '), QLatin1Char('0'));
 }
 
 }  // namespace
@@ -225,12 +219,16 @@ void TfrmCopiaPlanoCon::HabilitaOpcoes(bool sim) {
 }
 
 void TfrmCopiaPlanoCon::cboEmpOrigemChange() {
-  cboAnoOrigem->clear();
-  const QString emp = cboEmpOrigem->currentText().left(4);
-  if (!emp.isEmpty())
-    cboAnoOrigem->addItems(
-        ListaPastas(DiretorioDados + emp, true).split(QLatin1Char(','), Qt::SkipEmptyParts));
-  cboAnoOrigem->setCurrentIndex(-1);
+  {
+    // Filling the list chooses no year: the user does.
+    const QSignalBlocker calado(cboAnoOrigem);
+    cboAnoOrigem->clear();
+    const QString emp = cboEmpOrigem->currentText().left(4);
+    if (!emp.isEmpty())
+      cboAnoOrigem->addItems(
+          ListaPastas(DiretorioDados + emp, true).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    cboAnoOrigem->setCurrentIndex(-1);
+  }
   HabilitaOpcoes(false);
 }
 
@@ -254,7 +252,10 @@ void TfrmCopiaPlanoCon::cboAnoOrigemChange() {
   }
   TZrTable plano;
   AbrePlanoContas(plano, c);
-  if (plano.RecordCount() < 2) {
+  // Counted by walking the table: a deleted row is no account.
+  int contas = 0;
+  for (plano.First(); !plano.Eof() && contas < 2; plano.Next()) ++contas;
+  if (contas < 2) {
     MessageDlg(QStringLiteral("Empresa origem não possui plano de contas."),
                QStringLiteral("Atenção !"), mtWarning, mbOK);
     HabilitaOpcoes(false);
@@ -288,8 +289,8 @@ TOpcoesCopiaPlano TfrmCopiaPlanoCon::Opcoes() const {
   o.anoOrigem = cboAnoOrigem->currentText();
   o.empDestino = cboEmpDestino->currentText().left(4);
   o.anoDestino = cboAnoDestino->currentText();
-  o.contaInicial = Digitos(medtContaIni);
-  o.contaFinal = Digitos(medtContaFim);
+  o.contaInicial = medtContaIni->displayText();
+  o.contaFinal = medtContaFim->displayText();
   o.excluirIntervalo = chkExcluir->isChecked();
   o.sobrepor = chkSobrepor->isChecked();
   o.grupos = chkGrupos->isChecked();

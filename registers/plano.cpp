@@ -159,6 +159,28 @@ TCodigoDigitado NormalizaCodigoDigitado(const QString& texto, const TContextoPla
   return d;
 }
 
+int ComparaCodigos(const QString& a, const QString& b) {
+  return a.trimmed().compare(b.trimmed());
+}
+
+TIntervaloCodigos TIntervaloCodigos::Digitado(const QString& ini, const QString& fim,
+                                              const TContextoPlano& c) {
+  return {NormalizaCodigoDigitado(ini, c).codigo.trimmed(),
+          NormalizaCodigoDigitado(fim, c).codigo.trimmed()};
+}
+
+bool TIntervaloCodigos::Contem(const QString& codigo) const {
+  return (ini.isEmpty() || ComparaCodigos(codigo, ini) >= 0) &&
+         (fim.isEmpty() || ComparaCodigos(codigo, fim) <= 0);
+}
+
+bool TIntervaloCodigos::InvertidoComoNumeros() const {
+  bool a = false, b = false;
+  // Unsigned: a code of 19 nines does not fit a signed 64-bit number.
+  const qulonglong x = ini.toULongLong(&a), y = fim.toULongLong(&b);
+  return a && b && x > y;
+}
+
 TTipoProposto TipoProposto(int grau, int numGraus) {
   if (grau == numGraus) return TTipoProposto::Analitica;
   if (grau == numGraus - 1 || grau > 4) return TTipoProposto::Escolha;

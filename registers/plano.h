@@ -60,6 +60,24 @@ struct TCodigoDigitado {
 };
 TCodigoDigitado NormalizaCodigoDigitado(const QString& texto, const TContextoPlano& c);
 
+// ---- codes compared, ranges of codes ----
+// Codes in the normal form compare as texts, as CODIGO BETWEEN does on the tables: in a chart
+// without zeros on the right "2" comes after "1999999999" and before "21".
+int ComparaCodigos(const QString& a, const QString& b);
+
+// A range of codes in the normal form, both ends included. An empty end is open: no limit on
+// that side.
+struct TIntervaloCodigos {
+  QString ini, fim;
+  // The ends as typed in fields of the chart's mask, each made a code by NormalizaCodigoDigitado.
+  static TIntervaloCodigos Digitado(const QString& ini, const QString& fim,
+                                    const TContextoPlano& c);
+  bool Contem(const QString& codigo) const;
+  // Both ends read as numbers and the first greater ("Conta inicial está maior que conta
+  // final."); false when an end is empty or not a number.
+  bool InvertidoComoNumeros() const;
+};
+
 // The outcome of the checks on leaving the code field of a new account.
 struct TVerificaCodigo {
   enum Resultado {

@@ -38,16 +38,6 @@ TMaskEdit* CampoConta(QWidget* pai, const TContextoPlano& c) {
   return e;
 }
 
-// The digits of a masked account field, inner blanks as "0".
-QString ContaDoCampo(TMaskEdit* e) {
-  QString t = e->displayText();
-  t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char('_'), QLatin1Char(' '));
-  while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-  t.replace(QLatin1Char(' '), QLatin1Char('0'));
-  return t;
-}
-
 QDialogButtonBox* Botoes(QDialog* d, const std::function<bool()>& ok) {
   auto* b = new QDialogButtonBox(d);
   b->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -87,7 +77,7 @@ TfrmPlanoCERelAux::TfrmPlanoCERelAux(const TContextoPlano& c, TZrTable* plano, Q
 }
 
 bool TfrmPlanoCERelAux::bbtnOkClick() {
-  const QString conta = ContaDoCampo(medtConta);
+  const QString conta = NormalizaCodigoDigitado(medtConta->displayText(), contexto_).codigo;
   const QString motivo = VerificaContaAuxiliar(contexto_, *plano_, conta);
   if (!motivo.isEmpty()) {
     MessageDlg(motivo, QStringLiteral("Atenção !"), mtWarning, mbOK);

@@ -243,6 +243,25 @@ TEST_F(BensJanela, TheBrowseDeletesAnAssetWithItsRowsAfterTwoQuestions) {
   f.mnuExcluirClick();
 }
 
+// The report page's interval: accounts typed short are the chart's codes.
+TEST_F(BensJanela, ReportIntervalReadsAccountsTypedShortAsTheChartsCodes) {
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  f.show();
+  f.rbSelect->setChecked(true);
+  for (auto [campo, digitado] : {std::pair{f.cbedtContaIni, "12"}, {f.cbedtContaFim, "2"}}) {
+    campo->setEnabled(true);
+    campo->setFocus();
+    campo->SetText(QString());
+    QTest::keyClick(campo, Qt::Key_Home);
+    QTest::keyClicks(campo, digitado);
+  }
+  const TOpcoesRelBens o = f.OpcoesRelatorio();
+  EXPECT_EQ(o.ContaIni, ativo::kConta);
+  EXPECT_EQ(o.ContaFim, "2000000000");
+}
+
 TEST_F(BensJanela, InsertDerivesTheIndexAndEditOfAMovedAssetLocksItsValues) {
   FechaTabelasTeste();
   ScopedResponder respostas(FalhaBens);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRadioButton>
@@ -356,9 +357,53 @@ TEST_F(RelatoriosAtivo, ListingByNumberPrintsEachListedAssetFromItsOwnRecord) {
 TEST(ChavesRelatorioAtivo, AccountsOfDifferentLengthsCompareAsTheRegisterOrdersThem) {
   // "12" < "1201" as padded codes; the bare texts "12" + "0000000009" would sort after
   // "1201" + "0000000001".
-  EXPECT_FALSE(IntervaloInvertido("12", "0000000009", "1201", "0000000001"));
-  EXPECT_TRUE(IntervaloInvertido("1201", "0000000001", "12", "0000000009"));
-  EXPECT_FALSE(IntervaloInvertido("1200000000", "0000000001", "1200000000", "0000000001"));
+  auto invertido = [](const char* ci, const char* ni, const char* cf, const char* nf) {
+    TEscopoRelAtivo e;
+    e.intervalo = true;
+    e.contaIni = ci, e.numeroIni = ni, e.contaFim = cf, e.numeroFim = nf;
+    return e.Invertido();
+  };
+  EXPECT_FALSE(invertido("12", "0000000009", "1201", "0000000001"));
+  EXPECT_TRUE(invertido("1201", "0000000001", "12", "0000000009"));
+  EXPECT_FALSE(invertido("1200000000", "0000000001", "1200000000", "0000000001"));
+  // Empty numbers are open ends: the whole of one account is no inverted interval.
+  EXPECT_FALSE(invertido("1200000000", "", "1200000000", ""));
+}
+
+// Empty number boxes mean the same in every report: the initial account from its first asset,
+// the final account to its last.
+TEST_F(RelatoriosAtivo, EmptyNumbersTakeTheEndAccountsWhole) {
+  TipoRelBens = 0;
+  auto listagem = [this](bool intervalo) {
+    TSelecaoBensRel s = SelecaoJaneiro(TSituacaoBens::Qualquer);
+    if (intervalo) Intervalo(s, kA, "", kC, "");
+    TrelBensRel rel;
+    EXPECT_TRUE(rel.Seleciona(s));
+    return Capturas(Executa(rel.Relatorio()), "BEM:\\s*([\\d.]+)");
+  };
+  EXPECT_EQ(listagem(true), listagem(false));
+
+  auto movimento = [this](bool intervalo) {
+    TOpcoesMovimentoBens o = Movimento();
+    if (intervalo) Intervalo(o, kA, "", kC, "");
+    TrelBensMovRel mov;
+    EXPECT_TRUE(mov.Abre(o));
+    QStringList numeros;
+    for (mov.tabBens().First(); !mov.tabBens().Eof(); mov.tabBens().Next())
+      numeros << mov.tabBens().FieldByName(CGAC::NUMEROBEM)->AsString().trimmed();
+    return numeros;
+  };
+  EXPECT_EQ(movimento(true), movimento(false));
+  EXPECT_EQ(movimento(true).size(), 5);
+
+  TOpcoesRazaoAux r = Razao({2024, 12, 31}, {2025, 3, 31});
+  Intervalo(r, kA, "", kC, "");
+  TrelBensRazaoRel razao;
+  ASSERT_TRUE(razao.Abre(r));
+  TOpcoesRazaoAux tudo = Razao({2024, 12, 31}, {2025, 3, 31});
+  TrelBensRazaoRel razaoTudo;
+  ASSERT_TRUE(razaoTudo.Abre(tudo));
+  EXPECT_EQ(razao.Contas(), razaoTudo.Contas());
 }
 
 TEST_F(RelatoriosAtivo, RegisterDialogListsTheBalanceDatesAndPrintsThroughThePreview) {
@@ -533,6 +578,31 @@ TEST_F(RelatoriosAtivo, MovementReportListsAnAssetBoughtInThePeriodOnceWithItsRo
     EXPECT_TRUE(t.contains(QRegularExpression("15/02/2025[^\\n]*\\n\\s*Descrição: BEM 05\\s+Vr\\.Aquisição:\\s+400,00")));
     EXPECT_EQ(t.contains(QRegularExpression("28/02/2025\\s+0001\\s+400,0000\\s+400,00\\s+3,00")), linhas);
   }
+}
+
+// Accounts typed short in the interval are the chart's accounts: the final one comes whole.
+TEST_F(RelatoriosAtivo, MovementDialogReadsAccountsTypedShortAsTheChartsCodes) {
+  FechaTabelas();
+  ScopedResponder respostas(FalhaRel);
+  TfrmBensMov f;
+  f.show();
+  f.rbIntervalo->setChecked(true);
+  f.rbIntervaloClick();
+  for (auto [campo, digitado] : {std::pair{f.cbedtContaIni, "12"}, {f.cbedtContaFim, "210101"}}) {
+    campo->setFocus();
+    campo->SetText(QString());
+    QTest::keyClick(campo, Qt::Key_Home);
+    QTest::keyClicks(campo, digitado);
+  }
+  const TOpcoesMovimentoBens o = f.Opcoes();
+  EXPECT_EQ(o.contaIni, kB);
+  EXPECT_EQ(o.contaFim, kC);
+  TrelBensMovRel mov;
+  ASSERT_TRUE(mov.Abre(o));
+  QStringList numeros;
+  for (mov.tabBens().First(); !mov.tabBens().Eof(); mov.tabBens().Next())
+    numeros << mov.tabBens().FieldByName(CGAC::NUMEROBEM)->AsString().trimmed();
+  EXPECT_EQ(numeros, QStringList({"0000000009", "0000000002", "0000000004"}));
 }
 
 TEST_F(RelatoriosAtivo, MovementDialogRefusesAnInvertedIntervalOnlyWhenItIsChosen) {

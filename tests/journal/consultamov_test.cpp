@@ -231,6 +231,40 @@ TEST_F(ConsultaMovTest, SteppingClearsTheReducedCodeAndStopsAtTheLastAccount) {
   EXPECT_TRUE(w->CriaRelatorio()->Cabecalho().contains("Código da Conta: 5.0.00.00.0000"));
 }
 
+// The printout names the account whose figures the window shows: a code typed and not
+// accepted (Alt+I leaves no field), or one the chart lacks, prints nothing of its own.
+TEST_F(ConsultaMovTest, ThePrintoutNamesTheAccountShown) {
+  PostaAno();
+  auto w = Janela(kCaixa);
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  const QString mostrada = w->edtConta->displayText();
+  const QString saldo = w->lblSaldoIni->text();
+  auto digita = [&](const QString& codigo) {
+    w->edtConta->setFocus();
+    w->edtConta->selectAll();
+    QTest::keyClick(w->edtConta, Qt::Key_Delete);
+    QTest::keyClick(w->edtConta, Qt::Key_Home);
+    QTest::keyClicks(w->edtConta, codigo);
+  };
+  digita(kAluguel);
+  auto cabecalho = w->CriaRelatorio()->Cabecalho();
+  EXPECT_TRUE(cabecalho.join(QLatin1Char(10)).contains("Código da Conta: " + mostrada))
+      << cabecalho.join(QLatin1Char(10)).toStdString();
+  EXPECT_EQ(w->Conta(), kCaixa);
+  {
+    platform::ui::ScopedResponder answers(Falha);
+    answers.Expect(platform::ui::mrOk).WithText("Conta não encontrada no plano de contas.");
+    digita("1102020009");
+    QTest::keyClick(w->edtConta, Qt::Key_Return);
+  }
+  EXPECT_EQ(w->edtConta->displayText(), mostrada);
+  EXPECT_EQ(w->lblSaldoIni->text(), saldo);
+  cabecalho = w->CriaRelatorio()->Cabecalho();
+  EXPECT_TRUE(cabecalho.join(QLatin1Char(10)).contains("Código da Conta: " + mostrada))
+      << cabecalho.join(QLatin1Char(10)).toStdString();
+}
+
 TEST_F(ConsultaMovTest, TwoWindowsKeepTheirOwnModeAndStyle) {
   PostaAno();
   EncerraVendas();

@@ -422,6 +422,21 @@ TEST_F(LancPadraoTest, AccountsOfTheCompanyChartAreChecked) {
   EXPECT_EQ(CampoCGLP("0001", "00002", "DEBITO"), "1110100001");
 }
 
+// A code typed short is the account of the chart, as the journal entry form reads it.
+TEST_F(LancPadraoTest, ACodeTypedShortIsTheChartsAccount) {
+  Linha("CGPC", {{"CODIGO", "1110100000"}, {"NOME", "CAIXA"}, {"TIPO", "A"}}, "0001", "2024");
+  NovoLancamento("0001", 0, [](TfrmLancamentoPadraoCad& cad, ScopedResponder&) {
+    Digita(cad.dbedtCodigo, "3");
+    Digita(cad.dbedtDebito, "11101");
+    Digita(cad.dbedtCredito, "3110100001");
+    EXPECT_FALSE(cad.lblContaInexistente->isVisible());
+    Digita(cad.dbedtHistorico, "7");
+    Foca(cad.bbtnOk);
+    cad.bbtnOk->click();
+  });
+  EXPECT_EQ(CampoCGLP("0001", "00003", "DEBITO"), "1110100000");
+}
+
 // ---- listing -------------------------------------------------------------------------------
 
 TEST_F(LancPadraoTest, ListingOfAGroupReadBackFromItsPdf) {

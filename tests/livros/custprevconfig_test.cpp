@@ -236,7 +236,11 @@ TEST_F(CustPrevConfig, ContasDoIntervaloComparadasComoTextoDeDezenoveDigitos) {
                          "relatório."},
       // 19 digits: as 64-bit integers the first overflows and would pass
       {"9999999999999999999", "1000000000000000000", "Conta inicial está maior que conta final."},
-      {"2", "10", "Conta inicial digitada não existe no plano de contas, verifique-a!"},
+      // Typed short, a code is the chart's (zeros on the right): 2000000000 after 1000000000.
+      {"2", "10", "Conta inicial está maior que conta final."},
+      {"1", "5", nullptr},
+      {"11", "5", nullptr},
+      {"19", "5", "Conta inicial digitada não existe no plano de contas, verifique-a!"},
       {"1000000000", "9999999999999999999",
        "Conta final digitada não existe no plano de contas, verifique-a!"},
       {"1000000000", "5000000000", nullptr},

@@ -89,8 +89,11 @@ TEST_F(CopiaTeste, ExistingAccountsAreReplacedOnlyWhenAsked) {
 }
 
 TEST_F(CopiaTeste, ChecksComeBeforeAnyWrite) {
-  EXPECT_GT(ComparaContas("9999999999999999999", "1999999999999999999"), 0);
-  EXPECT_LT(ComparaContas("2", "10"), 0);  // as numbers, not as texts
+  // Codes compare as texts; only the check of the range's order reads them as numbers.
+  EXPECT_GT(ComparaCodigos("2", "10"), 0);
+  EXPECT_TRUE((TIntervaloCodigos{"9999999999999999999", "1999999999999999999"}
+                   .InvertidoComoNumeros()));
+  EXPECT_FALSE((TIntervaloCodigos{"3", "11"}.InvertidoComoNumeros()));
   Linha("CGCX", {}, {"CONTA"}, {"1110100001"});
   Linha("CGCX", {}, {"CONTA"}, {"2000000000"});
   struct Caso {
@@ -106,6 +109,11 @@ TEST_F(CopiaTeste, ChecksComeBeforeAnyWrite) {
        "Conta inicial está maior que conta final."},
       {[](TOpcoesCopiaPlano& x) { x.contaInicial = "3000000000", x.contaFinal = "3999999999"; },
        "Intervalo especificado não retornou nenhuma conta."},
+      {[](TOpcoesCopiaPlano& x) { x.contaInicial = "_._._.__._____"; },
+       "Informe o intervalo de contas a ser copiado."},
+      // Typed short, "2" is the code 2000000000 of this chart: after 1999999999.
+      {[](TOpcoesCopiaPlano& x) { x.contaInicial = "2", x.contaFinal = "1999999999"; },
+       "Conta inicial está maior que conta final."},
       {[](TOpcoesCopiaPlano& x) { x.livroCaixa = true; },
        "O Livro Caixa possui contas que não estão\rno plano de contas ou no intervalo de\rcontas "
        "que foi copiado!"},
@@ -230,8 +238,8 @@ TEST_F(CopiaTeste, DialogFillsTheRangeKeepsItsOptionRulesAndCopies) {
   ASSERT_EQ(f.cboEmpOrigem->count(), 2);
   f.cboEmpOrigem->setCurrentIndex(0);
   f.cboAnoOrigem->setCurrentText("2024");
-  EXPECT_EQ(f.Opcoes().contaInicial, "1000000000");
-  EXPECT_EQ(f.Opcoes().contaFinal, "2000000000");
+  EXPECT_EQ(f.Opcoes().contaInicial, "1.0.0.00.00000");
+  EXPECT_EQ(f.Opcoes().contaFinal, "2.0.0.00.00000");
   f.chkSobrepor->setChecked(true);
   f.chkExcluir->setChecked(true);
   EXPECT_FALSE(f.chkSobrepor->isChecked());

@@ -31,6 +31,49 @@ TEST_F(PlanoTeste, TypedCodesAreNormalisedToTheirLevel) {
   }
 }
 
+// A range typed in the fields picks, in both kinds of chart and typed short or in full, the
+// codes a text comparison of the chart's codes picks; an empty end is open.
+TEST_F(PlanoTeste, RangesTypedPickTheCodesTheTextComparisonPicks) {
+  struct Caso {
+    bool zerosDir;
+    const char *ini, *fim;  // as the masked fields show them
+    QStringList codigos;    // of the chart's, in code order
+  };
+  const QStringList comZeros = {"1000000000", "1100000000", "1110100001",
+                                "2000000000", "2100000000", "3000000000"};
+  const QStringList semZeros = {"1", "11", "111", "11101", "1110100001", "2", "21", "3", "31"};
+  const Caso casos[] = {
+      {true, "2._._.__._____", "2.9.9.99.99999", {"2000000000", "2100000000"}},
+      {true, "2", "2999999999", {"2000000000", "2100000000"}},
+      {true, "1", "1", {"1000000000"}},
+      {true, "", "1.1", {"1000000000", "1100000000"}},
+      {true, "2", "", {"2000000000", "2100000000", "3000000000"}},
+      {false, "2._._.__._____", "2.9.9.99.99999", {"2", "21"}},
+      {false, "2", "2999999999", {"2", "21"}},
+      {false, "1", "1.9.9.99.99999", {"1", "11", "111", "11101", "1110100001"}},
+      {false,
+       "1._._.__._____",
+       "3._._.__._____",
+       {"1", "11", "111", "11101", "1110100001", "2", "21", "3"}},
+      {false, "1.1.1.1_.", "1.1.1.01.99999", {"11101", "1110100001"}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::string(k.ini) + " .. " + k.fim + (k.zerosDir ? " zeros" : " sem zeros"));
+    c.ZerosDireita = k.zerosDir;
+    const TIntervaloCodigos r = TIntervaloCodigos::Digitado(k.ini, k.fim, c);
+    QStringList pegos;
+    for (const QString& codigo : k.zerosDir ? comZeros : semZeros)
+      if (r.Contem(codigo)) pegos << codigo;
+    EXPECT_EQ(pegos, k.codigos);
+  }
+  // Only the order check reads the ends as numbers: "3" .. "11" is not inverted, and picks
+  // nothing as text.
+  c.ZerosDireita = false;
+  const TIntervaloCodigos r = TIntervaloCodigos::Digitado("3", "1.1", c);
+  EXPECT_FALSE(r.InvertidoComoNumeros());
+  EXPECT_FALSE(r.Contem("3") || r.Contem("11") || r.Contem("21"));
+}
+
 TEST_F(PlanoTeste, TypeIsProposedByLevel) {
   EXPECT_EQ(TipoProposto(5, 5), TTipoProposto::Analitica);
   EXPECT_EQ(TipoProposto(4, 5), TTipoProposto::Escolha);
