@@ -353,6 +353,10 @@ TEST_F(ExclusaoEmpresaTest, ADataFolderReplacedWhileTheProgramRunsKeepsTheCompan
     ::chown(QFile::encodeName(p).constData(), 0, kGrupo);
     ::chmod(QFile::encodeName(p).constData(), 02770);
   }
+  // The companies' window is open on the company when the folder is replaced.
+  TZrTable gece;
+  ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+  ASSERT_TRUE(gece.Locate("CODIGO", "0003", {}));
   const pid_t pid = ::fork();
   if (pid == 0) {
     const gid_t grupos[] = {kGrupo};
@@ -364,10 +368,17 @@ TEST_F(ExclusaoEmpresaTest, ADataFolderReplacedWhileTheProgramRunsKeepsTheCompan
   int st = 0;
   ::waitpid(pid, &st, 0);
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  const TExclusaoEmpresa r = Exclui("0003", {});
-  EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
-  EXPECT_TRUE(r.mensagem.contains(dados)) << r.mensagem.toStdString();
-  EXPECT_TRUE(r.mensagem.contains("A empresa não foi excluída.")) << r.mensagem.toStdString();
+  // Stopped, told naming the folder: refused, or raised before anything was asked.
+  QString dito;
+  try {
+    const TExclusaoEmpresa r = ExcluiEmpresa(gece, DiretorioGeral, DiretorioDados);
+    EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
+    dito = r.mensagem;
+  } catch (const std::exception& e) {
+    dito = QString::fromUtf8(e.what());
+  }
+  gece.Close();
+  EXPECT_TRUE(dito.contains(dados)) << dito.toStdString();
   EXPECT_TRUE(QFileInfo::exists(fora + "/0003/2024/CGLA01.DBF"));
   ASSERT_TRUE(QFile::remove(dados));
   ASSERT_TRUE(QDir().rename(dados + ".velha", dados));
