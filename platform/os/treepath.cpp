@@ -74,7 +74,10 @@ void OpenRoot(TRoot& root, const QString& folder) {
   if (folder.isEmpty()) return;
   root.given = Clean(folder);
   root.fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (root.fd < 0) return;
+  if (root.fd < 0) {
+    root.given.clear();  // no root: nothing is told as held
+    return;
+  }
   AddSpelling(root, root.given);
   AddSpelling(root, PathOfFd(root.fd));
 }
