@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -52,11 +53,9 @@ TProgramaProtegido::TProgramaProtegido(TProgramaProtegido&& outro) noexcept
 
 TProgramaProtegido AbreProgramaProtegido(const QString& caminho) {
   TProgramaProtegido r;
-  const QString limpo = QDir::cleanPath(QDir::fromNativeSeparators(caminho));
-  if (!limpo.startsWith(u'/')) {
-    r.recusa = QStringLiteral("o caminho do programa não é completo.");
-    return r;
-  }
+  // A folder named relative to the program's (the current one) is taken from there.
+  const QString limpo =
+      QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(caminho)).absoluteFilePath());
   QStringList resto = limpo.split(u'/', Qt::SkipEmptyParts);
   int atual = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
   QString onde = QStringLiteral("/");

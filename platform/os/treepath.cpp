@@ -121,10 +121,18 @@ std::shared_ptr<TRoots> Current() {
 // Whether the folder a root holds is no longer the one at its name: removed (no name left
 // to it), or its name now leads elsewhere (renamed away, replaced by a folder or a link).
 // The work then stops; the root is never opened again by its name.
-bool RootChanged(const TRoot& root) {
+bool RootChanged(const TRoots& r, const TRoot& root) {
   struct stat held {}, named {};
   if (::fstat(root.fd, &held) != 0 || held.st_nlink == 0) return true;
-  if (::stat(QFile::encodeName(root.given).constData(), &named) != 0) return true;
+  // The data folder's name looked up in the general folder held above it (no whole path below
+  // a root is ever looked up); any other root by its own path.
+  const QFileInfo info(root.given);
+  const bool inGeneral = &root == &r.data && r.general.fd >= 0 && info.path() == r.general.given;
+  if (inGeneral && RootChanged(r, r.general)) return true;
+  const int looked =
+      inGeneral ? ::fstatat(r.general.fd, QFile::encodeName(info.fileName()).constData(), &named, 0)
+                : ::stat(QFile::encodeName(root.given).constData(), &named);
+  if (looked != 0) return true;
   return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
 }
 
@@ -215,7 +223,7 @@ int ResolveFolder(const QString& folder) {
     }
     return ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   }
-  if (RootChanged(*root)) {
+  if (RootChanged(*r, *root)) {
     errno = ESTALE;
     return -1;
   }
@@ -356,7 +364,7 @@ QString ChangedTreeRoot(const QString& path) {
   const std::shared_ptr<TRoots> r = Current();
   QString below;
   const TRoot* root = RootOf(*r, Clean(path), below);
-  return root && RootChanged(*root) ? root->given : QString();
+  return root && RootChanged(*r, *root) ? root->given : QString();
 }
 
 QString TreeDataRoot() {

@@ -391,7 +391,9 @@ TEST(AtualizadorMembros, AProgramPlantedByAnotherMemberAtTheDataFoldersNameIsNev
     GravaIni(estacao + "layout.ini", QStringLiteral("SISTEMA"), QStringLiteral("Estação"),
              QStringLiteral("CLIENT"));
     GravaIni(estacao + "layout.ini", QStringLiteral("SISTEMA"), QStringLiteral("Dados"), dados);
-    for (const QString& f : QDir(estacao).entryList(QDir::Files) << QString())
+    QStringList daEstacao = QDir(estacao).entryList(QDir::Files);
+    daEstacao << QString();  // the folder itself
+    for (const QString& f : daEstacao)
       ::chown(QFile::encodeName(estacao + f).constData(), kVitima, kVitima);
     // The other member's folder, with a newer program of theirs.
     const QString deles = esc.raiz.path() + "/invasor";

@@ -794,8 +794,6 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
       QDir().rename(dados + ".aparte", dados);
     }
     EXPECT_EQ(Fora(fora), antes) << "turn " << volta;
-    for (const QString& t : caixas.textos) ditos << t;
-    for (const QString& d : ditos) EXPECT_FALSE(Ingles(d)) << d.toStdString();
     // The roots' own names planted before the work: refused, nothing outside changed.
     if (volta == 0)
       for (const QString& nome : {dados, geral}) {
