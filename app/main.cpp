@@ -9,6 +9,7 @@
 #include "maintenance/atualizador.h"
 #include "maintenance/restore.h"
 #include "platform/os/file_version.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/qt_translations.h"
@@ -38,6 +39,8 @@ bool MostraLogin() {
 
 int main(int argc, char** argv) {
   TAplicacao app(argc, argv);
+  // Until the login holds the data folder, no name outside the program's own folder is reached.
+  platform::os::RequireTreeRoots(QCoreApplication::applicationDirPath());
   // Reading the stamp also keeps it in the program file, where a station's updater finds it.
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());
   platform::ui::FieldNavigationHook::Install();

@@ -122,13 +122,21 @@ bool CarregaEstruturas() {
     platform::ui::ShowMessage(QStringLiteral("Nome do arquivo de estrutura do SISTEMA vazio."));
     return true;
   }
-  const QString atual = QDir::cleanPath(QDir::currentPath());
-  const int barra = atual.lastIndexOf('/');
-  DiretorioGeral = barra >= 0 ? atual.left(barra + 1) : QStringLiteral("/");
-  DiretorioDados = atual.endsWith('/') ? atual : atual + '/';
-  // Every file of the tree is reached beneath these two folders from here on, never through a
-  // link below them.
-  platform::os::SetTreeRoots(DiretorioDados, DiretorioGeral);
+  // The login holds the roots from the station's configured folder; a caller that set none
+  // (a tool run inside its data folder) has the current folder held as the data folder.
+  // (A tool's folder made anew since is held anew; the program's never is.)
+  const QString dadosHeld = platform::os::TreeDataRoot();
+  const bool held = !dadosHeld.isEmpty() && DiretorioDados == dadosHeld + u'/';
+  const bool required = platform::os::TreeRootsRequired();
+  if (!held || (!required && !platform::os::ChangedTreeRoot(DiretorioDados).isEmpty())) {
+    if (required || !platform::os::SetTreeRootsFrom(QStringLiteral("."))) {
+      platform::ui::ShowMessage(QStringLiteral("A pasta de dados não pôde ser aberta."));
+      return false;
+    }
+    const QString geral = platform::os::TreeGeneralRoot();
+    DiretorioDados = platform::os::TreeDataRoot() + u'/';
+    DiretorioGeral = geral.endsWith(u'/') ? geral : geral + u'/';
+  }
   // Every station of the office takes the path the data folder's setting names.
   dbe::redolog::SetWritePathSetting(DiretorioDados, {DiretorioGeral});
 

@@ -85,10 +85,10 @@ QString TextoAvisoReestruturacao(const QString& arquivo, const QStringList& camp
                                  const QStringList& valores, int linhasDeixadas,
                                  const QString& copia);
 
-// Fills Estruturas once (does nothing when it already holds entries): sets DiretorioDados and
-// DiretorioGeral from the current directory, reads DiretorioGeral + ArquivoEstruturaGeral
-// (origin 'G') and then DiretorioDados + ArquivoEstruturaSistema (origin 'E'); the data
-// folder and its parent become the tree's roots (platform/os/treepath.h). False when a
+// Fills Estruturas once (does nothing when it already holds entries): takes DiretorioDados and
+// DiretorioGeral from the roots AbreRaizes holds (none held: the current folder is held as the
+// data folder, the one above it as the general folder), reads DiretorioGeral + ArquivoEstruturaGeral
+// (origin 'G') and then DiretorioDados + ArquivoEstruturaSistema (origin 'E'). False when a
 // catalogue was there but refused (damaged, or something planted): the user was told which
 // and why, and the program must not start without it (Estruturas stays empty).
 bool CarregaEstruturas();

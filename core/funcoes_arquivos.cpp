@@ -134,6 +134,13 @@ bool ApagaPasta(const QString& pasta) {
     if (acima != QDir::cleanPath(platform::os::TreeDataRoot()) &&
         acima != QDir::cleanPath(platform::os::TreeGeneralRoot()))
       return false;
+    // The trash takes the path through the root's name: that name must still lead to the
+    // folder held, and the path to the folder looked at beneath it, right before.
+    struct stat peloNome {};
+    if (!platform::os::ChangedTreeRoot(caminho).isEmpty() ||
+        ::lstat(QFile::encodeName(caminho).constData(), &peloNome) != 0 ||
+        peloNome.st_dev != st.st_dev || peloNome.st_ino != st.st_ino)
+      return false;
   }
   // To the trash, so the user can still restore what was sent; never a final deletion.
   return QFile::moveToTrash(caminho);

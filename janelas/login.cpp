@@ -6,6 +6,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/layoutini.h"
+#include "core/raizdados.h"
 #include "core/zrtable.h"
 #include "janelas/configestacoes.h"
 #include "janelas/inicio.h"
@@ -153,12 +154,11 @@ bool TLogin::Prepara() {
     // A folder named relative to the program's: once it is current, the same text would
     // name another folder, and the users' folder be looked for below it.
     DiretorioUsuarios = QFileInfo(DiretorioUsuarios).absoluteFilePath();
-    QDir::setCurrent(DiretorioUsuarios);
   } else if (!nomeada) {
-    // A first start works with no set-up: the default folder under the user's home.
+    // A first start works with no set-up: the default folder under the user's home, made
+    // before any root exists (the user's own folder, no share's).
     DiretorioUsuarios = PastaDadosPadrao();
-    platform::os::MakeTreeFolder(DiretorioUsuarios);
-    QDir::setCurrent(DiretorioUsuarios);
+    QDir().mkpath(DiretorioUsuarios);
   } else {
     // Never fall back to a private tree: a client would keep its entries apart from the
     // server's books.
@@ -171,7 +171,17 @@ bool TLogin::Prepara() {
       return false;
     }
   }
-  DiretorioUsuarios = PastaUsuarios(DiretorioUsuarios);
+  // The tree's roots are held before its first name is reached: the users' table lies in the
+  // general folder above the data folder held.
+  if (QFileInfo(DiretorioUsuarios).isDir()) {
+    if (!AbreRaizes(DiretorioUsuarios)) {
+      GravaLogInicio(QStringLiteral("Splash 3: recusado"));
+      return false;
+    }
+    DiretorioUsuarios = QDir::cleanPath(DiretorioGeral);
+  } else {
+    DiretorioUsuarios = PastaUsuarios(DiretorioUsuarios);
+  }
   GravaLogInicio(QStringLiteral("Splash 3: ") + DiretorioUsuarios);
   SenhaMigracao.clear();
   if (!LeUsuarios()) return false;

@@ -249,7 +249,7 @@ bool TfrmTorvik::AplicaAcesso() {
     // The catalogue comes with the program; a new data tree gets its copies. The migration
     // of the registry users needs it.
     Passo("estruturas");
-    InstalaArquivosEstrutura(PastaPrograma(), QDir::currentPath());
+    InstalaArquivosEstrutura(PastaPrograma(), DiretorioDados.isEmpty() ? QDir::currentPath() : DiretorioDados);
     ArquivoEstruturaGeral = QStringLiteral("GERAL.STR");
     ArquivoEstruturaSistema = QStringLiteral("CONTABIL.STR");
     if (!CarregaEstruturas()) {

@@ -1,5 +1,7 @@
 #include "maintenance/atualizador.h"
 
+#include "maintenance/programaprotegido.h"
+
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/dbe/dbeerrors.h"
@@ -40,17 +42,14 @@ void AtualizadorGravavel(const QString& arquivo) {
   QFile::setPermissions(arquivo, QFile::permissions(arquivo) | QFileDevice::WriteOwner);
 }
 
-// A file of the server's folder (the data tree) opened for reading, never through a link.
-bool AbreNaArvore(QFile& f, const QString& arquivo) {
-  return platform::os::OpenOnDescriptor(f, platform::os::OpenInTree(arquivo, O_RDONLY),
-                                        QIODevice::ReadOnly);
-}
-
-// The version stamped in the server's program, read as above; atalho tells a link refused.
-std::optional<platform::os::FileVersion> VersaoNaArvore(const QString& arquivo, bool& atalho) {
+// The version stamped in the server's program, read before anything is decided: opened by its
+// path, as no root of the tree exists yet, never through a link at its name (atalho tells it).
+std::optional<platform::os::FileVersion> VersaoNoServidor(const QString& arquivo, bool& atalho) {
   QFile f;
   atalho = false;
-  if (!AbreNaArvore(f, arquivo)) {
+  const int fd = ::open(QFile::encodeName(arquivo).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (!platform::os::OpenOnDescriptor(f, fd, QIODevice::ReadOnly)) {
     atalho = dbe::RefusedLink(errno);
     return std::nullopt;
   }
@@ -114,28 +113,9 @@ std::optional<platform::os::FileVersion> TAtualizador::LeVersaoArquivo(const QSt
   return platform::os::ReadFileVersion(arquivo);
 }
 
-QString TAtualizador::RecusaProgramaServidor(int descritor, const QString& pasta) {
-  struct stat arquivo {}, dono {};
-  if (descritor < 0 || ::fstat(descritor, &arquivo) != 0 || !S_ISREG(arquivo.st_mode))
-    return QStringLiteral("o arquivo não pôde ser lido.");
-  if (!platform::os::TTreeFolder(pasta).Stat(QString(), dono))
-    return QStringLiteral("a pasta de dados não pôde ser lida.");
-  // Whoever may write the file could make every station run a program of theirs.
-  if (arquivo.st_uid != dono.st_uid && arquivo.st_uid != 0) {
-    const passwd* p = ::getpwuid(dono.st_uid);
-    return QStringLiteral("o arquivo não pertence ao administrador da pasta de dados (%1).")
-        .arg(p ? QString::fromLocal8Bit(p->pw_name) : QString::number(dono.st_uid));
-  }
-  if (arquivo.st_mode & (S_IWGRP | S_IWOTH))
-    return QStringLiteral("o arquivo pode ser alterado por outros usuários (permissões %1).")
-        .arg(arquivo.st_mode & 07777, 4, 8, QLatin1Char('0'));
-  return QString();
-}
-
 bool TAtualizador::CopiaArquivo(const QString& origem, const QString& destino, QProgressBar* bar) {
-  // The source is the server's, in the data tree.
-  QFile de;
-  if (!AbreNaArvore(de, origem)) return false;
+  QFile de(origem);
+  if (!de.open(QIODevice::ReadOnly)) return false;
   return CopiaArquivo(de, destino, bar);
 }
 
@@ -195,9 +175,11 @@ bool TAtualizador::EstacaoCliente() {
   if (dados.isEmpty()) return false;
   if (!dados.endsWith(u'/')) dados += u'/';
   servidor_ = dados;
-  // A link at the name counts: its refusal is told when the update is tried.
+  // A link at the name counts: its refusal is told when the update is tried. Only looked at:
+  // no root of the tree exists yet.
   struct stat st {};
-  return platform::os::StatInTree(servidor_ + QLatin1String(kProgramaServidor), st) &&
+  return ::lstat(QFile::encodeName(servidor_ + QLatin1String(kProgramaServidor)).constData(),
+                 &st) == 0 &&
          !S_ISDIR(st.st_mode);
 }
 
@@ -207,7 +189,7 @@ int TAtualizador::ComparaVersao() {
   // A server file without a readable version counts as the oldest: the server needs fixing.
   bool atalho = false;
   const platform::os::FileVersion servidor =
-      VersaoNaArvore(servidor_ + QLatin1String(kProgramaServidor), atalho)
+      VersaoNoServidor(servidor_ + QLatin1String(kProgramaServidor), atalho)
           .value_or(platform::os::FileVersion{});
   // A link at the server's program is refused, and the user told, where the update is tried.
   if (atalho) return 0;
@@ -216,13 +198,14 @@ int TAtualizador::ComparaVersao() {
   return -1;
 }
 
-bool TAtualizador::AtualizaEstrutura(TfrmProgress& progresso, const QString& origem,
-                                     const QString& nome) {
+bool TAtualizador::AtualizaEstrutura(TfrmProgress& progresso, int pasta, const QString& nome) {
   progresso.Mensagem(QStringLiteral("Atualizando sistema no terminal - ") + nome);
   // A tree copied from a case-blind file system may spell it "contabil.str", on the server as
   // at the station; the station's copy is replaced in its own spelling, none left beside it.
-  const QString fonte = TabelaNoDisco(origem);
-  if (fonte.isEmpty()) return true;
+  QFile fonte;
+  if (!platform::os::OpenOnDescriptor(fonte, AbreNaPastaProtegida(pasta, nome),
+                                      QIODevice::ReadOnly))
+    return true;
   const QString local = TabelaNoDisco(pasta_ + nome);
   const QString temporario = pasta_ + QStringLiteral("TEMP.str");
   if (!CopiaArquivo(fonte, temporario, progresso.ProgressBar) ||
@@ -238,26 +221,29 @@ bool TAtualizador::AtualizaEstrutura(TfrmProgress& progresso, const QString& ori
 bool TAtualizador::AtualizaTerminal() {
   const QString nome = QString::fromLatin1(kProgramaServidor);
   const QString origem = servidor_ + nome;
-  // Checked on the open file and copied from it: a file put in its place after the check
-  // is never the one installed. A symbolic link is not followed: it would lend the folder's
-  // name to any program of the machine.
-  QFile fonte;
-  const bool aberta = AbreNaArvore(fonte, origem);
-  const bool atalho = !aberta && dbe::RefusedLink(errno);
-  QString recusa;
-  if (aberta)
-    recusa = RecusaProgramaServidor(fonte.handle(), servidor_);
-  else if (atalho)
-    recusa = QStringLiteral("o arquivo é um atalho (link simbólico), não o programa.");
-  else
-    recusa = QStringLiteral("o arquivo não pôde ser lido.");
-  if (!recusa.isEmpty()) {
+  // Checked on the open file, and every folder on the way to it, and copied from it: a file
+  // put in its place after the check is never the one installed, and a folder any member may
+  // change (renamed away, a link or a folder of theirs put at its name) lends its name to no
+  // program of theirs.
+  TProgramaProtegido servidor = AbreProgramaProtegido(origem);
+  if (!servidor.recusa.isEmpty()) {
+    const QString corrija =
+        servidor.proteger.isEmpty()
+            ? QStringLiteral("\rPeça ao administrador da pasta de dados que o corrija.")
+            : QStringLiteral("\rPeça ao administrador que proteja a pasta %1 (só ele pode "
+                             "gravar nela, ou ela tem o bit de proteção, chmod +t) ou que ponha "
+                             "o programa numa pasta protegida.")
+                  .arg(QDir::toNativeSeparators(servidor.proteger));
     AtualizadorErro(QStringLiteral("A versão mais atualizada do servidor não foi instalada nesta "
                                    "estação: ") +
-                    recusa + QStringLiteral("\r\rArquivo: ") + QDir::toNativeSeparators(origem) +
-                    QStringLiteral("\rPeça ao administrador da pasta de dados que o corrija."));
+                    servidor.recusa + QStringLiteral("\r\rArquivo: ") +
+                    QDir::toNativeSeparators(origem) + corrija);
     return false;
   }
+  QFile fonte;
+  if (!platform::os::OpenOnDescriptor(fonte, std::exchange(servidor.arquivo, -1),
+                                      QIODevice::ReadOnly))
+    return false;
   if (MessageBox(QStringLiteral("Existe uma versão mais atualizada no servidor.\rO sistema irá se "
                                 "auto-atualizar agora..."),
                  kAtualizadorAtencao, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
@@ -265,11 +251,13 @@ bool TAtualizador::AtualizaTerminal() {
   TfrmProgress progresso;
   progresso.show();
   QApplication::processEvents();
-  if (!AtualizaEstrutura(progresso, servidor_ + QStringLiteral("CONTABIL.STR"),
-                         QStringLiteral("CONTABIL.STR")) ||
-      !AtualizaEstrutura(progresso, PastaAnterior(servidor_) + QStringLiteral("GERAL.STR"),
-                         QStringLiteral("GERAL.STR")))
-    return false;
+  // The catalogues from the folder checked, and the general one from the folder above it.
+  const int acima = ::openat(servidor.pasta, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const bool estruturas =
+      AtualizaEstrutura(progresso, servidor.pasta, QStringLiteral("CONTABIL.STR")) &&
+      AtualizaEstrutura(progresso, acima, QStringLiteral("GERAL.STR"));
+  if (acima >= 0) ::close(acima);
+  if (!estruturas) return false;
 
   progresso.Mensagem(QStringLiteral("Atualizando sistema no terminal - ") + nome);
   const QString substituto = pasta_ + QLatin1String(kArquivoSubstituto);

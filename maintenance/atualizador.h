@@ -12,8 +12,9 @@
 //
 // A server copy older than the station's stops the station until the server is updated.
 // Only a server program its data folder's administrator guards is installed: the file must
-// belong to the folder's owner (or to root) and be writable by nobody else; it is checked
-// on the open file and copied from that same file.
+// belong to the folder's owner (or to root) and be writable by nobody else, and so must every
+// folder from the file system's root down to it (maintenance/programaprotegido.h); it is
+// checked on the open file and copied from that same file.
 // Every wait for a file to become free is bounded; a file that is not there counts as gone.
 #pragma once
 
@@ -65,10 +66,6 @@ class TAtualizador {
   static void Aguarda(int milissegundos);
   static std::optional<platform::os::FileVersion> LeVersaoArquivo(const QString& arquivo);
   static QString PastaAnterior(const QString& pasta);
-  // Why the open file (a program of the server folder `pasta`) may not be installed: it
-  // belongs neither to the folder's owner nor to root, or its group or others may write it.
-  // Empty when it may.
-  static QString RecusaProgramaServidor(int descritor, const QString& pasta);
 
   QString PastaPrograma() const { return pasta_; }
   QString PastaServidor() const { return servidor_; }
@@ -82,7 +79,8 @@ class TAtualizador {
   bool ApagaComEspera(const QString& arquivo);
   bool SubstituiComEspera(const QString& origem, const QString& destino);
   bool ExecutaSubstituto();
-  bool AtualizaEstrutura(TfrmProgress& progresso, const QString& origem, const QString& nome);
+  // The catalogue nome from the folder (a descriptor), any spelling, beside the program.
+  bool AtualizaEstrutura(TfrmProgress& progresso, int pasta, const QString& nome);
 
   QString programa_, pasta_, servidor_;
   QStringList parametros_;

@@ -900,6 +900,13 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
                                .arg(kDiscoRecusou)
                                .toStdString());
     }
+    // A data folder replaced under its name meanwhile is told as such, naming it.
+    if (const QString mudada = platform::os::ChangedTreeRoot(comum); !mudada.isEmpty())
+      throw FalhaRegistrada(
+          QStringLiteral("A troca dos arquivos foi desfeita. ") +
+              QString::fromStdString(
+                  dbe::ERefusedName(dbe::TRefusal::RootChanged, mudada.toStdString(), {}).Message()),
+          QString::fromUtf8(ex.what()));
     throw FalhaRegistrada(
         QStringLiteral("A troca dos arquivos falhou e foi desfeita: %1.").arg(kDiscoRecusou),
         QString::fromUtf8(ex.what()));

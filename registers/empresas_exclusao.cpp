@@ -211,6 +211,18 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
       r.titulo = QStringLiteral("Atenção !");
       return r;
     }
+    // The data folder removed or replaced since the start: nothing of the company is known.
+    if (!temPasta && errno == ESTALE) {
+      r.resultado = TResultadoExclusao::FalhaPasta;
+      r.mensagem = QString::fromStdString(
+                       dbe::ERefusedName(dbe::TRefusal::RootChanged,
+                                         platform::os::ChangedTreeRoot(pasta).toStdString(),
+                                         pasta.toStdString())
+                           .Message()) +
+                   QStringLiteral(" A empresa não foi excluída.");
+      r.titulo = QStringLiteral("Atenção !");
+      return r;
+    }
     if (temPasta && S_ISDIR(st.st_mode)) {
       // Held until the folder is gone: no station has its tables open, none opens them.
       dbe::TFolderHold posse;

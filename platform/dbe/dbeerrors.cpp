@@ -1,5 +1,7 @@
 #include "platform/dbe/dbeerrors.h"
 
+#include "platform/os/treepath.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -79,6 +81,7 @@ ERefusedName::ERefusedName(TRefusal why, const std::string& refused, const std::
                            std::source_location where)
     : EDbeError(TDbeErrorKind::DamagedTable,
                 refused + (why == TRefusal::Link        ? " is a link or lies beyond one"
+                           : why == TRefusal::RootChanged ? " was removed or replaced"
                            : why == TRefusal::NotItsTable ? " does not fit " + named
                                                           : " names " + named),
                 where),
@@ -97,6 +100,11 @@ std::string ERefusedName::Message() const {
     case TRefusal::NotItsTable:
       return "O arquivo " + refused_ + " da pasta de dados não corresponde à tabela " + named_ +
              " e foi recusado: nada do que ele pede foi feito." + tail;
+    case TRefusal::RootChanged:
+      return "A pasta " + refused_ +
+             " foi removida ou trocada por outra enquanto o sistema estava aberto, e o trabalho "
+             "foi interrompido: nada foi lido nem gravado no lugar dela. Verifique a pasta com o "
+             "administrador e abra o sistema novamente.";
     case TRefusal::NamesOutside:
       break;
   }
@@ -107,6 +115,13 @@ std::string ERefusedName::Message() const {
 void TreeFailure(const std::string& path, int error, const char* what,
                  std::source_location where) {
   if (RefusedLink(error)) throw ERefusedName(TRefusal::Link, path, {}, where);
+  if (error == ESTALE) {
+    // The module's word for a root changed under its name (it may be back by now).
+    QString root = platform::os::ChangedTreeRoot(QString::fromStdString(path));
+    if (root.isEmpty()) root = platform::os::TreeDataRoot();
+    if (!root.isEmpty())
+      throw ERefusedName(TRefusal::RootChanged, root.toStdString(), path, where);
+  }
   throw EDbeError(TDbeErrorKind::WriteFailed,
                   std::string(what) + " " + path + " (" + std::strerror(error ? error : EIO) + ")",
                   where);

@@ -50,6 +50,7 @@ enum class TRefusal {
   NamesOutside,  // it names a file that is not a plain file of its own folder
   Link,          // a link is at its name or on the way to it (below the tree's root)
   NotItsTable,   // a journal whose contents do not fit the table it is beside
+  RootChanged,   // the tree's own folder was removed or replaced while the program ran
 };
 
 // A file of the shared tree is refused: a journal, log or record naming a file outside its
@@ -75,7 +76,7 @@ class ERefusedName : public EDbeError {
 
 // A path of the tree could not be reached or acted on (the errno of a treepath.h call):
 // a link in the way (ELOOP) or a name leading above the root (EXDEV) raises ERefusedName(Link),
-// anything else EDbeError(WriteFailed) with what and the system's text.
+// a root changed under its name (ESTALE) ERefusedName(RootChanged) naming the root, anything else EDbeError(WriteFailed) with what and the system's text.
 [[noreturn]] void TreeFailure(const std::string& path, int error, const char* what,
                               std::source_location where = std::source_location::current());
 // Whether the errno of a treepath.h call is a link refused.

@@ -739,6 +739,8 @@ void TRedoFile::Ready() {
                     "cannot write " + QFile::encodeName(name_).toStdString() +
                         ": its folder's logs hold records from before the machine restarted, "
                         "put back by the first station to open the folder alone");
+  // The data folder replaced under its name since the start: told naming it.
+  if (error == ESTALE) TreeFailure(QFile::encodeName(name_).toStdString(), error, "cannot write");
   throw EDbeError(TDbeErrorKind::WriteFailed,
                   "cannot write " + QFile::encodeName(name_).toStdString() +
                       ": the station's log in its folder cannot be made (" +

@@ -791,10 +791,15 @@ std::optional<std::pair<QByteArray, TSwapRecovered>> RecoverJournal(const QStrin
     if (probe.root.present) folders << probe.root.part.folder;
     for (const TJournal& p : probe.parts) folders << p.part.folder;
   }
+  // Held again by their paths: each beneath the roots as the journal is, where the module
+  // reaches it from the root's descriptor and never through a link.
+  const bool inTree = platform::os::InTree(folders.front());
   TFolderHold hold;
   QStringList toTake;
-  for (const QString& f : folders)
+  for (const QString& f : folders) {
+    if (inTree && !platform::os::InTree(f)) Refuse(path, Native(f));
     if (!folderhold_internal::HeldHere(f) && !toTake.contains(f)) toTake << f;
+  }
   hold.Take(toTake, FolderWaitMs());
   // Read again under the hold: another station may have finished it meanwhile.
   if (!Exists(path)) return std::nullopt;

@@ -18,8 +18,8 @@ namespace platform::os {
 
 namespace {
 
-// One root: its descriptor (links followed once, at SetTreeRoots) and the spellings of its
-// path a caller may use (as given, and with its links resolved).
+// One root: its descriptor, opened once, and the spellings of its path a caller may use (as
+// given, and with its links resolved). The folder it holds is the tree for the whole run.
 struct TRoot {
   QString given;
   QStringList spellings;
@@ -35,6 +35,8 @@ struct TRoots {
 
 std::mutex rootsMutex;
 std::shared_ptr<TRoots> roots = std::make_shared<TRoots>();
+std::atomic<bool> rootsRequired{false};
+QString stationFolder;  // under rootsMutex
 std::atomic<bool> walkOnly{false};
 std::atomic<bool> noOpenat2{false};
 std::mutex recorderMutex;
@@ -53,35 +55,85 @@ void Record(TTreeAct act, const QString& path) {
   if (r) r(act, path);
 }
 
+// The path of the folder a descriptor holds, as the kernel tells it (no lookup by name).
+QString PathOfFd(int fd) {
+  char buf[4096];
+  const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+  const ssize_t n = ::readlink(link.constData(), buf, sizeof buf - 1);
+  if (n <= 0 || buf[0] != '/') return QString();
+  return QDir::cleanPath(QFile::decodeName(QByteArray(buf, int(n))));
+}
+
+void AddSpelling(TRoot& root, const QString& spelling) {
+  if (!spelling.isEmpty() && !root.spellings.contains(spelling)) root.spellings << spelling;
+}
+
+// The folder at its path, links followed: the path the station itself configured (a relative
+// one, "." included, from the current folder as the kernel holds it).
 void OpenRoot(TRoot& root, const QString& folder) {
   if (folder.isEmpty()) return;
   root.given = Clean(folder);
-  root.fd = ::open(QFile::encodeName(root.given).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (root.fd < 0) return;
-  root.spellings << root.given;
-  const QString canonical = QFileInfo(root.given).canonicalFilePath();
-  if (!canonical.isEmpty() && canonical != root.given) root.spellings << canonical;
+  root.fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (root.fd < 0) {
+    root.given.clear();  // no root: nothing is told as held
+    return;
+  }
+  AddSpelling(root, root.given);
+  AddSpelling(root, PathOfFd(root.fd));
+}
+
+// The folder above the data folder reached: from its descriptor, never by a name another
+// member could have changed since.
+bool OpenParentRoot(TRoot& root, const TRoot& data) {
+  if (data.fd < 0) return false;
+  root.fd = ::openat(data.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (root.fd < 0) return false;
+  root.given = PathOfFd(root.fd);
+  if (root.given.isEmpty()) {
+    ::close(root.fd);
+    root.fd = -1;
+    return false;
+  }
+  AddSpelling(root, root.given);
+  return true;
 }
 
 std::shared_ptr<TRoots> MakeRoots(const QString& data, const QString& general) {
   auto r = std::make_shared<TRoots>();
   OpenRoot(r->data, data);
+  if (general.isEmpty()) return r;
+  // The general folder given as the one above the data folder reached is taken from there.
+  const QString reached = r->data.fd >= 0 ? PathOfFd(r->data.fd) : QString();
+  if (!reached.isEmpty() && QFileInfo(reached).path() == Clean(general) &&
+      OpenParentRoot(r->general, r->data)) {
+    AddSpelling(r->general, Clean(general));
+    return r;
+  }
   OpenRoot(r->general, general);
   return r;
 }
 
-// The roots in use; made again when a root's folder was removed since (a folder made anew at
-// its path is the tree now).
 std::shared_ptr<TRoots> Current() {
   std::lock_guard<std::mutex> lock(rootsMutex);
-  for (const TRoot* r : {&roots->data, &roots->general}) {
-    struct stat st {};
-    if (r->fd >= 0 && ::fstat(r->fd, &st) == 0 && st.st_nlink == 0) {
-      roots = MakeRoots(roots->data.given, roots->general.given);
-      break;
-    }
-  }
   return roots;
+}
+
+// Whether the folder a root holds is no longer the one at its name: removed (no name left
+// to it), or its name now leads elsewhere (renamed away, replaced by a folder or a link).
+// The work then stops; the root is never opened again by its name.
+bool RootChanged(const TRoots& r, const TRoot& root) {
+  struct stat held {}, named {};
+  if (::fstat(root.fd, &held) != 0 || held.st_nlink == 0) return true;
+  // The data folder's name looked up in the general folder held above it (no whole path below
+  // a root is ever looked up); any other root by its own path.
+  const QFileInfo info(root.given);
+  const bool inGeneral = &root == &r.data && r.general.fd >= 0 && info.path() == r.general.given;
+  if (inGeneral && RootChanged(r, r.general)) return true;
+  const int looked =
+      inGeneral ? ::fstatat(r.general.fd, QFile::encodeName(info.fileName()).constData(), &named, 0)
+                : ::stat(QFile::encodeName(root.given).constData(), &named);
+  if (looked != 0) return true;
+  return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
 }
 
 // The root a clean absolute path lies beneath (the data folder before the general one above
@@ -154,8 +206,27 @@ int ResolveFolder(const QString& folder) {
   const std::shared_ptr<TRoots> r = Current();
   QString below;
   const TRoot* root = RootOf(*r, folder, below);
-  if (!root)
+  if (!root) {
+    // Before the roots exist nothing can tell a name of the tree from any other: only the
+    // station's own folder is reached.
+    if (rootsRequired.load() && r->data.fd < 0 && r->general.fd < 0) {
+      QString station;
+      {
+        std::lock_guard<std::mutex> lock(rootsMutex);
+        station = stationFolder;
+      }
+      const QString prefix = station.endsWith(u'/') ? station : station + u'/';
+      if (station.isEmpty() || (folder != station && !folder.startsWith(prefix))) {
+        errno = EPERM;
+        return -1;
+      }
+    }
     return ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (RootChanged(*r, *root)) {
+    errno = ESTALE;
+    return -1;
+  }
   if (below.isEmpty()) return ::fcntl(root->fd, F_DUPFD_CLOEXEC, 0);
   if (!walkOnly.load() && !noOpenat2.load()) {
     const int fd = Openat2Beneath(root->fd, QFile::encodeName(below));
@@ -244,6 +315,56 @@ bool SetTreeRoots(const QString& dataFolder, const QString& generalFolder) {
   std::lock_guard<std::mutex> lock(rootsMutex);
   roots = std::move(made);
   return ok;
+}
+
+bool SetTreeRootsFrom(const QString& configured) {
+  auto made = std::make_shared<TRoots>();
+  OpenRoot(made->data, configured);
+  const QString reached = made->data.fd >= 0 ? PathOfFd(made->data.fd) : QString();
+  const bool ok = !reached.isEmpty() && OpenParentRoot(made->general, made->data);
+  if (!ok) made = std::make_shared<TRoots>();
+  else made->data.given = reached;
+  std::lock_guard<std::mutex> lock(rootsMutex);
+  roots = std::move(made);
+  return ok;
+}
+
+void RequireTreeRoots(const QString& station) {
+  std::lock_guard<std::mutex> lock(rootsMutex);
+  stationFolder = station.isEmpty() ? QString() : Clean(station);
+  rootsRequired = !station.isEmpty();
+}
+
+bool TreeRootsRequired() { return rootsRequired.load(); }
+
+bool TreeRootsSet() {
+  const std::shared_ptr<TRoots> r = Current();
+  return r->data.fd >= 0 || r->general.fd >= 0;
+}
+
+bool TreeDataRootStat(struct stat& st) {
+  const std::shared_ptr<TRoots> r = Current();
+  if (r->data.fd < 0) {
+    errno = ENOENT;
+    return false;
+  }
+  return ::fstat(r->data.fd, &st) == 0;
+}
+
+bool EnterTreeDataRoot() {
+  const std::shared_ptr<TRoots> r = Current();
+  if (r->data.fd < 0) {
+    errno = ENOENT;
+    return false;
+  }
+  return ::fchdir(r->data.fd) == 0;
+}
+
+QString ChangedTreeRoot(const QString& path) {
+  const std::shared_ptr<TRoots> r = Current();
+  QString below;
+  const TRoot* root = RootOf(*r, Clean(path), below);
+  return root && RootChanged(*r, *root) ? root->given : QString();
 }
 
 QString TreeDataRoot() {

@@ -21,11 +21,18 @@
 //
 // A path that lies beneath no root (a backup folder the user chose, a temporary folder) has
 // its folder opened as it is, links followed, and only the last name is acted on without
-// following one: the protection the tree's files had before the roots were known.
+// following one. The program asks for the roots (RequireTreeRoots) before anything else: until
+// they are set no name but those of the station's own folder (its program's, with layout.ini)
+// is reached (EPERM), since none could be told apart as the tree's.
 //
-// The program sets the roots where it learns its data folder (CarregaEstruturas); a test sets
-// them with SetTreeRoots (TTreeRootsForTest restores the previous ones) and may record every
-// name acted on (SetTreeRecorder).
+// The roots are held for the whole run and never opened again by their names: a root whose
+// folder was removed, or whose name now leads to another folder (another member renamed it
+// away and put a folder or a link there), refuses every name beneath it (ESTALE), and the
+// work stops; ChangedTreeRoot tells which folder.
+//
+// The program sets the roots where it learns its data folder (SetTreeRootsFrom, at the login);
+// a test sets them with SetTreeRoots (TTreeRootsForTest restores the previous ones) and may
+// record every name acted on (SetTreeRecorder).
 #pragma once
 
 #include <fcntl.h>
@@ -43,9 +50,26 @@
 namespace platform::os {
 
 // The data folder and the general folder above it (either may be empty): opened now, links
-// followed, and used for every path beneath them until the next call. Answers false when a
+// followed (a general folder that is the one above the data folder reached is taken from the
+// data folder's descriptor), and used for every path beneath them until the next call. Answers false when a
 // folder given cannot be opened (it is then no root).
 bool SetTreeRoots(const QString& dataFolder, const QString& generalFolder);
+// The data folder at the path the station configured (a link there followed, once) and the
+// general folder above the folder reached, taken from its descriptor. The data root's path is
+// then the folder's own (TreeDataRoot), the configured one another spelling of it. False, and
+// no roots, when either cannot be opened.
+bool SetTreeRootsFrom(const QString& configured);
+// From now on, while no root is set, nothing is reached outside the station's own folder
+// (an empty one: as before, every path beneath no root opened as it is).
+void RequireTreeRoots(const QString& station);
+bool TreeRootsRequired();
+bool TreeRootsSet();
+// The held data folder's own status, and the process's current folder moved into it.
+bool TreeDataRootStat(struct stat& st);
+bool EnterTreeDataRoot();
+// The root path lies beneath when that root was removed or replaced since it was set (empty
+// otherwise): a failure with ESTALE is told by it.
+QString ChangedTreeRoot(const QString& path);
 // The folders given to the last SetTreeRoots (empty when none).
 QString TreeDataRoot();
 QString TreeGeneralRoot();

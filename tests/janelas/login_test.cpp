@@ -4,6 +4,12 @@
 // window's keys.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "core/criptografia.h"
 #include "core/layoutini.h"
@@ -23,8 +30,12 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/os/registry.h"
+#include "platform/os/treepath.h"
+#include "core/estruturas.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/platform/dbe/otherstation.h"
+#include "tests/common/membros.h"
+#include "tests/common/morte_contada.h"
 
 namespace {
 
@@ -40,6 +51,12 @@ void Tecla(QWidget* w, int key, const QString& texto = {}) {
 void Digita(QWidget* w, const QString& texto) {
   for (QChar c : texto) Tecla(w, Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
 }
+
+// The store of the user's settings in his own home, for a station run as him.
+struct TRegistroDaVitima {
+  explicit TRegistroDaVitima(const QString& pasta) { Registry::SetStoreFolder(pasta); }
+  ~TRegistroDaVitima() { Registry::SetStoreFolder(QString()); }
+};
 
 struct TLoginUsuario {
   QString codigo, usuario, senha, auditoria;
@@ -601,6 +618,187 @@ TEST_F(LoginTest, WindowWithoutUsersShowsOnlyTheEnterButton) {
   w.Timer1Timer();  // what the timer does after five seconds
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_TRUE(UsuarioAtual.isEmpty());
+}
+
+
+// Another member renames the office's data folder away and puts at its name a link to a folder
+// in the victim's home. The victim's station remembers the folder it used: at the next start
+// it asks, saying what changed, and a refusal writes nothing into the link's target. The
+// administrator's own move is confirmed once.
+TEST(LoginPastaDados, ADataFolderThatChangedUnderItsNameIsUsedOnlyOnceTheUserAgrees) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
+  constexpr gid_t kGrupo = 7696;
+  constexpr uid_t kInvasor = 7697, kVitima = 7698;
+  const membros::TEscritorio esc(kGrupo, kInvasor, kVitima);
+  const QString dados = esc.dados + "/DADOS";
+  ASSERT_TRUE(QDir().mkdir(dados));
+  ::chown(QFile::encodeName(dados).constData(), 0, kGrupo);
+  ::chmod(QFile::encodeName(dados).constData(), 02770);
+  const QString estacao = esc.raiz.path() + "/estacao";
+  ASSERT_TRUE(QDir().mkpath(estacao));
+  for (const char* n : {"CONTABIL.STR", "GERAL.STR"}) {
+    QFile f(estacao + '/' + n);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("catalogo");
+  }
+  ::chmod(QFile::encodeName(estacao).constData(), 0755);
+  const QString ini = estacao + "/layout.ini";
+  DefineArquivoLayoutIni(ini);
+  GravaLayoutTexto("SISTEMA", "Dados", dados);
+  ::chmod(QFile::encodeName(ini).constData(), 0644);
+  // The victim's own work, in a folder of his home.
+  const QString trabalho = esc.casa + "/trabalho";
+  ASSERT_TRUE(QDir().mkpath(trabalho));
+  ::chown(QFile::encodeName(trabalho).constData(), kVitima, kVitima);
+  QFile gece(trabalho + "/GECE.DBF");
+  ASSERT_TRUE(gece.open(QIODevice::WriteOnly));
+  gece.write("a tabela dele");
+  gece.close();
+  ::chown(QFile::encodeName(gece.fileName()).constData(), kVitima, kVitima);
+  const auto estadoTrabalho = [&] {
+    QByteArray r;
+    for (const QString& n :
+         QDir(trabalho).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      r += n.toUtf8() + ' ' + membros::Estado(trabalho + '/' + n) + '\n';
+    return r;
+  };
+
+  // One start of the victim's station: its login and what the start does with the folder
+  // next; answer is the reply to the box about the folder (none expected when empty).
+  const auto inicio = [&](std::optional<int> resposta) {
+    return esc.Como(kVitima, 077, [&] {
+      const TRegistroDaVitima registro(esc.casa + "/.config");
+      bool falhou = false;
+      platform::ui::ScopedResponder r([&](const QString&) { falhou = true; });
+      if (resposta)
+        r.Expect(*resposta)
+            .WithCaption(QStringLiteral("Atenção !"))
+            .WithTextContaining(QStringLiteral("A pasta de dados desta estação mudou"))
+            .WithTextContaining(dados);
+      TLogin login;
+      const bool entrou = login.Prepara();
+      if (entrou) InstalaArquivosEstrutura(estacao, DiretorioDados);
+      platform::os::SetTreeRoots(QString(), QString());
+      if (falhou || r.Pending() != 0) return 3;
+      return entrou ? 0 : 1;
+    });
+  };
+  ASSERT_EQ(inicio(std::nullopt), 0);  // the first start: the folder remembered
+  const QByteArray antes = estadoTrabalho();
+  ASSERT_EQ(esc.Como(kInvasor, 022, [&] {
+    const QByteArray d = QFile::encodeName(dados);
+    if (::rename(d.constData(), (d + ".velho").constData()) != 0) return 1;
+    return ::symlink(QFile::encodeName(trabalho).constData(), d.constData()) == 0 ? 0 : 2;
+  }),
+            0);
+  EXPECT_EQ(inicio(platform::ui::IDNO), 1);  // asked, refused: no start
+  EXPECT_EQ(estadoTrabalho(), antes);
+  // The administrator moves the folder and links its name there: asked once.
+  ASSERT_TRUE(QFile::remove(dados));
+  const QString movida = esc.dados + "/DADOS-2026";
+  ASSERT_TRUE(QDir().rename(dados + ".velho", movida));
+  ASSERT_TRUE(QFile::link(movida, dados));
+  EXPECT_EQ(inicio(platform::ui::IDYES), 0);
+  EXPECT_EQ(inicio(std::nullopt), 0);
+  DefineArquivoLayoutIni(QString());
+}
+
+
+// Another member swaps a folder of the general folder with a link, in a loop, while the
+// victim's station starts again and again: the login's first open of the users table, and the
+// recovery of a swap journal it finds there, reach that folder beneath the roots the login
+// holds, never through the link. Nothing is made in the link's target.
+TEST(LoginPastaDados, TheLoginReachesTheTreeOnlyBeneathTheRootsItHolds) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
+  constexpr gid_t kGrupo = 7700;
+  constexpr uid_t kInvasor = 7701, kVitima = 7702;
+  const int partidas = morte::kSanitizado ? 60 : 1000;
+  const membros::TEscritorio esc(kGrupo, kInvasor, kVitima);
+  const QString geral = esc.dados, dados = geral + "/DADOS", pasta = geral + "/0001";
+  for (const QString& p : {dados, pasta}) {
+    ASSERT_TRUE(QDir().mkdir(p));
+    ::chown(QFile::encodeName(p).constData(), 0, kGrupo);
+    ::chmod(QFile::encodeName(p).constData(), 02770);
+  }
+  {
+    dbe::TTable t;
+    t.SetDatabaseName(geral);
+    t.SetTableName("CTUS");
+    t.DBFFieldDefs().Add("CODIGO", 'C', 3);
+    t.DBFFieldDefs().Add("USUARIO", 'C', 60);
+    t.DBFFieldDefs().Add("SENHA", 'C', 60);
+    t.DBFFieldDefs().Add("AUDITORIA", 'C', 1);
+    t.IndexDefs().Add("CTUSA", "CODIGO", dbe::ixPrimary | dbe::ixUnique);
+    t.IndexDefs().Add("CTUSB", "USUARIO");
+    t.CreateTable();
+  }
+  for (const QString& n : QDir(geral).entryList(QDir::Files)) {
+    ::chown(QFile::encodeName(geral + '/' + n).constData(), 0, kGrupo);
+    ::chmod(QFile::encodeName(geral + '/' + n).constData(), 0660);
+  }
+  const QString estacao = esc.raiz.path() + "/estacao";
+  ASSERT_TRUE(QDir().mkpath(estacao));
+  const QString ini = estacao + "/layout.ini";
+  DefineArquivoLayoutIni(ini);
+  GravaLayoutTexto("SISTEMA", "Dados", dados);
+  ::chmod(QFile::encodeName(ini).constData(), 0644);
+  // The link's target: a folder of the victim's, where his station could make files.
+  const QString alvo = esc.casa + "/alvo";
+  ASSERT_TRUE(QDir().mkpath(alvo));
+  ::chown(QFile::encodeName(alvo).constData(), kVitima, kVitima);
+  // A swap journal of the general folder naming the folder as one of its parts, written again
+  // before every start (each start withdraws it) on the folders' descriptors, whatever their
+  // names are at that moment.
+  const int fdGeral = ::open(QFile::encodeName(geral).constData(), O_PATH | O_DIRECTORY);
+  const int fdPasta = ::open(QFile::encodeName(pasta).constData(), O_PATH | O_DIRECTORY);
+  ASSERT_GE(fdGeral, 0);
+  ASSERT_GE(fdPasta, 0);
+  const auto diario = [](int pastaFd, const char* nome, const QByteArray& texto) {
+    const int fd = ::openat(pastaFd, nome, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0660);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+    (void)::fchown(fd, 0, kGrupo);
+    ::close(fd);
+    return ok;
+  };
+  // The other member's loop: the folder renamed away and a link put at its name, and back.
+  const pid_t invasor = ::fork();
+  if (invasor == 0) {
+    const gid_t grupos[] = {kGrupo};
+    if (::setgroups(1, grupos) != 0 || ::setgid(kGrupo) != 0 || ::setuid(kInvasor) != 0)
+      ::_exit(90);
+    const QByteArray p = QFile::encodeName(pasta), aparte = p + ".aparte";
+    const QByteArray a = QFile::encodeName(alvo);
+    for (;;) {
+      if (::rename(p.constData(), aparte.constData()) != 0) continue;
+      (void)::symlink(a.constData(), p.constData());
+      (void)::unlink(p.constData());
+      (void)::rename(aparte.constData(), p.constData());
+    }
+  }
+  ASSERT_GT(invasor, 0);
+  int entradas = 0;
+  for (int i = 0; i < partidas; ++i) {
+    ASSERT_TRUE(diario(fdGeral, ".orbalistra-troca", "ORBALISTRA TROCA 2\nI 0a1b\nR\nD 0001\nFIM\n"));
+    ASSERT_TRUE(diario(fdPasta, ".orbalistra-troca.0a1b", "ORBALISTRA TROCA 2\nI 0a1b\nP\nFIM\n"));
+    entradas += esc.Como(kVitima, 022, [&] {
+      const TRegistroDaVitima registro(esc.casa + "/.config");
+      platform::ui::ScopedResponder r([](const QString&) {});
+      TLogin login;
+      const bool entrou = login.Prepara();
+      platform::os::SetTreeRoots(QString(), QString());
+      return entrou ? 1 : 0;
+    });
+  }
+  ::kill(invasor, SIGKILL);
+  ::waitpid(invasor, nullptr, 0);
+  ::close(fdGeral);
+  ::close(fdPasta);
+  DefineArquivoLayoutIni(QString());
+  std::printf("[ login ] %d starts, %d entered while the folder was swapped\n", partidas,
+              entradas);
+  EXPECT_EQ(QDir(alvo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "maintenance/atualizador.h"
 #include "platform/os/file_version.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/membros.h"
 #include "tests/common/qstring_printer.h"
 
 namespace ui = platform::ui;
@@ -354,3 +355,95 @@ TEST_F(AtualizadorTeste, CopyFollowsTheBarAndProgressWindowShows) {
 }
 
 }  // namespace
+
+// Another member of the office puts a program of theirs where the station's updater looks:
+// at the data folder's name, by a link to a folder of theirs or by a folder of their own made
+// there. The share's folder is writable by every member: the update is refused naming that
+// folder, nothing is copied and nothing started.
+TEST(AtualizadorMembros, AProgramPlantedByAnotherMemberAtTheDataFoldersNameIsNeverRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
+  constexpr gid_t kGrupo = 7690;
+  constexpr uid_t kInvasor = 7691, kVitima = 7692;
+  enum TVariante { kAtalho, kPastaPropria };
+  for (const TVariante variante : {kAtalho, kPastaPropria}) {
+    SCOPED_TRACE(variante == kAtalho ? "a link at the data folder's name"
+                                     : "a folder of the member's own at its name");
+    const membros::TEscritorio esc(kGrupo, kInvasor, kVitima);
+    const QString dados = esc.dados + "/DADOS";
+    const auto grava = [](const QString& arquivo, const QByteArray& bytes, mode_t modo) {
+      QFile f(arquivo);
+      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+      f.write(bytes);
+      f.close();
+      return ::chmod(QFile::encodeName(arquivo).constData(), modo) == 0;
+    };
+    // The administrator's tree and server program.
+    ASSERT_TRUE(QDir().mkdir(dados));
+    ::chown(QFile::encodeName(dados).constData(), 0, kGrupo);
+    ::chmod(QFile::encodeName(dados).constData(), 02770);
+    ASSERT_TRUE(grava(dados + "/orbalistra", AtualizadorTestePrograma({1, 2, 10, 0}, 'b'), 0755));
+    ASSERT_TRUE(grava(dados + "/CONTABIL.STR", "contabil do escritorio", 0660));
+    ASSERT_TRUE(grava(esc.dados + "/GERAL.STR", "geral do escritorio", 0660));
+    // The victim's station.
+    const QString estacao = esc.raiz.path() + "/estacao/";
+    ASSERT_TRUE(QDir().mkpath(estacao));
+    ASSERT_TRUE(grava(estacao + "orbalistra", AtualizadorTestePrograma({1, 2, 3, 4}, 'a'), 0755));
+    GravaIni(estacao + "layout.ini", QStringLiteral("SISTEMA"), QStringLiteral("Estação"),
+             QStringLiteral("CLIENT"));
+    GravaIni(estacao + "layout.ini", QStringLiteral("SISTEMA"), QStringLiteral("Dados"), dados);
+    QStringList daEstacao = QDir(estacao).entryList(QDir::Files);
+    daEstacao << QString();  // the folder itself
+    for (const QString& f : daEstacao)
+      ::chown(QFile::encodeName(estacao + f).constData(), kVitima, kVitima);
+    // The other member's folder, with a newer program of theirs.
+    const QString deles = esc.raiz.path() + "/invasor";
+    ASSERT_TRUE(QDir().mkpath(deles));
+    ::chown(QFile::encodeName(deles).constData(), kInvasor, kGrupo);
+    const QByteArray programaDeles = AtualizadorTestePrograma({1, 9, 0, 0}, 'x');
+    ASSERT_EQ(esc.Como(kInvasor, 022, [&] {
+      const QByteArray d = QFile::encodeName(dados), velho = QFile::encodeName(dados + ".velho");
+      if (::rename(d.constData(), velho.constData()) != 0) return 1;
+      QString pasta = deles;
+      if (variante == kAtalho) {
+        if (::symlink(QFile::encodeName(deles).constData(), d.constData()) != 0) return 2;
+      } else {
+        // The office's files moved into a folder of their own at the name.
+        if (::mkdir(d.constData(), 0755) != 0) return 3;
+        pasta = dados;
+        for (const char* n : {"CONTABIL.STR"})
+          if (::rename((velho + '/' + n).constData(), (d + '/' + n).constData()) != 0) return 4;
+      }
+      QFile f(pasta + "/orbalistra");
+      if (!f.open(QIODevice::WriteOnly)) return 5;
+      f.write(programaDeles);
+      f.close();
+      ::chmod(QFile::encodeName(f.fileName()).constData(), 0755);
+      QFile c(pasta + "/CONTABIL.STR");
+      if (variante == kAtalho && c.open(QIODevice::WriteOnly)) c.write("contabil deles");
+      return 0;
+    }),
+              0);
+    const QStringList antes = QDir(estacao).entryList(QDir::Files);
+    const QByteArray proprio = AtualizadorTesteLe(estacao + "orbalistra");
+    const QString iniciado = esc.raiz.path() + "/iniciado";
+    // The victim's start: told which folder to protect, nothing started.
+    const int codigo = esc.Como(kVitima, 022, [&] {
+      bool falhou = false;
+      ui::ScopedResponder r([&](const QString&) { falhou = true; });
+      r.Expect(ui::IDOK)
+          .WithIcon(ui::MsgIcon::Error)
+          .WithTextContaining(QStringLiteral("proteja a pasta ") + esc.dados + ' ');
+      TAtualizador a(estacao + "orbalistra", {});
+      a.Inicia = [&](const QString&, const QStringList&) {
+        QFile(iniciado).open(QIODevice::WriteOnly);
+        return true;
+      };
+      const bool segue = a.VerificaInstancia();
+      return segue ? 1 : falhou || r.Pending() != 0 ? 2 : 0;
+    });
+    EXPECT_EQ(codigo, 0);
+    EXPECT_FALSE(QFileInfo::exists(iniciado)) << "the member's program was started";
+    EXPECT_EQ(QDir(estacao).entryList(QDir::Files), antes);
+    EXPECT_EQ(AtualizadorTesteLe(estacao + "orbalistra"), proprio);
+  }
+}

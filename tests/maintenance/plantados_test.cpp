@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -594,6 +595,230 @@ TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
   std::printf("[ plantados ] %d names made by the steps, %d not recorded\n", int(feitos.size()),
               desconhecidos);
   EXPECT_EQ(desconhecidos, 0) << "names made around the tree's module";
+}
+
+
+// The office's members: the one who plants, and the group of the tree.
+constexpr gid_t kGrupoRaizes = 7703;
+constexpr uid_t kInvasorRaizes = 7704;
+
+// The tree of a TArvoreTeste opened to the office's group (0770 folders of the group), as a
+// share is, and its temporary folder passable.
+void AbreAoGrupo(const TArvoreTeste& arvore) {
+  ::chmod(QFile::encodeName(arvore.Tmp()).constData(), 0755);
+  QDirIterator it(arvore.Raiz(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  QStringList todos{arvore.Raiz()};
+  while (it.hasNext()) todos << it.next();
+  for (const QString& p : todos) {
+    const QByteArray n = QFile::encodeName(p);
+    (void)::lchown(n.constData(), 0, kGrupoRaizes);
+    if (QFileInfo(p).isDir()) ::chmod(n.constData(), 02770);
+    else ::chmod(n.constData(), 0660);
+  }
+}
+
+// Runs trabalho as the other member of the office; its exit code.
+int ComoInvasor(const std::function<int()>& trabalho) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const gid_t grupos[] = {kGrupoRaizes};
+    if (::setgroups(1, grupos) != 0 || ::setgid(kGrupoRaizes) != 0 || ::setuid(kInvasorRaizes) != 0)
+      ::_exit(90);
+    ::_exit(trabalho());
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 100;
+}
+
+// The data folder replaced by another member while the victim's program runs (its contents
+// moved away and the folder removed, or the folder renamed away; a link to the victim's home
+// or a folder of the member's put at its name): the next restore and the next post stop
+// with a message naming the folder, and nothing is written outside the folder first opened.
+TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
+  const TAjustes ajustes;
+  enum TTroca { kRemovidaComAtalho, kRenomeadaComAtalho, kRenomeadaComPasta };
+  for (const TTroca troca : {kRemovidaComAtalho, kRenomeadaComAtalho, kRenomeadaComPasta}) {
+    SCOPED_TRACE(int(troca));
+    TArvoreTeste arvore;
+    const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
+    const QString ano = arvore.Dados() + "0001/2005/";
+    const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
+    {
+      dbe::TTable t;
+      t.SetDatabaseName(ano);
+      t.SetTableName("SALDO.DBF");
+      t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+      t.CreateTable();
+    }
+    ASSERT_GT(GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()),
+                         {}),
+              0);
+    AbreAoGrupo(arvore);
+    // The victim's home, laid out as the tree.
+    QTemporaryDir casa;
+    const QString fora = casa.path() + "/casa";
+    ASSERT_TRUE(QDir().mkpath(fora + "/0001/2005"));
+    TArvoreTeste::Grava(fora + "/0001/2005/CGLA01.DBF", "dele");
+    ::chmod(QFile::encodeName(casa.path()).constData(), 0755);
+    const auto antes = Fora(fora);
+    const QString dados = QDir::cleanPath(arvore.Dados());
+    ASSERT_EQ(ComoInvasor([&] {
+      const QByteArray d = QFile::encodeName(dados), velha = d + ".velha";
+      if (troca == kRemovidaComAtalho) {
+        if (::mkdir(velha.constData(), 0770) != 0) return 1;
+        for (const QString& n : QDir(dados).entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::NoDotAndDotDot))
+          if (::rename((d + '/' + QFile::encodeName(n)).constData(),
+                       (velha + '/' + QFile::encodeName(n)).constData()) != 0)
+            return 2;
+        if (::rmdir(d.constData()) != 0) return 3;
+      } else if (::rename(d.constData(), velha.constData()) != 0) {
+        return 4;
+      }
+      if (troca == kRenomeadaComPasta)
+        return QDir().mkpath(dados + "/0001/2005") ? 0 : 5;
+      return ::symlink(QFile::encodeName(fora).constData(), d.constData()) == 0 ? 0 : 6;
+    }),
+              0);
+    const auto noLugar = QDir(dados + "/0001/2005").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList ditos;
+    TCaixasVistas caixas;
+    Passo(ditos, [&] {
+      const TAnaliseCopia a = AnalisaCopia(copia);
+      if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
+      RestauraCopia(
+          copia, a, {}, [](const QString&) { return true; }, {}, 1,
+          [](const QStringList&) { return false; });
+    });
+    Passo(ditos, [&] {
+      dbe::TTable t;
+      t.SetDatabaseName(ano);
+      t.SetTableName("SALDO.DBF");
+      t.Open();
+      t.Append();
+      t.FieldByName("CODIGO")->SetAsString("1");
+      t.Post();
+    });
+    for (const QString& t : caixas.textos) ditos << t;
+    EXPECT_EQ(Fora(fora), antes);
+    if (troca == kRenomeadaComPasta) {
+      EXPECT_EQ(QDir(dados + "/0001/2005").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                noLugar);
+    }
+    // Both steps stopped, each naming the data folder, in Portuguese.
+    EXPECT_GE(ditos.size(), 2) << ditos.join(" | ").toStdString();
+    for (const QString& d : ditos) {
+      EXPECT_TRUE(d.contains(dados)) << d.toStdString();
+      EXPECT_FALSE(Ingles(d)) << d.toStdString();
+    }
+  }
+}
+
+// Links planted at the roots' own names, and the data folder swapped with a link to the
+// victim's home in a loop while a post, a backup and a restore run: nothing outside changes.
+TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
+  const TAjustes ajustes;
+  QTemporaryDir outro;
+  const QString fora = outro.path() + "/casa";
+  ASSERT_TRUE(QDir().mkpath(fora + "/0001/2005"));
+  TArvoreTeste::Grava(fora + "/0001/2005/CGLA01.DBF", "dele");
+  TArvoreTeste::Grava(fora + "/.bashrc", "echo ola\n");
+  ::chmod(QFile::encodeName(outro.path()).constData(), 0755);
+  const auto antes = Fora(fora);
+  const int voltas = morte::kSanitizado ? 3 : 20;
+  for (int volta = 0; volta < voltas; ++volta) {
+    TArvoreTeste arvore;
+    const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
+    const QString ano = arvore.Dados() + "0001/2005/";
+    const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
+    {
+      dbe::TTable t;
+      t.SetDatabaseName(ano);
+      t.SetTableName("SALDO.DBF");
+      t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+      t.CreateTable();
+    }
+    AbreAoGrupo(arvore);
+    const QString dados = QDir::cleanPath(arvore.Dados());
+    const QString geral = QDir::cleanPath(arvore.Raiz());
+    // The other member's loop: the data folder renamed away and a link put at its name, and
+    // back; every other turn the general folder's name too.
+    const pid_t invasor = ::fork();
+    if (invasor == 0) {
+      const gid_t grupos[] = {kGrupoRaizes};
+      if (::setgroups(1, grupos) != 0 || ::setgid(kGrupoRaizes) != 0 ||
+          ::setuid(kInvasorRaizes) != 0)
+        ::_exit(90);
+      const QByteArray d = QFile::encodeName(dados), aparte = d + ".aparte";
+      const QByteArray f = QFile::encodeName(fora);
+      for (;;) {
+        if (::rename(d.constData(), aparte.constData()) != 0) continue;
+        (void)::symlink(f.constData(), d.constData());
+        (void)::unlink(d.constData());
+        (void)::rename(aparte.constData(), d.constData());
+      }
+    }
+    ASSERT_GT(invasor, 0);
+    QStringList ditos;
+    TCaixasVistas caixas;
+    Passo(ditos, [&] {
+      dbe::TTable t;
+      t.SetDatabaseName(ano);
+      t.SetTableName("SALDO.DBF");
+      t.Open();
+      for (int i = 0; i < 5; ++i) {
+        t.Append();
+        t.FieldByName("CODIGO")->SetAsString(QString::number(i));
+        t.Post();
+      }
+    });
+    Passo(ditos, [&] {
+      GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
+    });
+    Passo(ditos, [&] {
+      const TAnaliseCopia a = AnalisaCopia(copia);
+      if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
+      RestauraCopia(
+          copia, a, {}, [](const QString&) { return true; }, {}, 1,
+          [](const QStringList&) { return false; });
+    });
+    ::kill(invasor, SIGKILL);
+    ::waitpid(invasor, nullptr, 0);
+    // Put back whichever name the loop was stopped at.
+    if (!QFileInfo(dados).isDir() || QFileInfo(dados).isSymLink()) {
+      QFile::remove(dados);
+      QDir().rename(dados + ".aparte", dados);
+    }
+    EXPECT_EQ(Fora(fora), antes) << "turn " << volta;
+    // The roots' own names planted before the work: refused, nothing outside changed.
+    if (volta == 0)
+      for (const QString& nome : {dados, geral}) {
+        SCOPED_TRACE(nome.toStdString());
+        ASSERT_TRUE(QDir().rename(nome, nome + ".aparte"));
+        ASSERT_EQ(::symlink(QFile::encodeName(fora).constData(), QFile::encodeName(nome).constData()), 0);
+        QStringList plantados;
+        Passo(plantados, [&] {
+          dbe::TTable t;
+          t.SetDatabaseName(ano);
+          t.SetTableName("SALDO.DBF");
+          t.Open();
+          t.Append();
+          t.Post();
+        });
+        Passo(plantados, [&] {
+          GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()),
+                     {});
+        });
+        EXPECT_EQ(Fora(fora), antes);
+        EXPECT_FALSE(plantados.isEmpty());
+        ASSERT_TRUE(QFile::remove(nome));
+        ASSERT_TRUE(QDir().rename(nome + ".aparte", nome));
+      }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Deleting a company and naming its centralising company, on a data tree made from the
 // shipped catalogue.
 #include <gtest/gtest.h>
+#include <grp.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -327,6 +328,61 @@ TEST_F(ExclusaoEmpresaTest, CentralisingCompanyChecks) {
   for (const auto& c : casos)
     EXPECT_EQ(VerificaCentralizadora(c.codigo, c.central), QString::fromUtf8(c.mensagem))
         << c.codigo << " " << c.central;
+}
+
+
+// Another member renames the data folder away while the program runs and puts at its name a
+// link to a folder in the victim's home laid out as the tree: the deletion stops, naming the
+// folder, and nothing of the victim's is sent to the trash.
+TEST_F(ExclusaoEmpresaTest, ADataFolderReplacedWhileTheProgramRunsKeepsTheCompany) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another member";
+  constexpr gid_t kGrupo = 7705;
+  constexpr uid_t kInvasor = 7706;
+  QTemporaryDir casa;
+  const QString fora = casa.path() + "/casa";
+  ASSERT_TRUE(QDir().mkpath(fora + "/0003/2024"));
+  {
+    QFile f(fora + "/0003/2024/CGLA01.DBF");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("dele");
+  }
+  ::chmod(QFile::encodeName(casa.path()).constData(), 0755);
+  const QString dados = QDir::cleanPath(DiretorioDados), geral = QDir::cleanPath(DiretorioGeral);
+  ::chmod(QFile::encodeName(QFileInfo(geral).path()).constData(), 0755);
+  for (const QString& p : {geral, dados}) {
+    ::chown(QFile::encodeName(p).constData(), 0, kGrupo);
+    ::chmod(QFile::encodeName(p).constData(), 02770);
+  }
+  // The companies' window is open on the company when the folder is replaced.
+  TZrTable gece;
+  ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+  ASSERT_TRUE(gece.Locate("CODIGO", "0003", {}));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const gid_t grupos[] = {kGrupo};
+    if (::setgroups(1, grupos) != 0 || ::setgid(kGrupo) != 0 || ::setuid(kInvasor) != 0) ::_exit(90);
+    const QByteArray d = QFile::encodeName(dados);
+    if (::rename(d.constData(), (d + ".velha").constData()) != 0) ::_exit(1);
+    ::_exit(::symlink(QFile::encodeName(fora).constData(), d.constData()) == 0 ? 0 : 2);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  // Stopped, told naming the folder: refused, or raised before anything was asked.
+  QString dito;
+  try {
+    const TExclusaoEmpresa r = ExcluiEmpresa(gece, DiretorioGeral, DiretorioDados);
+    EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
+    dito = r.mensagem;
+  } catch (const std::exception& e) {
+    dito = QString::fromUtf8(e.what());
+  }
+  gece.Close();
+  EXPECT_TRUE(dito.contains(dados)) << dito.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(fora + "/0003/2024/CGLA01.DBF"));
+  ASSERT_TRUE(QFile::remove(dados));
+  ASSERT_TRUE(QDir().rename(dados + ".velha", dados));
+  EXPECT_TRUE(Codigos().contains("0003"));
 }
 
 }  // namespace

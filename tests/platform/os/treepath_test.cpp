@@ -279,6 +279,98 @@ TEST_P(TreePathTest, OutsideTheRootsOnlyTheLastNameIsChecked) {
   EXPECT_LT(OpenNamedFile(ano + "/CGLA02.DBF", O_WRONLY), 0);
 }
 
+// The roots are held for the run: a data folder removed, renamed away or replaced by another
+// member (a folder or a link put at its name) is never opened again by its name; every name
+// beneath it is refused, and nothing is made in what now stands there.
+TEST_P(TreePathTest, ARootRemovedOrReplacedIsNeverOpenedAgain) {
+  const struct {
+    const char* caso;
+    std::function<void(const QString& dados, const QString& fora)> troca;
+  } casos[] = {
+      {"removed and made again",
+       [](const QString& d, const QString&) {
+         ASSERT_TRUE(QDir(d).removeRecursively());
+         ASSERT_TRUE(QDir().mkpath(d + "/0001/2025"));
+       }},
+      {"renamed away, a folder at its name",
+       [](const QString& d, const QString&) {
+         ASSERT_TRUE(QDir().rename(d, d + ".velha"));
+         ASSERT_TRUE(QDir().mkpath(d + "/0001/2025"));
+       }},
+      {"renamed away, a link at its name",
+       [](const QString& d, const QString& f) {
+         ASSERT_TRUE(QDir().rename(d, d + ".velha"));
+         ASSERT_TRUE(QDir().mkpath(f + "/pasta/0001/2025"));
+         ASSERT_EQ(::symlink(N(f + "/pasta").constData(), N(d).constData()), 0);
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QTemporaryDir local;
+    const QString g = local.path() + "/ORBALISTRA", d = g + "/CONTABIL";
+    ASSERT_TRUE(QDir().mkpath(d + "/0001/2025"));
+    ASSERT_TRUE(QDir().mkpath(fora));
+    const TTreeRootsForTest held(d, g);
+    ASSERT_TRUE(TTreeFolder(d + "/0001/2025").Valid());
+    c.troca(d, fora);
+    const auto antes = QDir(d + "/0001/2025").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    errno = 0;
+    EXPECT_LT(CreateTreeFile(d + "/0001/2025/CGLA01.DBF"), 0);
+    EXPECT_EQ(errno, ESTALE);
+    EXPECT_FALSE(MakeTreeFolder(d + "/0002"));
+    EXPECT_EQ(QDir(d + "/0001/2025").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+    EXPECT_FALSE(QFileInfo::exists(d + "/0002"));
+    EXPECT_EQ(ChangedTreeRoot(d + "/0001/2025/CGLA01.DBF"), d);
+    // The general folder above it is still the one held.
+    EXPECT_TRUE(TTreeFolder(g).Valid());
+    EXPECT_TRUE(ChangedTreeRoot(g + "/GERAL.STR").isEmpty());
+  }
+  EXPECT_EQ(QDir(fora + "/pasta/0001/2025").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+}
+
+// The station's configured data folder may be a link: the folder reached is held, and the
+// general folder is the one above it, taken from its descriptor.
+TEST_P(TreePathTest, RootsFromTheConfiguredFolderHoldTheFolderReachedAndTheOneAboveIt) {
+  const TTreeRootsForTest restore{QString(), QString()};
+  const QString atalho = tmp.path() + "/Dados";
+  Link(dados, atalho);
+  ASSERT_TRUE(SetTreeRootsFrom(atalho));
+  EXPECT_EQ(TreeDataRoot(), QFileInfo(dados).canonicalFilePath());
+  EXPECT_EQ(TreeGeneralRoot(), QFileInfo(geral).canonicalFilePath());
+  // The configured spelling leads beneath the same folder.
+  EXPECT_TRUE(InTree(atalho + "/0001/2025/CGLA01.DBF"));
+  struct stat held {}, real {};
+  ASSERT_TRUE(TreeDataRootStat(held));
+  ASSERT_EQ(::stat(N(dados).constData(), &real), 0);
+  EXPECT_EQ(held.st_ino, real.st_ino);
+  EXPECT_FALSE(SetTreeRootsFrom(tmp.path() + "/nenhuma"));
+  EXPECT_FALSE(TreeRootsSet());
+}
+
+// Before the roots exist only the station's own folder is reached: no name of the tree by a
+// plain path.
+TEST_P(TreePathTest, BeforeTheRootsOnlyTheStationsFolderIsReached) {
+  const TTreeRootsForTest none{QString(), QString()};
+  const QString estacao = tmp.path() + "/estacao";
+  ASSERT_TRUE(QDir().mkpath(estacao));
+  RequireTreeRoots(estacao);
+  errno = 0;
+  EXPECT_FALSE(TTreeFolder(ano).Valid());
+  EXPECT_LT(CreateTreeFile(dados + "/.orbalistra-uso"), 0);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_FALSE(QFileInfo::exists(dados + "/.orbalistra-uso"));
+  const int log = CreateTreeFile(estacao + "/inicio.log");
+  EXPECT_GE(log, 0);
+  if (log >= 0) ::close(log);
+  {
+    const TTreeRootsForTest held(dados, geral);
+    EXPECT_TRUE(TTreeFolder(ano).Valid());
+  }
+  RequireTreeRoots(QString());
+  EXPECT_TRUE(TTreeFolder(ano).Valid());
+}
+
 // In the tree a file the user named is reached as every other name of it.
 TEST_P(TreePathTest, ANamedFileInTheTreeIsNeverReadThroughALink) {
   Link(fora + "/.bashrc", ano + "/CGLA02.DBF");
