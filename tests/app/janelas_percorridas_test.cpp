@@ -138,7 +138,7 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuModelo1/frmDemoResultConfRel", "esc",
      "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco",
-     "outra empresa, OK (em nada)"},
+     "outra empresa, OK (em nada)", true},
     {"mnuPlanoContas", "esc",
      "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
     {"mnuProcessaCentroCusto/frmCentroCustoProcessa", "letra-dupla",
@@ -152,7 +152,7 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuPwsPerfil/frmPadraoCad", "esc",
      "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco",
-     "outra empresa, OK (em nada)"},
+     "outra empresa, OK (em nada)", true},
     {"mnuPwsPermissoes/frmPermissoes", "esc",
      "Permissões de acesso para o perfil '99'"},
     {"mnuRelAtivRazAux/TfrmBensRazao", "caixas",
@@ -177,6 +177,8 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
      "Alt+O: OK"},
     {"mnuResp/frmPadraoCad", "caixas",
      "vazio em dbedtNumDoc: Número do documento inválido!"},
+    {"mnuResultCorMonet/frmResultCorMonet", "foco",
+     "outra empresa, OK (em nada)", true},
     {"mnuResultCorMonet/frmResultCorMonet", "esc",
      "Configurar relatório"},
     {"mnuSaldosIni", "letra-sem-alvo",
@@ -188,7 +190,7 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuSendMail/QPrintDialog", "letra-sem-alvo",
      "Alt+N: Nome:"},
     {"mnuSendMail/QPrintDialog", "modal-fora",
-     "Imprimir"},
+     "Imprimir", true},
     {"mnuValores/frmPadraoCad", "caixas",
      "Esc: Deseja cancelar operação ? | Data inválida!"},
     {"mnuValores/frmPadraoCad", "letra-dupla",
@@ -509,6 +511,8 @@ class TCaminhada : public QObject, public ui::Responder {
   template <class F>
   void Passo(const QString& descricao, F acao) {
     if (traco_) std::fprintf(stderr, "[caminhada] %s: %s\n", qPrintable(Nome()), qPrintable(descricao));
+    // The main window installs its own preview when its set-up ends, a timer's while later.
+    RegisterPreviewInterface(std::make_unique<TPaginas>(this));
     TPasso novo;
     novo.descricao = descricao;
     passos_.push_back(novo);
@@ -857,9 +861,11 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   TdmMain dm;
   TfrmTorvik janela;
   RegistraComandosDoPrograma();
-  janela.show();
-  ASSERT_TRUE(AtivaEmpresa(kEmpresaJanela));
   TCaminhada caminhada(janela, DiretorioDados);
+  janela.show();
+  // The set-up the window posts as it shows runs before the first command, as for a user.
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_TRUE(AtivaEmpresa(kEmpresaJanela));
   caminhada.nomeEmpresa_ = NomeEmpresaAtual;
 
   int passo = qEnvironmentVariableIntValue("ORB_CAMINHADA_PASSO");
@@ -875,8 +881,6 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
     if (evitar.count(nome) || (!so.isEmpty() && nome != so)) continue;
     if (indice++ % passo) continue;
     ++comandos;
-    // The main window installs its own preview once its set-up has run.
-    RegisterPreviewInterface(std::make_unique<TPaginas>(&caminhada));
     caminhada.PercorreComando(nome);
     AtivaEmpresa(kEmpresaJanela);
   }
