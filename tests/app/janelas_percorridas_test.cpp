@@ -90,125 +90,91 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"Itens1/frmLalurParteBCad", "caixas",
      "errado, clique em OK: Data inválida! | O Campo 'Conta' não foi preenchido. | Data inválida!"},
     {"mnuArqMagFed/frmArqMagFer", "caixas",
-     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar todos os sócios!"},
+     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
+     "todos os sócios!"},
     {"mnuArqMagnticoINSS/frmArqMagFer", "caixas",
-     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar todos os sócios!"},
+     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
+     "todos os sócios!"},
     {"mnuArqMagnticoINSS2005/frmArqDigINSS", "caixas",
-     "errado, clique em Gerar: O contabilista 99 não está no cadastro de responsáveis. | O contabilista 99 não es..."},
-    {"mnuArqsCont/frmArqsCont", "pagina-empresa",
-     "página 1"},
+     "errado, clique em Gerar: O contabilista 99 não está no cadastro de responsáveis. | O "
+     "contabilista 99 não es..."},
+    {"mnuArqsCont/frmArqsCont", "pagina-empresa", "página 1"},
     {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
-     "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui configuração das contas ..."},
-    {"mnuCalculo/TfrmCalcDepreciacao", "foco",
-     "Alt+C (em nada)"},
-    {"mnuConfigura/frmConfig", "esc",
-     "Configurações gerais"},
-    {"mnuConfiguracoes", "esc",
-     "Configurações: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuConsMov", "esc",
-     "Consultar Movimentos: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuCriar", "esc",
-     "Cópias de Segurança (Backup)"},
-    {"mnuDemResMod2Config", "letra-sem-alvo",
-     "Alt+R: Relatório"},
+     "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
+     "configuração das contas ..."},
+    {"mnuCalculo/TfrmCalcDepreciacao", "foco", "Alt+C (em nada)"},
+    {"mnuConfigura/frmConfig", "esc", "Configurações gerais"},
+    {"mnuConfiguracoes", "esc", "Configurações: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
+    {"mnuConsMov", "esc", "Consultar Movimentos: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
+    {"mnuCriar", "esc", "Cópias de Segurança (Backup)"},
+    {"mnuDemResMod2Config", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuGeralEmp/frmEmpresasCad", "caixas",
-     "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! | O campo (Núm..."},
-    {"mnuGeralEmp/frmEmpresasCad", "foco",
-     "errado, clique em OK (em dbedtEmail)"},
-    {"mnuIntegraConfig", "letra-sem-alvo",
-     "Alt+R: Relatório"},
+     "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
+     "| O campo (Núm..."},
+    {"mnuGeralEmp/frmEmpresasCad", "foco", "errado, clique em OK (em dbedtEmail)"},
+    {"mnuIntegraConfig", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuIntegraConfig/frmIntegracaoConfigCad", "letra-dupla",
      "Alt+D: Código | Número de documento"},
     {"mnuIntegraConfig/frmIntegracaoConfigCad", "sem-fim",
      "vazio em dbNUMDOC: o Nº de documento deve estar no intervalo de 99001 a 99949 !"},
-    {"mnuItemLalurLancB", "letra-sem-alvo",
-     "Alt+R: Relatório"},
-    {"mnuItemRelBalancMen/frmCustPrevConfig", "letra-dupla",
-     "Alt+O: Ordem | OK"},
-    {"mnuLancCont", "esc",
-     "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
-    {"mnuLancCont", "foco",
-     "Ins (em nada)", true},
-    {"mnuLancCont", "letra-sem-alvo",
-     "Alt+M: Mês:"},
-    {"mnuLancRemun/frmRenumeracao", "foco",
-     "Alt+O (em nada)"},
-    {"mnuLogErros", "caixas",
-     "errado em dtedtFim: Data inválida! | Data inválida!"},
-    {"mnuModelo1/frmDemoResultConfRel", "esc",
-     "Configurar Relatório"},
-    {"mnuModelo1/frmDemoResultConfRel", "foco",
-     "outra empresa, OK (em nada)", true},
-    {"mnuPlanoContas", "esc",
-     "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuProcessaCentroCusto/frmCentroCustoProcessa", "letra-dupla",
-     "Alt+O: OK | OK"},
-    {"mnuProcessaLanc/frmRenumeracao", "foco",
-     "Alt+O (em nada)"},
-    {"mnuPwsAuditoria", "caixas",
-     "errado em dtpFinal: Data inválida! | Data inválida!"},
-    {"mnuPwsAuditoria", "pagina-empresa",
-     "página 1"},
-    {"mnuPwsPerfil/frmPadraoCad", "esc",
-     "Perfís de usuários"},
-    {"mnuPwsPerfil/frmPadraoCad", "foco",
-     "outra empresa, OK (em nada)", true},
-    {"mnuPwsPermissoes/frmPermissoes", "esc",
-     "Permissões de acesso para o perfil '99'"},
+    {"mnuItemLalurLancB", "letra-sem-alvo", "Alt+R: Relatório"},
+    {"mnuItemRelBalancMen/frmCustPrevConfig", "letra-dupla", "Alt+O: Ordem | OK"},
+    {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
+    {"mnuLancCont", "foco", "Ins (em nada)", true},
+    {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:"},
+    {"mnuLancRemun/frmRenumeracao", "foco", "Alt+O (em nada)"},
+    {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
+    {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
+    {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
+    {"mnuPlanoContas", "esc", "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
+    {"mnuProcessaCentroCusto/frmCentroCustoProcessa", "letra-dupla", "Alt+O: OK | OK"},
+    {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
+    {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
+    {"mnuPwsAuditoria", "pagina-empresa", "página 1"},
+    {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
+    {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
+    {"mnuPwsPermissoes/frmPermissoes", "esc", "Permissões de acesso para o perfil '99'"},
     {"mnuRelAtivRazAux/TfrmBensRazao", "caixas",
      "errado em dtedtDtBalAtu: Data inválida! | Data inválida!"},
     {"mnuRelBaixaDep/TfrmBensMov", "caixas",
      "vazio em edtDataFinal: Data inválida! | Data inválida!"},
-    {"mnuRelBalanco/frmRelBalancoPat", "esc",
-     "Configurar Relatório"},
+    {"mnuRelBalanco/frmRelBalancoPat", "esc", "Configurar Relatório"},
     {"mnuRelDLPA/frmCustPrevConfig", "caixas",
      "errado em LPdteMesFim: Data inválida! | Data inválida!"},
     {"mnuRelDiario/frmCustPrevConfig", "caixas",
      "errado em LDDataFim: Data inválida! | Data inválida!"},
-    {"mnuRelGerBens/TfrmBensDadosRel", "letra-dupla",
-     "Alt+O: Ordem | OK"},
+    {"mnuRelGerBens/TfrmBensDadosRel", "letra-dupla", "Alt+O: Ordem | OK"},
     {"mnuRelLivCaixa/frmCustPrevConfig", "caixas",
      "errado em LCDateFim: Data inválida! | Data inválida!"},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!"},
     {"mnuRelTermos/frmCustPrevConfig", "caixas",
      "errado em TRDataFim: Data inválida! | Data inválida!"},
-    {"mnuReorganiza/frmReindexa", "letra-sem-alvo",
-     "Alt+O: OK"},
-    {"mnuResp/frmPadraoCad", "caixas",
-     "vazio em dbedtNumDoc: Número do documento inválido!"},
-    {"mnuResultCorMonet/frmResultCorMonet", "foco",
-     "outra empresa, OK (em nada)", true},
-    {"mnuResultCorMonet/frmResultCorMonet", "esc",
-     "Configurar relatório"},
-    {"mnuSaldosIni", "letra-sem-alvo",
-     "Alt+R: Relatório"},
-    {"mnuSendMail", "letra-dupla",
-     "Alt+A: Abrir | Anexar"},
-    {"mnuSendMail/QPrintDialog", "esc",
-     "Imprimir"},
-    {"mnuSendMail/QPrintDialog", "letra-sem-alvo",
-     "Alt+N: Nome:"},
-    {"mnuSendMail/QPrintDialog", "modal-fora",
-     "Imprimir", true},
-    {"mnuValores/frmPadraoCad", "caixas",
-     "Esc: Deseja cancelar operação ? | Data inválida!"},
-    {"mnuValores/frmPadraoCad", "letra-dupla",
-     "Alt+D: Código: | Data:"},
+    {"mnuReorganiza/frmReindexa", "letra-sem-alvo", "Alt+O: OK"},
+    {"mnuResp/frmPadraoCad", "caixas", "vazio em dbedtNumDoc: Número do documento inválido!"},
+    {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
+    {"mnuResultCorMonet/frmResultCorMonet", "esc", "Configurar relatório"},
+    {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
+    {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
+    {"mnuSendMail/QPrintDialog", "esc", "Imprimir"},
+    {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:"},
+    {"mnuSendMail/QPrintDialog", "modal-fora", "Imprimir", true},
+    {"mnuValores/frmPadraoCad", "caixas", "Esc: Deseja cancelar operação ? | Data inválida!"},
+    {"mnuValores/frmPadraoCad", "letra-dupla", "Alt+D: Código: | Data:"},
 };
 
 // Rules, as the findings name them.
-constexpr const char* kCaixas = "caixas";               // more than one box for one key or click
-constexpr const char* kSemFim = "sem-fim";              // boxes past the bound for one key
-constexpr const char* kGravou = "gravou-apos-recusa";   // a table written after a refusal
-constexpr const char* kFoco = "foco";                   // focus nowhere after a box or dialog
-constexpr const char* kLetraDupla = "letra-dupla";      // an Alt+letter on two things
-constexpr const char* kLetraSemAlvo = "letra-sem-alvo"; // an Alt+letter shown, nothing reached
-constexpr const char* kCaixaTeclas = "caixa-enter-esc"; // a box Enter or Esc does not answer
-constexpr const char* kIngles = "texto-ingles";         // a text not in Portuguese
-constexpr const char* kEmpresa = "pagina-empresa";      // a page not naming the window's company
-constexpr const char* kModal = "modal-fora";            // a modal window outside the service
-constexpr const char* kEsc = "esc";                     // Esc neither closes nor asks
+constexpr const char* kCaixas = "caixas";                // more than one box for one key or click
+constexpr const char* kSemFim = "sem-fim";               // boxes past the bound for one key
+constexpr const char* kGravou = "gravou-apos-recusa";    // a table written after a refusal
+constexpr const char* kFoco = "foco";                    // focus nowhere after a box or dialog
+constexpr const char* kLetraDupla = "letra-dupla";       // an Alt+letter on two things
+constexpr const char* kLetraSemAlvo = "letra-sem-alvo";  // an Alt+letter shown, nothing reached
+constexpr const char* kCaixaTeclas = "caixa-enter-esc";  // a box Enter or Esc does not answer
+constexpr const char* kIngles = "texto-ingles";          // a text not in Portuguese
+constexpr const char* kEmpresa = "pagina-empresa";       // a page not naming the window's company
+constexpr const char* kModal = "modal-fora";             // a modal window outside the service
+constexpr const char* kEsc = "esc";                      // Esc neither closes nor asks
 
 constexpr int kLimiteCaixas = 40;  // boxes for one key before the walk stops the window
 constexpr int kProfundidade = 1;   // dialogs opened from a walked window are walked this deep
@@ -343,7 +309,6 @@ class TCaminhada : public QObject, public ui::Responder {
 
   // Runs the command and walks what it opened.
   void PercorreComando(const QString& comando) {
-    comando_ = comando;
     nomes_ = {comando};
     percorridas << comando;
     const QList<QMdiSubWindow*> antes = principal_.mdiArea->subWindowList();
@@ -435,8 +400,9 @@ class TCaminhada : public QObject, public ui::Responder {
       const bool outra = texto.contains(kNomeOutra);
       const bool propria = texto.contains(nomeEmpresa_) || texto.contains(kEmpresaJanela + " -");
       if (outra || !propria) {
-        Acha(kEmpresa, QStringLiteral("página %1%2").arg(n).arg(
-                           outra ? QStringLiteral(" com a outra empresa") : QString()));
+        Acha(kEmpresa, QStringLiteral("página %1%2")
+                           .arg(n)
+                           .arg(outra ? QStringLiteral(" com a outra empresa") : QString()));
         break;
       }
       TextoPortugues(texto);
@@ -510,7 +476,8 @@ class TCaminhada : public QObject, public ui::Responder {
 
   template <class F>
   void Passo(const QString& descricao, F acao) {
-    if (traco_) std::fprintf(stderr, "[caminhada] %s: %s\n", qPrintable(Nome()), qPrintable(descricao));
+    if (traco_)
+      std::fprintf(stderr, "[caminhada] %s: %s\n", qPrintable(Nome()), qPrintable(descricao));
     // The main window installs its own preview when its set-up ends, a timer's while later.
     RegisterPreviewInterface(std::make_unique<TPaginas>(this));
     TPasso novo;
@@ -529,8 +496,7 @@ class TCaminhada : public QObject, public ui::Responder {
         Acha(kGravou, p.descricao + QStringLiteral(": ") + p.textos.value(0) +
                           QStringLiteral(" -> ") + dif.join(QLatin1Char(',')));
     }
-    if ((p.caixas > 0 || p.dialogos > 0) && janelaAtual_ && janelaAtual_->isVisible() &&
-        !p.parou) {
+    if ((p.caixas > 0 || p.dialogos > 0) && janelaAtual_ && janelaAtual_->isVisible() && !p.parou) {
       QWidget* f = QApplication::focusWidget();
       if (!f || !f->isEnabled() || !f->isVisible())
         Acha(kFoco, p.descricao + (f ? QStringLiteral(" (em ") + f->objectName() + ')'
@@ -568,9 +534,7 @@ class TCaminhada : public QObject, public ui::Responder {
 
   bool Viva(const QPointer<QWidget>& w) const { return w && w->isVisible() && !parou_; }
 
-  static void Clica(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  }
+  static void Clica(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
   static void Tecla(int tecla, Qt::KeyboardModifiers m = {}) {
     QWidget* f = QApplication::focusWidget();
@@ -649,8 +613,7 @@ class TCaminhada : public QObject, public ui::Responder {
     if (ambiguo_ || atalhos_ > 1 || legendas.size() > 1)
       Acha(kLetraDupla, QStringLiteral("Alt+") + letra + ": " + legendas.join(" | "));
     else if (!jaEsta && atalhos_ == 0 && cliques == 0 && caixasDialogos == 0 &&
-             QApplication::focusWidget() == focoAntes &&
-             Viva(w))
+             QApplication::focusWidget() == focoAntes && Viva(w))
       Acha(kLetraSemAlvo, QStringLiteral("Alt+") + letra + ": " + legendas.join(" | "));
   }
 
@@ -692,7 +655,9 @@ class TCaminhada : public QObject, public ui::Responder {
       QList<QKeySequence> teclas;
       for (QAction* a : w->findChildren<QAction*>())
         if (a->isEnabled() && !a->shortcut().isEmpty() && !teclas.contains(a->shortcut()) &&
-            !QRegularExpression(QStringLiteral("^(Sair|Fechar|Fecha)\\b")).match(SemE(a->text())).hasMatch())
+            !QRegularExpression(QStringLiteral("^(Sair|Fechar|Fecha)\\b"))
+                 .match(SemE(a->text()))
+                 .hasMatch())
           teclas << a->shortcut();
       for (const QKeySequence& k : teclas) {
         if (!volta()) break;
@@ -754,9 +719,8 @@ class TCaminhada : public QObject, public ui::Responder {
         const int atual = t->currentIndex();
         for (int i = 0; barra && i < barra->count() && Viva(w); ++i) {
           if (i == atual || !barra->isTabEnabled(i) || !barra->isVisible()) continue;
-          Passo(QStringLiteral("aba ") + SemE(barra->tabText(i)), [&] {
-            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
-          });
+          Passo(QStringLiteral("aba ") + SemE(barra->tabText(i)),
+                [&] { QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center()); });
           if (barra && barra->currentIndex() == i) executa();
         }
       }
@@ -803,7 +767,6 @@ class TCaminhada : public QObject, public ui::Responder {
   QString dados_;
   ui::Responder* anterior_;
   QTimer vigia_;
-  QString comando_;
   QStringList nomes_;
   std::vector<TPasso> passos_;
   QPointer<QWidget> janelaAtual_;
@@ -824,9 +787,11 @@ QWidget* TPaginas::ShowModal(TPageSet& set, TReport*) {
 
 bool CopiaPasta(const QString& de, const QString& para) {
   if (!QDir().mkpath(para)) return false;
-  for (const QFileInfo& f : QDir(de).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+  for (const QFileInfo& f :
+       QDir(de).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QString alvo = QDir(para).filePath(f.fileName());
-    if (f.isDir() ? !CopiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo)) return false;
+    if (f.isDir() ? !CopiaPasta(f.filePath(), alvo) : !QFile::copy(f.filePath(), alvo))
+      return false;
   }
   return true;
 }
@@ -902,9 +867,10 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   QStringList sumidos;
   for (const auto& [j, r] : conhecidos)
     if (!vistos.count({j, r}) && (passo == 1)) sumidos << j + QStringLiteral(" ") + r;
-  std::printf("[caminhada] comandos %d, janelas %d, páginas %d, achados %zu, fora da caminhada %zu\n",
-              comandos, int(caminhada.percorridas.size()), caminhada.paginas, caminhada.achados.size(),
-              std::size(kNaoPercorridos));
+  std::printf(
+      "[caminhada] comandos %d, janelas %d, páginas %d, achados %zu, fora da caminhada %zu\n",
+      comandos, int(caminhada.percorridas.size()), caminhada.paginas, caminhada.achados.size(),
+      std::size(kNaoPercorridos));
   EXPECT_TRUE(novos.isEmpty()) << "achados novos:\n" << novos.join('\n').toStdString();
   EXPECT_TRUE(sumidos.isEmpty()) << "achados que não ocorrem mais:\n"
                                  << sumidos.join('\n').toStdString();
