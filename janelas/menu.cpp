@@ -283,6 +283,12 @@ bool TemComando(const QString& nome) {
   return Comandos().contains(nome);
 }
 
+QStringList ComandosRegistrados() {
+  QStringList nomes = Comandos().keys();
+  nomes.sort();
+  return nomes;
+}
+
 void LimpaComandos() {
   const QStringList nomes = Comandos().keys();
   Comandos().clear();

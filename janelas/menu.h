@@ -96,6 +96,8 @@ void DefineOpcoesRelatorio(TAbreOpcoesRelatorio abre);
 QString TextoAuditoriaItem(const TItemMenu& item, const QWidget* form);
 void RemoveComando(const QString& nome);
 bool TemComando(const QString& nome);
+// The component names of every registered command, sorted.
+QStringList ComandosRegistrados();
 void LimpaComandos();  // tests
 
 // Runs a menu item's command: checks its needs (asking for a company, refusing without a
