@@ -20,6 +20,7 @@
 #include "journal/reprocessa.h"
 #include "journal/transferencia.h"
 #include "maintenance/backup.h"
+#include "maintenance/reindexa.h"
 #include "maintenance/restore.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swaprecovery.h"
@@ -390,6 +391,33 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     return m;
   }
 
+  // March's tables rebuilt (packed, their indexes made again): the same rows either way.
+  TManutencao Reorganizacao() {
+    TManutencao m;
+    m.nome = "a reorganisation";
+    m.executa = [] {
+      TReorganizador r(Estruturas);
+      TResultadoReorganizacao res;
+      r.Executa(trMensais, kEmpresa, {kAno}, {3}, res);
+      if (!res.naoRefeitas.isEmpty())
+        throw std::runtime_error(res.naoRefeitas.join(u' ').toStdString());
+    };
+    {
+      // A deleted entry, which the rebuild packs away.
+      auto mes = AbreMes(3);
+      ExcluiLancamento(*mes, LeLancamentos(3).front().LANC);
+    }
+    m.abre = [this] { AbreMes(3); };
+    m.foto = [] {
+      const std::string cgla = PastaDoAnoDe(kAno) + "CGLA03.DBF";
+      return estacao::TFoto{{"CGLA03", LinhasDaTabelaDoMes("CGLA", 3)},
+                            {"CGMM03", LinhasDaTabelaDoMes("CGMM", 3)},
+                            {"deleted in CGLA03", {std::to_string(dbflido::Le(cgla).apagados)}}};
+    };
+    m.aviso = "A reorganização do arquivo ";
+    return m;
+  }
+
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
@@ -423,6 +451,10 @@ TEST_F(CorteDeEnergiaEmManutencao, ARestoreCutAfterAnySyncLeavesTheArchivesYearO
 
 TEST_F(CorteDeEnergiaEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteDeEnergiaEmManutencao, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+  Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
 // The network file system's path: each operation's end syncs its files in place.

@@ -129,20 +129,20 @@ void Documento(const TContextoMes& c) {
   for (int i = 0; i < 3; ++i) Novo(mes, 3, "00400", rng, true);
 }
 
-void Lote(const TContextoMes& c) {
-  SalvosTodos(3);
+void LoteNoMes(const TContextoMes& c, int mes) {
+  SalvosTodos(mes);
   std::mt19937 rng(19);
-  Sob(3, "*");
+  Sob(mes, "*");
   {
     dbe::TBatchScope lote;
     TZrTable cgla;
-    if (!AbreLancamentosMes(cgla, kEmpresa, kAno, 3)) throw std::runtime_error("no CGLA03");
-    int n = ProximoLancamento(PastaDoAno(), TextoMes(3)).toInt();
-    TDocumentosMes documentos(kEmpresa, kAno, TextoMes(3), c.Digitos, &cgla);
+    if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mes)) throw std::runtime_error("no CGLA");
+    int n = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
+    TDocumentosMes documentos(kEmpresa, kAno, TextoMes(mes), c.Digitos, &cgla);
     for (int d = 0; d < 3; ++d) {
       const QString doc = QString("%1").arg(700 + d, 5, 10, QChar('0'));
       for (int e = 0; e < 3; ++e) {
-        TLancamento l = NovoEm(3, doc, rng).Lancamento;
+        TLancamento l = NovoEm(mes, doc, rng).Lancamento;
         l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
         AcrescentaSemPostar(cgla, l);
       }
@@ -150,7 +150,11 @@ void Lote(const TContextoMes& c) {
     }
     lote.End();
   }
-  SalvosTodos(3);
+  SalvosTodos(mes);
+}
+
+void Lote(const TContextoMes& c) {
+  LoteNoMes(c, 3);
 }
 
 // The batch's holds let go every few steps, as a longer batch's are by time: a period ends
@@ -175,6 +179,14 @@ void Encerramento(const TContextoMes&) {
     e.Gera();
   }
   SalvosTodos(3);
+}
+
+// In a month with no balance rows yet: each document appends to the balances, and the next
+// period begins over the end mark the last one wrote.
+void LoteEmFatiasNoMesNovo(const TContextoMes& c) {
+  { TMesLancamentos novo(TContextoMes::DaEmpresa(kEmpresa, kAno, 6)); }  // its tables made
+  dbe::SetHoldSliceSteps(4);
+  LoteNoMes(c, 6);
 }
 
 void EncerramentoEmFatias(const TContextoMes& c) {
@@ -361,6 +373,7 @@ class CorteDeEnergia : public TEncerramentoTeste {
         TCenario{"a closing", &Encerramento, {3}, {}, &FechamentoInteiroOuNenhum}};
     if (modo == disco::TModo::Sincronizados) {
       lotes.push_back({"a batch of documents in slices", &LoteEmFatias, {3}, {}});
+      lotes.push_back({"a batch in slices in a new month", &LoteEmFatiasNoMesNovo, {3, 6}, {}});
       lotes.push_back({"a closing in slices", &EncerramentoEmFatias, {3}, {},
                        &FechamentoInteiroOuNenhum});
     }
