@@ -184,6 +184,7 @@ void Encerramento(const TContextoMes&) {
 // In a month with no balance rows yet: each document appends to the balances, and the next
 // period begins over the end mark the last one wrote.
 void LoteEmFatiasNoMesNovo(const TContextoMes& c) {
+  SalvosTodos(3);
   { TMesLancamentos novo(TContextoMes::DaEmpresa(kEmpresa, kAno, 6)); }  // its tables made
   dbe::SetHoldSliceSteps(4);
   LoteNoMes(c, 6);
