@@ -393,6 +393,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
 
   // March's tables rebuilt (packed, their indexes made again): the same rows either way.
   TManutencao Reorganizacao() {
+    InstalaRecuperacaoReorganizacao();  // as the program does at its start
     TManutencao m;
     m.nome = "a reorganisation";
     m.executa = [] {

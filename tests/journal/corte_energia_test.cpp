@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -129,25 +130,36 @@ void Documento(const TContextoMes& c) {
   for (int i = 0; i < 3; ++i) Novo(mes, 3, "00400", rng, true);
 }
 
-void LoteNoMes(const TContextoMes& c, int mes) {
+// Each document with its tables opened for it, when porDocumento: closed between them, they
+// leave their end marks written after their last sync.
+void LoteNoMes(const TContextoMes& c, int mes, bool porDocumento = false) {
   SalvosTodos(mes);
   std::mt19937 rng(19);
   Sob(mes, "*");
   {
     dbe::TBatchScope lote;
-    TZrTable cgla;
-    if (!AbreLancamentosMes(cgla, kEmpresa, kAno, mes)) throw std::runtime_error("no CGLA");
+    auto cgla = std::make_unique<TZrTable>();
+    if (!AbreLancamentosMes(*cgla, kEmpresa, kAno, mes)) throw std::runtime_error("no CGLA");
     int n = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
-    TDocumentosMes documentos(kEmpresa, kAno, TextoMes(mes), c.Digitos, &cgla);
+    auto documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(mes), c.Digitos,
+                                                       cgla.get());
     for (int d = 0; d < 3; ++d) {
+      if (porDocumento && d > 0) {
+        documentos.reset();
+        cgla = std::make_unique<TZrTable>();
+        if (!AbreLancamentosMes(*cgla, kEmpresa, kAno, mes)) throw std::runtime_error("no CGLA");
+        documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(mes), c.Digitos,
+                                                      cgla.get());
+      }
       const QString doc = QString("%1").arg(700 + d, 5, 10, QChar('0'));
       for (int e = 0; e < 3; ++e) {
         TLancamento l = NovoEm(mes, doc, rng).Lancamento;
         l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
-        AcrescentaSemPostar(cgla, l);
+        AcrescentaSemPostar(*cgla, l);
       }
-      documentos.Atualiza(doc, mdPosta);
+      documentos->Atualiza(doc, mdPosta);
     }
+    documentos.reset();
     lote.End();
   }
   SalvosTodos(mes);
@@ -181,13 +193,13 @@ void Encerramento(const TContextoMes&) {
   SalvosTodos(3);
 }
 
-// In a month with no balance rows yet: each document appends to the balances, and the next
-// period begins over the end mark the last one wrote.
+// In a month with no balance rows yet, each document's tables opened for it: each appends to
+// the balances, and the next period begins over the end mark the last close wrote.
 void LoteEmFatiasNoMesNovo(const TContextoMes& c) {
   SalvosTodos(3);
   { TMesLancamentos novo(TContextoMes::DaEmpresa(kEmpresa, kAno, 6)); }  // its tables made
   dbe::SetHoldSliceSteps(4);
-  LoteNoMes(c, 6);
+  LoteNoMes(c, 6, true);
 }
 
 void EncerramentoEmFatias(const TContextoMes& c) {
