@@ -193,11 +193,21 @@ void SincronizaPasta(const QString& pasta) {
   }
 }
 
+// Every folder beneath pasta, and pasta: the names a swap put aside there are on the disk
+// before the folder moves, or a power cut keeps the swap and loses the tables it replaced.
+void SincronizaArvore(const QString& pasta) {
+  platform::os::WalkInTree(pasta, [&](const QString& abaixo, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) SincronizaPasta(pasta + u'/' + abaixo);
+  });
+  SincronizaPasta(pasta);
+}
+
 // Moves the files a swap replaced or removed (antigos, laid out as the tree) into a folder of
 // their own under the kept folder, named by the moment: the path, or empty when there was
 // nothing to keep or the move failed (the files then stay in antigos).
 QString GuardaAntigos(const QString& antigos) {
   if (!TemArquivos(antigos)) return {};
+  SincronizaArvore(antigos);
   const QString base = PastaArquivosGuardados();
   if (LinkAt(base)) {
     // The files stay in the staging folder, inside the tree, and the user is told why.
@@ -328,10 +338,9 @@ void RecuperaPreparo(const QString& pasta) {
     QString texto = TextoExecucaoInterrompida(PalavrasDoDiario(pasta));
     if (texto.isEmpty())
       texto = QStringLiteral("Uma restauração de outra estação foi interrompida antes de terminar.");
-    texto += QStringLiteral("\rA substituição dos arquivos foi concluída por esta estação.");
-    if (!guardados.isEmpty())
-      texto += QStringLiteral(" Os arquivos substituídos foram guardados em %1.")
-                   .arg(QDir::toNativeSeparators(guardados));
+    texto += QStringLiteral("\rA substituição dos arquivos foi concluída por esta estação. Os "
+                            "arquivos substituídos foram guardados em %1.")
+                 .arg(QDir::toNativeSeparators(guardados));
     AvisaRecuperacao(texto, false);
   }
   // On its descriptors: a link inside goes as a link, what it leads to stays whole.

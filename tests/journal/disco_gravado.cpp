@@ -330,7 +330,24 @@ TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t cor
     escritas.erase(ino);
   };
   auto syncPasta = [&](const std::string& pasta) {
-    for (size_t i : entradas[pasta]) AplicaEntrada(disco, ev[i]);
+    for (size_t i : entradas[pasta]) {
+      // A folder moves with every name in it, those its own sync has not put on the disk too.
+      if (ev[i].tipo == TTipo::Renomeia && disco.pastas.count(ev[i].caminho)) {
+        const std::string de = ev[i].caminho + '/';
+        std::vector<size_t> dentro;
+        for (auto& [outra, l] : entradas) {
+          if (outra == pasta || (outra + '/').compare(0, de.size(), de) != 0) continue;
+          std::erase_if(l, [&](size_t j) {
+            if (j > i) return false;
+            dentro.push_back(j);
+            return true;
+          });
+        }
+        std::sort(dentro.begin(), dentro.end());
+        for (size_t j : dentro) AplicaEntrada(disco, ev[j]);
+      }
+      AplicaEntrada(disco, ev[i]);
+    }
     entradas.erase(pasta);
   };
   for (size_t i = 0; i < corte && i < ev.size(); ++i) {
