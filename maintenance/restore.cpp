@@ -20,6 +20,7 @@
 #include "core/estruturas.h"
 #include "core/excecoes.h"
 #include "core/posse.h"
+#include "core/recuperacao.h"
 #include "core/zrtable.h"
 #include "maintenance/backup.h"
 #include "maintenance/catalogo.h"
@@ -29,6 +30,7 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/syncfile.h"
 #include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
@@ -182,11 +184,30 @@ std::string RecusaLink(const QString& caminho) {
   return dbe::ERefusedName(dbe::TRefusal::Link, QFile::encodeName(nome).toStdString()).Message();
 }
 
+// Names moved in or out of a folder on the disk before the next step counts on them.
+void SincronizaPasta(const QString& pasta) {
+  try {
+    dbe::SyncFolder(pasta);
+  } catch (const std::exception& e) {
+    RegistraErroTecnico(pasta + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  }
+}
+
+// Every folder beneath pasta, and pasta: the names a swap put aside there are on the disk
+// before the folder moves, or a power cut keeps the swap and loses the tables it replaced.
+void SincronizaArvore(const QString& pasta) {
+  platform::os::WalkInTree(pasta, [&](const QString& abaixo, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) SincronizaPasta(pasta + u'/' + abaixo);
+  });
+  SincronizaPasta(pasta);
+}
+
 // Moves the files a swap replaced or removed (antigos, laid out as the tree) into a folder of
 // their own under the kept folder, named by the moment: the path, or empty when there was
 // nothing to keep or the move failed (the files then stay in antigos).
 QString GuardaAntigos(const QString& antigos) {
   if (!TemArquivos(antigos)) return {};
+  SincronizaArvore(antigos);
   const QString base = PastaArquivosGuardados();
   if (LinkAt(base)) {
     // The files stay in the staging folder, inside the tree, and the user is told why.
@@ -199,7 +220,10 @@ QString GuardaAntigos(const QString& antigos) {
     const QString destino =
         base + momento + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
     if (platform::os::ExistsInTree(destino)) continue;
-    if (platform::os::RenameInTree(antigos, destino)) return destino;
+    if (platform::os::RenameInTree(antigos, destino)) {
+      SincronizaPasta(base);
+      return destino;
+    }
     if (errno == EEXIST) continue;
     RegistraErroTecnico(antigos + QStringLiteral(" -> ") + destino + QStringLiteral(": ") +
                         QString::fromLocal8Bit(std::strerror(errno)));
@@ -217,7 +241,7 @@ QString PastaDoDiario(const QString& pasta) {
   if (!platform::os::OpenOnDescriptor(
           diario, platform::os::OpenInTree(caminho, O_RDONLY | O_NONBLOCK), QIODevice::ReadOnly))
     return {};
-  const QString onde = QString::fromUtf8(diario.read(4096)).trimmed();
+  const QString onde = QString::fromUtf8(diario.read(4096)).section(u'\n', 0, 0).trimmed();
   QString comum = QDir::cleanPath(DiretorioGeral);
   for (const QString& nome : onde.split(u'/', Qt::SkipEmptyParts)) {
     comum += u'/' + nome;
@@ -229,6 +253,18 @@ QString PastaDoDiario(const QString& pasta) {
               .Message());
   }
   return comum;
+}
+
+// The run's words, on the staging folder's record after the folder it names: empty when the
+// record has none.
+QString PalavrasDoDiario(const QString& pasta) {
+  QFile diario;
+  if (!platform::os::OpenOnDescriptor(
+          diario,
+          platform::os::OpenInTree(QDir(pasta).filePath(kArquivoDiario), O_RDONLY | O_NONBLOCK),
+          QIODevice::ReadOnly))
+    return {};
+  return QString::fromUtf8(diario.read(4096)).section(u'\n', 1, 1).trimmed();
 }
 
 // An abandoned staging folder: its swap, if one began, is finished or undone in every folder
@@ -248,8 +284,10 @@ void RecuperaPreparo(const QString& pasta) {
     });
   }
   bool pendente = false;
+  bool recuperada = false;  // a swap's recovery, which tells the user itself
   for (const QString& p : pastas) {
     if (!dbe::HasSwapJournal(p)) continue;
+    recuperada = true;
     try {
       dbe::RecoverSwap(p);
     } catch (const dbe::EFolderHeld& e) {
@@ -275,18 +313,36 @@ void RecuperaPreparo(const QString& pasta) {
   const QString sufixo = QStringLiteral(".troca-ant");
   for (const QString& p : pendente ? QStringList() : pastas) {
     const QString destino = QDir::cleanPath(antigos + u'/' + QDir(DiretorioGeral).relativeFilePath(p));
+    bool movidos = false;
     for (const QString& nome : platform::os::NamesInTree(p)) {
       if (!nome.endsWith(sufixo)) continue;
       if (!dbe::MakeSharedPath(destino) ||
           !platform::os::RenameInTree(p + u'/' + nome, destino + u'/' + nome.chopped(sufixo.size())))
         RegistraErroTecnico(p + u'/' + nome + QStringLiteral(" -> ") + destino);
+      else
+        movidos = true;
+    }
+    if (movidos) {
+      SincronizaPasta(destino);
+      SincronizaPasta(p);
     }
   }
-  if (GuardaAntigos(antigos).isEmpty() && TemArquivos(antigos))
+  const QString guardados = GuardaAntigos(antigos);
+  if (guardados.isEmpty() && TemArquivos(antigos))
     throw FalhaRegistrada(QStringLiteral("Uma restauração anterior deixou arquivos substituídos "
                                          "que não puderam ser guardados: %1.")
                               .arg(kDiscoRecusou),
                           antigos);
+  // Files the swap replaced, its journals gone: the run ended its swap, and is finished here.
+  if (!recuperada && !guardados.isEmpty()) {
+    QString texto = TextoExecucaoInterrompida(PalavrasDoDiario(pasta));
+    if (texto.isEmpty())
+      texto = QStringLiteral("Uma restauração de outra estação foi interrompida antes de terminar.");
+    texto += QStringLiteral("\rA substituição dos arquivos foi concluída por esta estação. Os "
+                            "arquivos substituídos foram guardados em %1.")
+                 .arg(QDir::toNativeSeparators(guardados));
+    AvisaRecuperacao(texto, false);
+  }
   // On its descriptors: a link inside goes as a link, what it leads to stays whole.
   platform::os::RemoveInTree(pasta);
 }
@@ -834,11 +890,12 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   // it one journalled swap under the hold of every folder it touches.
   dbe::TFileSwap troca(comum);
   troca.SetKeepAsides(true);  // kept for the user, below
-  troca.SetDescription(PalavrasTroca(
+  const QString palavras = PalavrasTroca(
       QStringLiteral("RESTAURACAO"), analise.empresa, analise.ano,
       analise.tipo == TTipoArquivoCopia::Geral     ? QStringLiteral("GERAL")
       : analise.tipo == TTipoArquivoCopia::Sistema ? QStringLiteral("SISTEMA")
-                                                   : QString()));
+                                                   : QString());
+  troca.SetDescription(palavras);
   std::set<QString> pastas{comum};
   std::set<QString> novos;  // upper-case targets restored by this run
   for (const TEntradaCopia* e : restaurar) novos.insert(e->destino.toUpper());
@@ -875,15 +932,26 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
     throw std::runtime_error(MensagemEmUso(e).toStdString());
   }
   {
-    // Made fresh in the run's own folder, never through a link planted at its name.
+    // Made fresh in the run's own folder, never through a link planted at its name; on the
+    // disk, its name too, before the swap can leave anything for it to find.
     const QString caminho = preparo + kArquivoDiario;
     const int fd = platform::os::CreateTreeFile(caminho, platform::os::TAtName::Replace, O_WRONLY);
-    const QByteArray texto = comumRel.toUtf8();
-    bool escrito = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+    const QByteArray texto = comumRel.toUtf8() + '\n' + palavras.toUtf8();
+    bool escrito = fd >= 0 &&
+                   ::write(fd, texto.constData(), size_t(texto.size())) == texto.size() &&
+                   ::fdatasync(fd) == 0;
     int erro = errno;
     if (fd >= 0 && ::close(fd) != 0 && escrito) {
       escrito = false;
       erro = errno;
+    }
+    if (escrito) {
+      try {
+        dbe::SyncFolder(preparo);
+      } catch (const std::exception&) {
+        escrito = false;
+        erro = errno ? errno : EIO;
+      }
     }
     if (!escrito)
       throw FalhaRegistrada(

@@ -29,6 +29,7 @@ constexpr int64_t kUnit = 512;
 constexpr int64_t kGuardBlock = 64 * 1024;
 constexpr int64_t kGuardAheadMax = 64;
 constexpr size_t kKeptOut = size_t(1) << 20;  // a Save's buffer kept for the next up to this
+constexpr uint8_t kEndMark = 0x1A;  // a dBASE table's last byte
 
 using journalbytes::Failed;
 using journalbytes::Fnv;
@@ -269,11 +270,8 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
   if (whole && !indexCommitted) {
     const int fds[2] = {dataFd, indexFd};
     const int64_t sizes[2] = {int64_t(GetLe(bytes.data() + 8, 8)), int64_t(GetLe(bytes.data() + 16, 8))};
-    // Checked whole against the table before a byte is written: a hold only grows its files,
-    // so their first sizes lie within the files' own, and every entry within its file's first
-    // size, on a unit.
-    for (int f = 0; f < 2; ++f)
-      if (fds[f] >= 0 && (sizes[f] < 0 || sizes[f] > SizeOf(fds[f]))) NotItsTable(path);
+    // Checked whole against the table before a byte is written: every entry within its
+    // file's first size, on a unit.
     std::vector<TEntry> entries;
     size_t at = kHeaderSize;
     while (at + kEntryHead + 4 <= bytes.size()) {
@@ -288,6 +286,21 @@ bool RollBackHold(const QString& path, int dataFd, int indexFd, bool indexCommit
         NotItsTable(path);
       entries.push_back({file, int64_t(offset), e + kEntryHead, n});
       at += kEntryHead + n + 4;
+    }
+    // A hold only grows its files, so their first sizes lie within the files' own; but for
+    // the data file's end mark, written after its last sync and counted in the first size: a
+    // power cut may take that byte, which the journal holds and writes back.
+    const auto endMarkSaved = [&](int64_t size) {
+      for (const TEntry& e : entries)
+        if (e.file == THoldJournal::fData && e.offset + int64_t(e.n) == size && e.n > 0 &&
+            e.bytes[e.n - 1] == kEndMark)
+          return true;
+      return false;
+    };
+    for (int f = 0; f < 2; ++f) {
+      if (fds[f] < 0 || (sizes[f] >= 0 && sizes[f] <= SizeOf(fds[f]))) continue;
+      if (f != THoldJournal::fData || sizes[f] != SizeOf(fds[f]) + 1 || !endMarkSaved(sizes[f]))
+        NotItsTable(path);
     }
     // The index's first unit holds the mark: it goes back last, once all else is on the disk,
     // so that a power cut before then leaves the mark set and the journal to roll back again.

@@ -567,7 +567,15 @@ bool TTreeFolder::MakeFolder(const QString& name) const {
   struct stat parent {};
   if (made && ::fstat(fd_, &parent) == 0) ShareWith(child, parent, BitsFrom(parent, 02777));
   ::close(child);
-  return true;
+  // Only the parent's sync puts the new name on the disk: without it a power cut may keep
+  // what a later sync put in the folder, or a record naming it, and lose the folder.
+  if (!made) return true;
+  const int self = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // fd_ is a path
+  const bool synced = self >= 0 && ::fsync(self) == 0;
+  const int error = errno;
+  if (self >= 0) ::close(self);
+  errno = error;
+  return synced;
 }
 
 QStringList TTreeFolder::Names() const {

@@ -3,7 +3,7 @@
 // the register of a whole run (run again when it was cut short, and the user told), or those
 // before it with nothing to tell; a run reported ended is there whole. Every table of the tree
 // is whole for the tests' own reader (disco_gravado_dbf.h), and so after that station runs the
-// next month's depreciation.
+// next month's depreciation. At drawn cuts, and after every sync keeping only what was synced.
 #include <QDir>
 #include <random>
 
@@ -45,10 +45,11 @@ class CorteDeEnergiaAtivo : public TAtivoTeste {
     dbe::opmark::SetHandler(anterior_);
     TAtivoTeste::TearDown();
   }
+  void Corta(disco::TModo modo);
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
-TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOrNotBegun) {
+void CorteDeEnergiaAtivo::Corta(disco::TModo modo) {
   // Holds let go every few steps: a run over many more assets commits in slices too.
   const int passos = dbe::SetHoldSliceSteps(10);
   ativo::ExecutaDepreciacao(true, FimDoMes(2));
@@ -60,7 +61,7 @@ TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOr
   ASSERT_TRUE(QDir().mkpath(guarda));
   const disco::TArvore disco = disco::Fotografa(d.geral, guarda);
   const int cortes = disco::CortaEmPontos(
-      {"a depreciation run", kCortesAtivo, {}}, d.geral, guarda, disco,
+      {"a depreciation run", kCortesAtivo, {}, modo}, d.geral, guarda, disco,
       [] {
         ativo::ExecutaDepreciacao(true, FimDoMes(2));
         disco::Marca("S");
@@ -98,7 +99,18 @@ TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOr
         return disco::FalhasDoTeste() == falhas;
       });
   dbe::SetHoldSliceSteps(passos);
-  EXPECT_GE(cortes, disco::kPoliticasPorCorte * kCortesAtivo);
+  if (modo == disco::TModo::Sorteados) {
+    EXPECT_GE(cortes, disco::kPoliticasPorCorte * kCortesAtivo);
+  }
+}
+
+TEST_F(CorteDeEnergiaAtivo, APowerCutAtAnyWriteOfADepreciationRunLeavesItWholeOrNotBegun) {
+  Corta(disco::TModo::Sorteados);
+}
+
+// The disk as every sync of the run left it, and nothing written since.
+TEST_F(CorteDeEnergiaAtivo, ACutAfterAnySyncOfADepreciationRunLeavesItWholeOrNotBegun) {
+  Corta(disco::TModo::Sincronizados);
 }
 
 }  // namespace

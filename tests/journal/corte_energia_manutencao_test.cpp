@@ -6,10 +6,11 @@
 // it was reported ended), the station was told when it found the run under way, nothing of
 // the run is left in the tree, every table is whole for the tests' own dBASE reader and the
 // year's balances are those its entries make, before and after that post. On the local path
-// and on the network path.
+// and on the network path; at drawn cuts, and after every sync keeping only what was synced.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <cstdlib>
 #include <random>
@@ -19,6 +20,7 @@
 #include "journal/reprocessa.h"
 #include "journal/transferencia.h"
 #include "maintenance/backup.h"
+#include "maintenance/reindexa.h"
 #include "maintenance/restore.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swaprecovery.h"
@@ -155,7 +157,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     return foto;
   }
 
-  void Corta(const TManutencao& m) {
+  void Corta(const TManutencao& m, disco::TModo modo = disco::TModo::Sorteados) {
     ASSERT_TRUE(QDir().mkpath(Guarda()));
     const disco::TArvore arvore = disco::Fotografa(d.geral, Guarda());
     m.abre();
@@ -164,7 +166,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     ASSERT_NE(antes, inteira) << "the run changes nothing";
     int achadas = 0;
     const int jogados = disco::CortaEmPontos(
-        {m.nome, kCortesManutencao, kFixosManutencao ? m.fixos : std::set<int>{}}, d.geral,
+        {m.nome, kCortesManutencao, kFixosManutencao ? m.fixos : std::set<int>{}, modo}, d.geral,
         Guarda(), arvore,
         [&] {
           m.executa();
@@ -181,7 +183,10 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           }
           const estacao::TFoto agora = m.foto();
           const bool terminou = TerminouAntes(eventos, corte);
-          const QString dito = estacao::AvisoDaRodada(avisos, m.aviso);
+          // A swap journal whose words never reached the disk is told in general words.
+          const QString geral = "Uma operação de outra estação que substituía arquivos na pasta ";
+          const QString dito = estacao::AvisoDaRodada(
+              avisos, !avisos.textos.isEmpty() && avisos.textos[0].startsWith(geral) ? geral : m.aviso);
           avisou = !dito.isEmpty();
           if (terminou) {
             EXPECT_TRUE(agora == inteira) << "a run reported ended, not whole:\n"
@@ -216,7 +221,9 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           return disco::FalhasDoTeste() == falhas;
         },
         &achadas);
-    EXPECT_GE(jogados, disco::kPoliticasPorCorte * kCortesManutencao);
+    if (modo == disco::TModo::Sorteados) {
+      EXPECT_GE(jogados, disco::kPoliticasPorCorte * kCortesManutencao);
+    }
     // Some cut fell in the middle of the run, and the next station said so.
     if (!estacao::kSanitizado) {
       EXPECT_GT(achadas, 0);
@@ -348,6 +355,26 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     };
     m.aviso = "A restauração de uma cópia de segurança de outra estação na empresa 0001, "
               "exercício 2025, foi interrompida antes de terminar.";
+    // The tables a whole restore replaced are kept for the user, and none is left under the
+    // name the swap puts them aside with.
+    QStringList doAno =
+        QDir(QString::fromStdString(PastaDoAnoDe(kAno))).entryList({"*.DBF"}, QDir::Files);
+    m.confere = [this, doAno](bool inteira, const QString&) {
+      QStringList deixadas, guardadas;
+      for (QDirIterator it(d.geral, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+           it.hasNext();) {
+        const QString f = it.next();
+        if (f.endsWith(QLatin1String(".troca-ant"))) deixadas << f;
+        if (f.contains(QLatin1String("/ANTERIORES_RESTAURACAO/")) &&
+            f.contains(u'/' + kEmpresa + u'/' + kAno + u'/'))
+          guardadas << it.fileName();
+      }
+      EXPECT_TRUE(deixadas.isEmpty()) << "left aside: " << deixadas.join(u' ').toStdString();
+      if (!inteira) return;
+      for (const QString& t : doAno)
+        EXPECT_TRUE(guardadas.contains(t))
+            << t.toStdString() << " replaced and not kept in ANTERIORES_RESTAURACAO";
+    };
     m.depois = m.executa;
     return m;
   }
@@ -367,6 +394,34 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     return m;
   }
 
+  // March's tables rebuilt (packed, their indexes made again): the same rows either way.
+  TManutencao Reorganizacao() {
+    InstalaRecuperacaoReorganizacao();  // as the program does at its start
+    TManutencao m;
+    m.nome = "a reorganisation";
+    m.executa = [] {
+      TReorganizador r(Estruturas);
+      TResultadoReorganizacao res;
+      r.Executa(trMensais, kEmpresa, {kAno}, {3}, res);
+      if (!res.naoRefeitas.isEmpty())
+        throw std::runtime_error(res.naoRefeitas.join(u' ').toStdString());
+    };
+    {
+      // A deleted entry, which the rebuild packs away.
+      auto mes = AbreMes(3);
+      ExcluiLancamento(*mes, LeLancamentos(3).front().LANC);
+    }
+    m.abre = [this] { AbreMes(3); };
+    m.foto = [] {
+      const std::string cgla = PastaDoAnoDe(kAno) + "CGLA03.DBF";
+      return estacao::TFoto{{"CGLA03", LinhasDaTabelaDoMes("CGLA", 3)},
+                            {"CGMM03", LinhasDaTabelaDoMes("CGMM", 3)},
+                            {"deleted in CGLA03", {std::to_string(dbflido::Le(cgla).apagados)}}};
+    };
+    m.aviso = "A reorganização do arquivo ";
+    return m;
+  }
+
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
@@ -381,6 +436,31 @@ TEST_F(CorteDeEnergiaEmManutencao, ARestoreCutAtAnyWriteLeavesTheArchivesYearOrT
 
 TEST_F(CorteDeEnergiaEmManutencao, ARenumberingCutAtAnyWriteLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao());
+}
+
+// The disk as every sync of the run left it, and nothing written since.
+TEST_F(CorteDeEnergiaEmManutencao, ACarryOverCutAfterAnySyncIsWholeOrUndone) {
+  ASSERT_NO_FATAL_FAILURE(AnoSeguinte());
+  Corta(Transferencia(), disco::TModo::Sincronizados);
+}
+
+// The next year's folder made by the run itself.
+TEST_F(CorteDeEnergiaEmManutencao, ACarryOverIntoANewYearCutAfterAnySyncIsWholeOrUndone) {
+  Corta(Transferencia(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteDeEnergiaEmManutencao, ARestoreCutAfterAnySyncLeavesTheArchivesYearOrTheOldOne) {
+  Corta(Restauracao(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteDeEnergiaEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
+  Corta(Renumeracao(), disco::TModo::Sincronizados);
+}
+
+// Off until mended: cut after some of its syncs, the rebuild's copies (_CGLS03.DBF and its
+// index) stay beside the table and the next station says nothing.
+TEST_F(CorteDeEnergiaEmManutencao, DISABLED_AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+  Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
 // The network file system's path: each operation's end syncs its files in place.
@@ -407,6 +487,18 @@ TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARestoreCutAtAnyWriteLeavesTheArchivesY
 
 TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARenumberingCutAtAnyWriteLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao());
+}
+
+TEST_F(CorteDeEnergiaEmManutencaoNaRede, ACarryOverIntoANewYearCutAfterAnySyncIsWholeOrUndone) {
+  Corta(Transferencia(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARestoreCutAfterAnySyncLeavesTheArchivesYearOrTheOldOne) {
+  Corta(Restauracao(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
+  Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // there. Every table of the tree is whole for a reader of the test's own (disco_gravado_dbf.h),
 // and the balances that reader finds are those it recomputes from the entries; the same after
 // that station posts once. On the local path, on the network path and in a folder set to sync
-// in place.
+// in place; and, on the first two, cut after every sync keeping only what was synced.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -129,28 +130,50 @@ void Documento(const TContextoMes& c) {
   for (int i = 0; i < 3; ++i) Novo(mes, 3, "00400", rng, true);
 }
 
-void Lote(const TContextoMes& c) {
-  SalvosTodos(3);
+// Each document with its tables opened for it, when porDocumento: closed between them, they
+// leave their end marks written after their last sync.
+void LoteNoMes(const TContextoMes& c, int mes, bool porDocumento = false) {
+  SalvosTodos(mes);
   std::mt19937 rng(19);
-  Sob(3, "*");
+  Sob(mes, "*");
   {
     dbe::TBatchScope lote;
-    TZrTable cgla;
-    if (!AbreLancamentosMes(cgla, kEmpresa, kAno, 3)) throw std::runtime_error("no CGLA03");
-    int n = ProximoLancamento(PastaDoAno(), TextoMes(3)).toInt();
-    TDocumentosMes documentos(kEmpresa, kAno, TextoMes(3), c.Digitos, &cgla);
+    auto cgla = std::make_unique<TZrTable>();
+    if (!AbreLancamentosMes(*cgla, kEmpresa, kAno, mes)) throw std::runtime_error("no CGLA");
+    int n = ProximoLancamento(PastaDoAno(), TextoMes(mes)).toInt();
+    auto documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(mes), c.Digitos,
+                                                       cgla.get());
     for (int d = 0; d < 3; ++d) {
+      if (porDocumento && d > 0) {
+        documentos.reset();
+        cgla = std::make_unique<TZrTable>();
+        if (!AbreLancamentosMes(*cgla, kEmpresa, kAno, mes)) throw std::runtime_error("no CGLA");
+        documentos = std::make_unique<TDocumentosMes>(kEmpresa, kAno, TextoMes(mes), c.Digitos,
+                                                      cgla.get());
+      }
       const QString doc = QString("%1").arg(700 + d, 5, 10, QChar('0'));
       for (int e = 0; e < 3; ++e) {
-        TLancamento l = NovoEm(3, doc, rng).Lancamento;
+        TLancamento l = NovoEm(mes, doc, rng).Lancamento;
         l.LANC = QString("%1").arg(n++, 5, 10, QChar('0'));
-        AcrescentaSemPostar(cgla, l);
+        AcrescentaSemPostar(*cgla, l);
       }
-      documentos.Atualiza(doc, mdPosta);
+      documentos->Atualiza(doc, mdPosta);
     }
+    documentos.reset();
     lote.End();
   }
-  SalvosTodos(3);
+  SalvosTodos(mes);
+}
+
+void Lote(const TContextoMes& c) {
+  LoteNoMes(c, 3);
+}
+
+// The batch's holds let go every few steps, as a longer batch's are by time: a period ends
+// between the documents, and the next begins over what the last one left.
+void LoteEmFatias(const TContextoMes& c) {
+  dbe::SetHoldSliceSteps(4);
+  Lote(c);
 }
 
 // The closing's parameters, as the closing tests make them.
@@ -168,6 +191,20 @@ void Encerramento(const TContextoMes&) {
     e.Gera();
   }
   SalvosTodos(3);
+}
+
+// In a month with no balance rows yet, each document's tables opened for it: each appends to
+// the balances, and the next period begins over the end mark the last close wrote.
+void LoteEmFatiasNoMesNovo(const TContextoMes& c) {
+  SalvosTodos(3);
+  { TMesLancamentos novo(TContextoMes::DaEmpresa(kEmpresa, kAno, 6)); }  // its tables made
+  dbe::SetHoldSliceSteps(4);
+  LoteNoMes(c, 6, true);
+}
+
+void EncerramentoEmFatias(const TContextoMes& c) {
+  dbe::SetHoldSliceSteps(4);
+  Encerramento(c);
 }
 
 // The month is closed exactly when the closing's entries are there.
@@ -213,9 +250,9 @@ class CorteDeEnergia : public TEncerramentoTeste {
   }
 
   // The station runs once, recorded, then cut at cortes points (corte_energia.h).
-  void Corta(const TCenario& cenario, const disco::TArvore& antes, int cortes) {
+  void Corta(const TCenario& cenario, const disco::TArvore& antes, int cortes, disco::TModo modo) {
     const TContextoMes contexto = Contexto();
-    disco::CortaEmPontos({cenario.nome, cortes, kComFixos ? cenario.fixos : std::set<int>{}},
+    disco::CortaEmPontos({cenario.nome, cortes, kComFixos ? cenario.fixos : std::set<int>{}, modo},
                          d.geral, Guarda(), antes, [&] { cenario.estacao(contexto); },
                          [&](const std::vector<disco::TEvento>& eventos, size_t corte,
                              bool& avisou) { return Recupera(eventos, corte, cenario, avisou); });
@@ -337,18 +374,24 @@ class CorteDeEnergia : public TEncerramentoTeste {
   // that they run side by side.
   enum class TGrupo { Postagens, Lotes };
 
-  void TodosOsCenarios(int cortes, TGrupo grupo) {
+  void TodosOsCenarios(int cortes, TGrupo grupo, disco::TModo modo = disco::TModo::Sorteados) {
     ASSERT_TRUE(QDir().mkpath(Guarda()));
     const disco::TArvore antes = disco::Fotografa(d.geral, Guarda());
     const std::vector<TCenario> postagens = {
         TCenario{"posts", &Postagens, {3}, {4}},
         TCenario{"first post of a month", &PrimeiroDoMes, {3, 5}, {1, 4, 8, 9, 11}},
         TCenario{"a document of three lines", &Documento, {3}, {10}}};
-    const std::vector<TCenario> lotes = {
+    std::vector<TCenario> lotes = {
         TCenario{"a batch of documents", &Lote, {3}, {}},
         TCenario{"a closing", &Encerramento, {3}, {}, &FechamentoInteiroOuNenhum}};
+    if (modo == disco::TModo::Sincronizados) {
+      lotes.push_back({"a batch of documents in slices", &LoteEmFatias, {3}, {}});
+      lotes.push_back({"a batch in slices in a new month", &LoteEmFatiasNoMesNovo, {3, 6}, {}});
+      lotes.push_back({"a closing in slices", &EncerramentoEmFatias, {3}, {},
+                       &FechamentoInteiroOuNenhum});
+    }
     for (const TCenario& c : grupo == TGrupo::Postagens ? postagens : lotes) {
-      Corta(c, antes, cortes);
+      Corta(c, antes, cortes, modo);
       disco::Reconstroi(d.geral, Guarda(), antes);  // the next from the same books
       if (HasFatalFailure()) return;
     }
@@ -365,6 +408,19 @@ class CorteDeEnergiaEmLote : public CorteDeEnergia {};
 
 TEST_F(CorteDeEnergiaEmLote, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
   TodosOsCenarios(kCortes, TGrupo::Lotes);
+}
+
+// The disk as every sync of the run left it, and nothing written since.
+class CorteDeEnergiaSincronizado : public CorteDeEnergia {};
+
+TEST_F(CorteDeEnergiaSincronizado, ACutKeepingOnlyWhatWasSyncedLosesNoSavedEntry) {
+  TodosOsCenarios(0, TGrupo::Postagens, disco::TModo::Sincronizados);
+}
+
+class CorteDeEnergiaSincronizadoEmLote : public CorteDeEnergia {};
+
+TEST_F(CorteDeEnergiaSincronizadoEmLote, ACutKeepingOnlyWhatWasSyncedLosesNoSavedEntry) {
+  TodosOsCenarios(0, TGrupo::Lotes, disco::TModo::Sincronizados);
 }
 
 // The network file system's path: each operation's end syncs its files in place.
@@ -388,6 +444,18 @@ class CorteDeEnergiaNaRedeEmLote : public CorteDeEnergiaNaRede {};
 
 TEST_F(CorteDeEnergiaNaRedeEmLote, APowerCutAtAnyWriteLosesNoSavedEntryAndLeavesMonthsThatAgree) {
   TodosOsCenarios(std::max(2, kCortes * 3 / 5), TGrupo::Lotes);
+}
+
+class CorteDeEnergiaNaRedeSincronizado : public CorteDeEnergiaNaRede {};
+
+TEST_F(CorteDeEnergiaNaRedeSincronizado, ACutKeepingOnlyWhatWasSyncedLosesNoSavedEntry) {
+  TodosOsCenarios(0, TGrupo::Postagens, disco::TModo::Sincronizados);
+}
+
+class CorteDeEnergiaNaRedeSincronizadoEmLote : public CorteDeEnergiaNaRede {};
+
+TEST_F(CorteDeEnergiaNaRedeSincronizadoEmLote, ACutKeepingOnlyWhatWasSyncedLosesNoSavedEntry) {
+  TodosOsCenarios(0, TGrupo::Lotes, disco::TModo::Sincronizados);
 }
 
 // A data folder whose office setting has every station sync each operation's files in place,

@@ -63,6 +63,13 @@ std::string NaArvore(int dirfd, const char* caminho) {
   return r.substr(raiz.size());
 }
 
+// A folder's path as the calls may spell it, without the slash after its name.
+std::string SemBarraFinal(const char* caminho) {
+  std::string p = caminho ? caminho : "";
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
 std::string PastaDe(const std::string& rel) {
   const size_t barra = rel.find_last_of('/');
   return barra == std::string::npos ? std::string() : rel.substr(0, barra);
@@ -177,6 +184,12 @@ TArvore Fotografa(const QString& r, const QString& g) {
   TArvore a;
   aparte = QDir(g).canonicalPath().toStdString() + '/';
   const std::string base = QDir(r).canonicalPath().toStdString() + '/';
+  for (QDirIterator it(r, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const std::string p = QFile::encodeName(QFileInfo(it.next()).canonicalFilePath()).toStdString();
+    if (p.size() > base.size()) a.pastas.insert(p.substr(base.size()));
+  }
   for (QDirIterator it(r, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
     const QString caminho = it.next();
     struct stat st {};
@@ -210,7 +223,22 @@ void AplicaEntrada(TArvore& a, const TEvento& e) {
       a.entradas[e.caminho] = e.ino;
       a.dados.try_emplace(e.ino);
       break;
+    case TTipo::CriaPasta:
+      a.pastas.insert(e.caminho);
+      break;
+    case TTipo::RemovePasta:
+      a.pastas.erase(e.caminho);
+      break;
     case TTipo::Renomeia: {
+      if (a.pastas.erase(e.caminho)) {
+        a.pastas.insert(e.destino);
+        const std::string de = e.caminho + '/';
+        for (auto p = a.pastas.lower_bound(de);
+             p != a.pastas.end() && p->compare(0, de.size(), de) == 0;) {
+          a.pastas.insert(e.destino + '/' + p->substr(de.size()));
+          p = a.pastas.erase(p);
+        }
+      }
       auto it = a.entradas.find(e.caminho);
       if (it != a.entradas.end()) {
         const uint64_t ino = it->second;
@@ -237,6 +265,59 @@ void AplicaEntrada(TArvore& a, const TEvento& e) {
   }
 }
 
+// A name is on the disk only while every folder above it is.
+void SemOrfaos(TArvore& a) {
+  const auto visivel = [&](const std::string& nome) {
+    for (size_t barra = nome.find('/'); barra != std::string::npos; barra = nome.find('/', barra + 1))
+      if (!a.pastas.count(nome.substr(0, barra))) return false;
+    return true;
+  };
+  std::erase_if(a.pastas, [&](const std::string& p) { return !visivel(p); });
+  std::erase_if(a.entradas, [&](const auto& e) { return !visivel(e.first); });
+}
+
+// The size a file's writes and cuts leave it.
+int64_t TamanhoApos(int64_t tamanho, const TEvento& e) {
+  return e.tipo == TTipo::Corte ? e.pos : std::max<int64_t>(tamanho, e.pos + int64_t(e.bytes.size()));
+}
+
+// A file's writes since its sync reaching the disk sector by sector: each sector as some
+// prefix in time of the writes left it, the size as some prefix left it.
+void PorSetores(std::string& dados, const std::vector<const TEvento*>& l, std::mt19937& rng) {
+  constexpr int64_t kSetor = 512;
+  std::set<int64_t> tocados;
+  int64_t tamanho = int64_t(dados.size());
+  for (const TEvento* e : l) {
+    const int64_t depois = TamanhoApos(tamanho, *e);
+    const int64_t de = e->tipo == TTipo::Corte ? std::min(depois, tamanho) : e->pos;
+    const int64_t ate = e->tipo == TTipo::Corte ? std::max(depois, tamanho)
+                                                : e->pos + int64_t(e->bytes.size());
+    for (int64_t s = de / kSetor; s * kSetor < ate; ++s) tocados.insert(s);
+    tamanho = depois;
+  }
+  std::map<size_t, std::vector<int64_t>> quando;  // writes kept -> sectors so left
+  for (int64_t s : tocados) quando[rng() % (l.size() + 1)].push_back(s);
+  const size_t doTamanho = rng() % (l.size() + 1);
+  std::string simulado = dados;
+  std::map<int64_t, std::string> setores;
+  int64_t final = int64_t(dados.size());
+  for (size_t k = 0; k <= l.size(); ++k) {
+    for (int64_t s : quando[k]) {
+      std::string b(size_t(kSetor), '\0');
+      if (s * kSetor < int64_t(simulado.size()))
+        simulado.copy(b.data(), size_t(kSetor), size_t(s * kSetor));
+      setores[s] = std::move(b);
+    }
+    if (k == doTamanho) final = int64_t(simulado.size());
+    if (k < l.size()) Aplica(simulado, *l[k]);
+  }
+  dados.resize(size_t(final));
+  for (const auto& [s, b] : setores)
+    if (s * kSetor < final)
+      dados.replace(size_t(s * kSetor), size_t(std::min(kSetor, final - s * kSetor)), b, 0,
+                    size_t(std::min(kSetor, final - s * kSetor)));
+}
+
 }  // namespace
 
 TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t corte,
@@ -249,7 +330,24 @@ TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t cor
     escritas.erase(ino);
   };
   auto syncPasta = [&](const std::string& pasta) {
-    for (size_t i : entradas[pasta]) AplicaEntrada(disco, ev[i]);
+    for (size_t i : entradas[pasta]) {
+      // A folder moves with every name in it, those its own sync has not put on the disk too.
+      if (ev[i].tipo == TTipo::Renomeia && disco.pastas.count(ev[i].caminho)) {
+        const std::string de = ev[i].caminho + '/';
+        std::vector<size_t> dentro;
+        for (auto& [outra, l] : entradas) {
+          if (outra == pasta || (outra + '/').compare(0, de.size(), de) != 0) continue;
+          std::erase_if(l, [&](size_t j) {
+            if (j > i) return false;
+            dentro.push_back(j);
+            return true;
+          });
+        }
+        std::sort(dentro.begin(), dentro.end());
+        for (size_t j : dentro) AplicaEntrada(disco, ev[j]);
+      }
+      AplicaEntrada(disco, ev[i]);
+    }
     entradas.erase(pasta);
   };
   for (size_t i = 0; i < corte && i < ev.size(); ++i) {
@@ -282,6 +380,8 @@ TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t cor
         entradas[PastaDe(e.destino)].push_back(i);
         break;
       case TTipo::Remove:
+      case TTipo::CriaPasta:
+      case TTipo::RemovePasta:
         entradas[PastaDe(e.caminho)].push_back(i);
         break;
       case TTipo::Marca:
@@ -291,8 +391,17 @@ TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t cor
   // What the cut kept of the rest, each write and entry on its own.
   std::mt19937 rng(semente);
   auto fica = [&] {
-    return politica == TPolitica::Todas || (politica == TPolitica::Sorteio && rng() % 2);
+    return politica == TPolitica::Todas ||
+           ((politica == TPolitica::Sorteio || politica == TPolitica::Setores) && rng() % 2);
   };
+  if (politica == TPolitica::Setores) {
+    for (auto& [ino, l] : escritas) {
+      std::vector<const TEvento*> desde;
+      for (size_t i : l) desde.push_back(&ev[i]);
+      PorSetores(disco.dados[ino], desde, rng);
+    }
+    escritas.clear();
+  }
   std::vector<size_t> restantes;
   for (auto& [pasta, l] : entradas) restantes.insert(restantes.end(), l.begin(), l.end());
   for (auto& [ino, l] : escritas) restantes.insert(restantes.end(), l.begin(), l.end());
@@ -305,6 +414,7 @@ TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& ev, size_t cor
     else
       AplicaEntrada(disco, e);
   }
+  SemOrfaos(disco);
   return disco;
 }
 
@@ -328,6 +438,17 @@ void Reconstroi(const QString& r, const QString& g, const TArvore& arvore) {
     auto it = arvore.entradas.find(rel);
     if (it == arvore.entradas.end() || it->second != ino) unlink((base + rel).c_str());
   }
+  // Folders the disk does not hold go, the deepest first; those it holds are there.
+  std::vector<std::string> pastas;
+  for (QDirIterator it(r, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const std::string p = QFile::encodeName(it.next()).toStdString().substr(base.size());
+    if (!arvore.pastas.count(p)) pastas.push_back(p);
+  }
+  std::sort(pastas.rbegin(), pastas.rend());
+  for (const std::string& p : pastas) QDir(QString::fromStdString(base + p)).removeRecursively();
+  for (const std::string& p : arvore.pastas) QDir().mkpath(QString::fromStdString(base + p));
   for (const auto& [rel, ino] : arvore.entradas) {
     auto it = atuais.find(rel);
     if (it == atuais.end() || it->second != ino) {
@@ -574,11 +695,28 @@ int rename(const char* a, const char* b) {
 int unlinkat(int dirfd, const char* caminho, int flags) {
   using F = int (*)(int, const char*, int);
   static F real = disco::Real<F>("unlinkat");
-  if (!disco::gravando.load() || (flags & AT_REMOVEDIR)) return real(dirfd, caminho, flags);
-  const std::string rel = disco::NaArvore(dirfd, caminho);
+  if (!disco::gravando.load()) return real(dirfd, caminho, flags);
+  const std::string rel = disco::NaArvore(dirfd, disco::SemBarraFinal(caminho).c_str());
   const int r = real(dirfd, caminho, flags);
-  if (r == 0 && !rel.empty()) disco::Anota({disco::TTipo::Remove, 0, 0, {}, rel, {}});
+  if (r == 0 && !rel.empty())
+    disco::Anota({(flags & AT_REMOVEDIR) ? disco::TTipo::RemovePasta : disco::TTipo::Remove, 0, 0,
+                  {}, rel, {}});
   return r;
+}
+int rmdir(const char* caminho) {
+  return unlinkat(AT_FDCWD, caminho, AT_REMOVEDIR);
+}
+int mkdirat(int dirfd, const char* caminho, mode_t modo) {
+  using F = int (*)(int, const char*, mode_t);
+  static F real = disco::Real<F>("mkdirat");
+  if (!disco::gravando.load()) return real(dirfd, caminho, modo);
+  const std::string rel = disco::NaArvore(dirfd, disco::SemBarraFinal(caminho).c_str());
+  const int r = real(dirfd, caminho, modo);
+  if (r == 0 && !rel.empty()) disco::Anota({disco::TTipo::CriaPasta, 0, 0, {}, rel, {}});
+  return r;
+}
+int mkdir(const char* caminho, mode_t modo) {
+  return mkdirat(AT_FDCWD, caminho, modo);
 }
 int unlink(const char* caminho) {
   return unlinkat(AT_FDCWD, caminho, 0);

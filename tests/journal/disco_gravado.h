@@ -6,7 +6,9 @@
 // file, what its last sync before the point put there plus a chosen part (none, all, or each
 // one on its own by a seed) of the writes since, and of each folder the entries its last sync
 // put there plus a chosen part of the creates, renames and removals since: a file made since
-// its folder's last sync may be absent, or there and empty. The tree is rebuilt in place with
+// its folder's last sync may be absent, or there and empty; a folder is an entry of its parent
+// like a file, and what lies in a folder whose own entry the cut lost is lost with it. The
+// tree is rebuilt in place with
 // every file keeping its inode (the redo logs know their files by inode and birth), from hard
 // links kept aside of every file the tree ever had; a file's links asked of an open file
 // (fstat) leave that one out, as no station's disk holds it.
@@ -28,7 +30,13 @@
 namespace disco {
 
 enum class TTipo : uint8_t { Escrita, Corte, SyncArquivo, SyncPasta, SyncTudo, Cria, Renomeia,
-                             Remove, Marca };
+                             Remove, Marca, CriaPasta, RemovePasta };
+
+// A sync of a file, a folder or the whole file system: the only points where the disk's
+// state is known whole.
+inline bool Sincroniza(TTipo t) {
+  return t == TTipo::SyncArquivo || t == TTipo::SyncPasta || t == TTipo::SyncTudo;
+}
 
 struct TEvento {
   TTipo tipo = TTipo::Marca;
@@ -39,10 +47,12 @@ struct TEvento {
   std::string destino;   // a rename's new name
 };
 
-// The tree as the disk would hold it: names to inodes, inodes to their bytes.
+// The tree as the disk would hold it: names to inodes, inodes to their bytes, and the folders
+// beneath the root.
 struct TArvore {
   std::map<std::string, uint64_t> entradas;
   std::map<uint64_t, std::string> dados;
+  std::set<std::string> pastas;
 };
 
 // Starts recording in this process (the forked station) the calls on files under raiz; the
@@ -56,8 +66,10 @@ void Marca(const std::string& texto);
 // Every file under raiz, read, and linked into guarda by inode: the disk before the station.
 TArvore Fotografa(const QString& raiz, const QString& guarda);
 
-// What to keep of the writes made since the last sync.
-enum class TPolitica { Nenhuma, Todas, Sorteio };
+// What to keep of the writes made since the last sync: none, all, each write and entry on its
+// own by a seed, or each 512-byte sector of a file a prefix in time of the writes that touched
+// it (a write reaches the disk sector by sector) with the file's size a prefix of its own.
+enum class TPolitica { Nenhuma, Todas, Sorteio, Setores };
 
 // The disk at cut point corte (events before it made) after a power cut.
 TArvore NoCorte(const TArvore& antes, const std::vector<TEvento>& eventos, size_t corte,

@@ -390,6 +390,50 @@ TEST_F(RestoreTest, KilledAtEachStepOfTheSwapIsFinishedByTheNextRestore) {
   }
 }
 
+// Killed once its swap is whole, before what it replaced was kept: the next start keeps it
+// and tells the user that the restore was finished there, and where the files went.
+TEST_F(RestoreTest, KilledAfterItsSwapTheNextStartSaysItFinishedIt) {
+  dbe::SetSyncFunction([](int) { return 0; });
+  struct RepoeSync {
+    ~RepoeSync() { dbe::SetSyncFunction(nullptr); }
+  } repoeSync;
+  for (auto& [rel, bytes] : original)
+    if (rel.startsWith("CONTABIL/0001/")) TArvoreTeste::Grava(arvore.Raiz() + rel, "vivo " + rel.toUtf8());
+  int passos = 0;
+  for (const bool mata : {false, true}) {
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      int n = 0;
+      dbe::swapjournal_internal::AfterStep = [&n, mata, passos](int s) {
+        n = std::max(n, s);
+        if (mata && s == passos) ::raise(SIGKILL);
+      };
+      Restaura(empresa);
+      ::_exit(n);
+    }
+    const int fim = posse_teste::FimDe(filho);
+    if (mata) {
+      ASSERT_EQ(fim, 100 + SIGKILL);
+      break;
+    }
+    passos = fim;
+    for (auto& [rel, bytes] : original)
+      if (rel.startsWith("CONTABIL/0001/")) TArvoreTeste::Grava(arvore.Raiz() + rel, "vivo " + rel.toUtf8());
+    QDir(arvore.Raiz() + "ANTERIORES_RESTAURACAO").removeRecursively();
+  }
+  ASSERT_EQ(PastasPreparoAbandonadas().size(), 1);
+  teste::TAvisos avisos;
+  RecuperaPreparosAbandonados();
+  ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+  const QString dito = avisos.textos[0];
+  EXPECT_TRUE(dito.startsWith("A restauração de uma cópia de segurança de outra estação na "
+                              "empresa 0001, exercício 2005, foi interrompida antes de terminar."))
+      << dito.toStdString();
+  EXPECT_TRUE(dito.contains("foi concluída por esta estação")) << dito.toStdString();
+  EXPECT_TRUE(dito.contains("ANTERIORES_RESTAURACAO")) << dito.toStdString();
+  EXPECT_TRUE(QDir(arvore.Raiz()).entryList({"_RESTAURA_*"}, QDir::Dirs).isEmpty());
+}
+
 // Killed at changes drawn from seeds, the next station's open of a table of the year succeeds
 // and finds it as before the restore or as the archive has it, told which, when the swap
 // was under way; of the run only its staging folder stays (the next start or restore takes it).

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -26,6 +27,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
+#include "platform/dbe/journalbytes.h"
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/mdxformat.h"
 #include "platform/dbe/mdxindex.h"
@@ -763,6 +765,68 @@ TEST(JournalFiles, TakeTheirFolderModeWhateverTheUmask) {
     ::umask(old);
   }
   ::chmod(QFile::encodeName(folder).constData(), 0700);
+}
+
+// A period begun over the end mark of the last one's appends, which was written after the
+// data file's last sync: a power cut may take that one byte, counted in the journal's first
+// size. The roll-back writes back the mark the journal holds; any other shortfall is refused.
+TEST(HoldJournalRollBack, TakesADataFileShortOnlyByAnEndMarkTheJournalHolds) {
+  const struct {
+    const char* name;
+    int64_t onDisk;   // of the first size 1025
+    uint8_t lastByte;  // the journal's byte at 1024
+    bool saved;        // the journal holds the last unit
+    bool accepted;
+  } cases[] = {{"the end mark lost", 1024, 0x1A, true, true},
+               {"a record byte lost", 1024, 'x', true, false},
+               {"the mark's unit never saved", 1024, 0x1A, false, false},
+               {"two bytes lost", 1023, 0x1A, true, false},
+               {"whole", 1025, 0x1A, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("T.DBF"));
+    QByteArray before(1025, 'r');
+    before[1024] = char(c.lastByte);
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(before.left(c.onDisk));
+    f.close();
+    std::vector<uint8_t> j(24);
+    std::memcpy(j.data(), "ORBLOTE1", 8);
+    journalbytes::PutLe(j.data() + 8, 1025, 8);
+    journalbytes::PutLe(j.data() + 16, 0, 8);
+    const auto entry = [&](int64_t from, int64_t n) {
+      const size_t at = j.size();
+      j.resize(at + 13 + size_t(n) + 4);
+      j[at] = THoldJournal::fData;
+      journalbytes::PutLe(j.data() + at + 1, uint64_t(from), 8);
+      journalbytes::PutLe(j.data() + at + 9, uint64_t(n), 4);
+      std::memcpy(j.data() + at + 13, before.constData() + from, size_t(n));
+      journalbytes::PutLe(j.data() + at + 13 + n, journalbytes::Fnv(j.data() + at, 13 + size_t(n)), 4);
+    };
+    entry(0, 512);
+    if (c.saved) entry(1024, 1);
+    QFile journal(HoldJournalPath(data));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(reinterpret_cast<const char*>(j.data()), qint64(j.size()));
+    journal.close();
+    const int fd = ::open(QFile::encodeName(data).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    bool refused = false;
+    try {
+      RollBackHold(HoldJournalPath(data), fd, -1, false);
+    } catch (const ERefusedName& e) {
+      refused = e.Why() == TRefusal::NotItsTable;
+    }
+    ::close(fd);
+    EXPECT_EQ(!refused, c.accepted);
+    if (!c.accepted) continue;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    EXPECT_FALSE(QFileInfo::exists(HoldJournalPath(data)));
+  }
 }
 
 }  // namespace
