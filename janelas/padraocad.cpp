@@ -217,7 +217,7 @@ void TfrmPadraoCad::dbedtCodigoButtonClick() {
 }
 
 bool TfrmPadraoCad::FocoIndoParaBotao() const {
-  QWidget* foco = QApplication::focusWidget();
+  QWidget* foco = TCustomComboEdit::Target();
   return foco == bbtnOk || foco == bbtnCancela;
 }
 
@@ -241,7 +241,7 @@ bool TfrmPadraoCad::dbedtCodigoExit() {
     return true;
   }
   const QString codigo = TiraMascara(dbedtCodigo->Text()).trimmed();
-  if (codigo.isEmpty() && QApplication::focusWidget() != bbtnCancela) return false;
+  if (codigo.isEmpty() && TCustomComboEdit::Target() != bbtnCancela) return false;
   return true;
 }
 
@@ -250,6 +250,10 @@ bool TfrmPadraoCad::dbedtCodigoExit() {
 void TfrmPadraoCad::bbtnOkClick() {
   TDataSet* dados = DadosAtuais();
   if (!dados) return;
+  // OK by its letter, or a click after a refusal, left no field: their checks run again, and
+  // a typed code that turned into an edit of the existing record shows it first.
+  const TDataSetState antes = dados->State();
+  if (!TCustomComboEdit::CheckFields(this) || dados->State() != antes) return;
   dados->UpdateRecord();  // what the focused edit still holds
   // A new record without its code would be unreachable by code afterwards.
   if (dados->State() == dsInsert && dbedtCodigo->isEnabled() && dbedtCodigo->GetField() &&
