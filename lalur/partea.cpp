@@ -168,13 +168,15 @@ void TfrmLalurParteACon::ExcluiRegistro() {
 }
 
 std::unique_ptr<TReport> TfrmLalurParteACon::CriaRelatorio(const TIntervaloRelatorio&) {
-  return RelatorioListagem(QStringLiteral("LISTAGEM DE LANCAMENTOS DO LALUR (PARTE A)"),
-                           {{LALA::CODIGO, QStringLiteral("COD."), 6},
-                            {LALA::CTALALUR, QStringLiteral("CONTA"), 6},
-                            {QStringLiteral("NOMECTA"), QStringLiteral("DESCRICAO"), 30},
-                            {LALA::DATA, QStringLiteral("DATA"), 10},
-                            {LALA::VALOR, QStringLiteral("VALOR"), 14},
-                            {LALA::HISTORICO, QStringLiteral("HISTORICO"), 40}});
+  auto listagem = RelatorioListagem(QStringLiteral("LISTAGEM DE LANCAMENTOS DO LALUR (PARTE A)"),
+                                   {{LALA::CODIGO, QStringLiteral("COD."), 6},
+                                    {LALA::CTALALUR, QStringLiteral("CONTA"), 6},
+                                    {QStringLiteral("NOMECTA"), QStringLiteral("DESCRICAO"), 30},
+                                    {LALA::DATA, QStringLiteral("DATA"), 10},
+                                    {LALA::VALOR, QStringLiteral("VALOR"), 14},
+                                    {LALA::HISTORICO, QStringLiteral("HISTORICO"), 40}});
+  CabecalhoEmpresaLalur(*listagem, empresa, nomeEmpresa);
+  return listagem;
 }
 
 // ---- edit dialog ---------------------------------------------------------------------------
