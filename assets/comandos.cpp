@@ -7,7 +7,6 @@
 #include "assets/rel_baixas.h"
 #include "assets/rel_bens.h"
 #include "core/dmmain.h"
-#include "core/empresaativa.h"
 #include "core/relatorios.h"
 #include "janelas/menu.h"
 #include "platform/ui/message_service.h"
@@ -55,13 +54,13 @@ void ListagemDoCadastroDeBens(QWidget* janela, dbe::TQuery&, const TOpcoesRelBen
   ProcessaPreviewCondensado(rel.Relatorio());
 }
 
-// The write-off browse's report page.
+// The write-off browse's report page, for the company and year of the browse.
 void RelatorioDoCadastroDeBaixas(const TFaixaRelatorioBaixas& f) {
   TOpcoesBaixasRel o;
-  o.empresa = EmpresaAtual;
-  o.ano = AnoAtual;
-  o.nomeEmpresa = NomeEmpresaAtual;
-  o.mascaraConta = MascaraConta;
+  o.empresa = f.Empresa;
+  o.ano = f.Ano;
+  o.nomeEmpresa = f.NomeEmpresa;
+  o.mascaraConta = f.Mascara;
   o.porData = f.PorData;
   o.lancamentos = f.Lancamentos;
   o.contaIni = f.ContaIni;

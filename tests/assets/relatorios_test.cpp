@@ -605,6 +605,10 @@ TEST_F(RelatoriosAtivo, TheBrowsesReportPagesPrintThroughTheWiredReports) {
   baixas.NumeroIni = baixas.NumeroFim = "0000000001";
   baixas.AquisicaoIni = "10/01/2020";
   baixas.AquisicaoFim = "05/12/2020";
+  baixas.Empresa = livro::kEmpresa;
+  baixas.NomeEmpresa = "EMPRESA TESTE LTDA";
+  baixas.Ano = livro::kAno;
+  baixas.Mascara = MascaraConta;
   ImprimeRelatorioBaixas(baixas);
   ASSERT_EQ(Preview().previews, 2);
   EXPECT_EQ(relatorio::TextoPdf(Preview().arquivo).count("Tp.Baixa:"), 1);
