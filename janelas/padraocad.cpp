@@ -250,10 +250,6 @@ bool TfrmPadraoCad::dbedtCodigoExit() {
 void TfrmPadraoCad::bbtnOkClick() {
   TDataSet* dados = DadosAtuais();
   if (!dados) return;
-  // OK by its letter, or a click after a refusal, left no field: their checks run again, and
-  // a typed code that turned into an edit of the existing record shows it first.
-  const TDataSetState antes = dados->State();
-  if (!TCustomComboEdit::CheckFields(this) || dados->State() != antes) return;
   dados->UpdateRecord();  // what the focused edit still holds
   // A new record without its code would be unreachable by code afterwards.
   if (dados->State() == dsInsert && dbedtCodigo->isEnabled() && dbedtCodigo->GetField() &&
@@ -262,6 +258,10 @@ void TfrmPadraoCad::bbtnOkClick() {
     dbedtCodigo->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // OK by its letter, or a click after a refusal, left no field: their checks run again, and
+  // a typed code that turned into an edit of the existing record shows it first.
+  const TDataSetState antes = dados->State();
+  if (!TCustomComboEdit::CheckFields(this) || dados->State() != antes) return;
   if (!VerificaRegistro()) return;
   const bool inserindo = dados->State() == dsInsert;
   if (!GravaRegistro(*dados)) return;

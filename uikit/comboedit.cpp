@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 
 #include "platform/ui/field_navigation.h"
 #include "uikit/kitutils.h"
@@ -672,7 +672,7 @@ void TCustomComboEdit::DoEnter() {
 namespace {
 
 TCustomComboEdit* leaving = nullptr;  // the edit whose DoExit runs (single UI thread)
-QPointer<QWidget> target;             // where the focus goes while it runs
+QPointer<QWidget> exitTarget;         // where the focus goes while it runs
 bool givingBack = false;              // a refusing edit is taking the focus back
 
 // A press that moved the focus out of a field whose exit refused is not the user's action on
@@ -698,9 +698,12 @@ class TRefusedGesture : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!field_ || !w || w == field_ || field_->isAncestorOf(w)) break;
+        if (!w) break;
+        swallowing_ = false;
+        if (!field_ || w == field_ || field_->isAncestorOf(w)) break;
         field_ = nullptr;
-        swallowing_ = true;
+        // The release may have gone already, to the box the refusal showed.
+        swallowing_ = QGuiApplication::mouseButtons() != Qt::NoButton;
         return true;
       }
       case QEvent::MouseButtonRelease:
@@ -732,15 +735,15 @@ TRefusedGesture& RefusedGesture() {
 class TLeaving {
  public:
   TLeaving(TCustomComboEdit* edit, QWidget* to, bool& exiting)
-      : outerLeaving_(leaving), outerTarget_(target), exiting_(exiting) {
+      : outerLeaving_(leaving), outerTarget_(exitTarget), edit_(edit), exiting_(&exiting) {
     leaving = edit;
-    target = to;
-    exiting_ = true;
+    exitTarget = to;
+    *exiting_ = true;
   }
   ~TLeaving() {
     leaving = outerLeaving_;
-    target = outerTarget_;
-    exiting_ = false;
+    exitTarget = outerTarget_;
+    if (edit_) *exiting_ = false;  // a check may have closed the form and freed the edit
   }
   TLeaving(const TLeaving&) = delete;
   TLeaving& operator=(const TLeaving&) = delete;
@@ -748,7 +751,8 @@ class TLeaving {
  private:
   TCustomComboEdit* outerLeaving_;
   QPointer<QWidget> outerTarget_;
-  bool& exiting_;
+  QPointer<TCustomComboEdit> edit_;
+  bool* exiting_;
 };
 
 // The widget Tab reaches from w inside its window.
@@ -767,7 +771,7 @@ TCustomComboEdit* TCustomComboEdit::Leaving() {
 }
 
 QWidget* TCustomComboEdit::Target() {
-  return leaving ? target.data() : QApplication::focusWidget();
+  return leaving ? exitTarget.data() : QApplication::focusWidget();
 }
 
 void TCustomComboEdit::TakeFocusBack() {
@@ -811,7 +815,8 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 bool TCustomComboEdit::CheckFields(QWidget* form) {
-  if (!form || leaving) return !leaving;
+  if (leaving) return false;  // an action run from inside a check: the check decides
+  if (!form) return true;
   QList<TCustomComboEdit*> fields;
   for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
     auto* e = dynamic_cast<TCustomComboEdit*>(w);
