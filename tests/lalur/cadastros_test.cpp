@@ -180,9 +180,10 @@ TEST_F(CadastrosLalurTest, ChartListingHeadNamesTheWindowsCompanyThePageAndTheDa
   w.dbcboCodIni->setCurrentIndex(0);
   w.dbcboCodFim->setCurrentIndex(w.dbcboCodFim->count() - 1);
   QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  const int previews = noLugar.Preview().previews;
+  const QString t = previews ? relatorio::TextoPdf(noLugar.Preview().arquivo) : QString();
   noLugar.Restaura();
-  ASSERT_EQ(noLugar.Preview().previews, 1);
-  const QString t = relatorio::TextoPdf(noLugar.Preview().arquivo);
+  ASSERT_EQ(previews, 1);
   for (const QString& texto : {QString("EMPRESA: 0001 - ALFA LTDA"), QString("FOLHA: 1"),
                                "DATA: " + QDate::currentDate().toString("dd/MM/yyyy"),
                                QString("RELATORIO DE PLANO DE CONTAS LALUR (PARTE A)")})
