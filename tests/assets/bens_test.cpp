@@ -400,6 +400,12 @@ void DigitaBemNovo(TfrmBensCad& c, TDataSet& t, const QString& numero) {
   c.VerificaDadosGravar();
 }
 
+// Back from the description to the number, as typed: the date lets the focus go back.
+void VoltaAoNumero(TfrmBensCad& c) {
+  QTest::keyClick(c.dbedtNome, Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyClick(c.dbdtedtAquisicao, Qt::Key_Tab, Qt::ShiftModifier);
+}
+
 }  // namespace
 
 // OK clicked while the number may not be left (only the date and the account may follow it):
@@ -414,8 +420,7 @@ TEST_F(BensJanela, OkClickedWhileTheNumberRefusesToBeLeftSavesNothing) {
     DigitaBemNovo(c, t, "123");
     EXPECT_TRUE(c.bbtnOk->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), c.dbedtNome);
-    QTest::keyClick(c.dbedtNome, Qt::Key_Tab, Qt::ShiftModifier);
-    QTest::keyClick(c.dbdtedtAquisicao, Qt::Key_Tab, Qt::ShiftModifier);
+    VoltaAoNumero(c);
     EXPECT_EQ(QApplication::focusWidget(), c.dbedtNumero);
     QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
     QApplication::processEvents();
@@ -441,8 +446,7 @@ TEST_F(BensJanela, AnExistingKeyTypedAfterTheDateIsCheckedAgainByOk) {
   NoCadastro(respostas, [&](TfrmBensCad& c) {
     TDataSet& t = *f.tab;
     DigitaBemNovo(c, t, "8");
-    QTest::keyClick(c.dbedtNome, Qt::Key_Tab, Qt::ShiftModifier);
-    QTest::keyClick(c.dbdtedtAquisicao, Qt::Key_Tab, Qt::ShiftModifier);
+    VoltaAoNumero(c);
     c.dbedtNumero->selectAll();
     QTest::keyClicks(c.dbedtNumero, "7");
     QTest::keyClick(c.dbedtNumero, Qt::Key_Tab, Qt::ShiftModifier);
