@@ -787,11 +787,13 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   // does not (the platform's exit event behaves the same). Nor is it left when it never had
   // the focus (a refusing field took it back before this one could be entered), while another
   // field's check runs (its box is open: one box at a time), or while a box is open above it.
+  // A check may open another form (a register for an unknown code): its fields are its own.
   const QWidget* modal = QApplication::activeModalWidget();
+  const bool checking = leaving && leaving->window() == window();
   if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
-      exiting_ || !window()->isVisible() || !focused_ || givingBack || leaving ||
+      exiting_ || !window()->isVisible() || !focused_ || givingBack || checking ||
       (modal && modal != window())) {
-    if (givingBack || leaving) focused_ = false;
+    if (givingBack || checking) focused_ = false;
     QLineEdit::focusOutEvent(event);
     return;
   }
@@ -815,8 +817,8 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 bool TCustomComboEdit::CheckFields(QWidget* form) {
-  if (leaving) return false;  // an action run from inside a check: the check decides
   if (!form) return true;
+  if (leaving && leaving->window() == form) return false;  // run from its own check: it decides
   QList<TCustomComboEdit*> fields;
   for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
     auto* e = dynamic_cast<TCustomComboEdit*>(w);
