@@ -65,10 +65,15 @@ QStringList NomesMesesBaixas() {
 
 // ---- the window ---------------------------------------------------------------------------
 
-TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
+TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent)
+    : TfrmPadraoManut(parent),
+      Empresa(EmpresaAtual),
+      NomeEmpresa(NomeEmpresaAtual),
+      Ano(AnoAtual),
+      Mascara(MascaraConta) {
   setObjectName(QStringLiteral("TfrmBaixaBensCon"));
-  setWindowTitle(QStringLiteral("Cadastro de Baixa de Bens: ") + EmpresaAtual + QStringLiteral(" - ") +
-                 NomeEmpresaAtual);
+  setWindowTitle(QStringLiteral("Cadastro de Baixa de Bens: ") + Empresa + QStringLiteral(" - ") +
+                 NomeEmpresa);
   tabPlanoContas = new TZrTable(this);
   tabBens = new TZrTable(this);
   tabConfgEmpresa = new TZrTable(this);
@@ -113,13 +118,13 @@ TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   });
 
   bool aberta = false;
-  ExecutaProtegido([&] { aberta = AbreBaixasBens(*tab, EmpresaAtual, AnoAtual, true); });
+  ExecutaProtegido([&] { aberta = AbreBaixasBens(*tab, Empresa, Ano, true); });
   if (!aberta) {
     QTimer::singleShot(0, this, [this] { Fecha(); });
     return;
   }
   tab->First();
-  tab->FieldByName(CGAC::CONTA)->SetEditMask(MascaraConta);
+  tab->FieldByName(CGAC::CONTA)->SetEditMask(Mascara);
   tab->FieldByName(CGAC::NUMEROBEM)->SetEditMask(kMascaraNumeroBemCon);
   AdicionaColuna(CGAC::CONTA, QStringLiteral("Conta"), 130);
   AdicionaColuna(CGAC::NUMEROBEM, QStringLiteral("Número"), 90);
@@ -135,19 +140,19 @@ TfrmBaixaBensCon::TfrmBaixaBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   AdicionaColuna(CGAB::BXQTINDDEP, QStringLiteral("Qtd. Ind. Depreciado"), 110);
 
   AbreTabelaBaixas(tabPlanoContas,
-                   [this] { return AbreArquivo(*tabPlanoContas, "CGPC", EmpresaAtual, AnoAtual, {}, false, false, true); },
+                   [this] { return AbreArquivo(*tabPlanoContas, "CGPC", Empresa, Ano, {}, false, false, true); },
                    "A tabela de planos de contas ser aberta ou criada !") &&
-      AbreTabelaBaixas(tabBens, [this] { return AbreBens(*tabBens, EmpresaAtual, AnoAtual); },
+      AbreTabelaBaixas(tabBens, [this] { return AbreBens(*tabBens, Empresa, Ano); },
                        "A tabela de Bens não pode ser aberta ou criada !") &&
       AbreTabelaBaixas(tabConfgEmpresa,
-                       [this] { return AbreArquivo(*tabConfgEmpresa, "CGCF", EmpresaAtual, AnoAtual, {}, false, false, true); },
+                       [this] { return AbreArquivo(*tabConfgEmpresa, "CGCF", Empresa, Ano, {}, false, false, true); },
                        "A tabela de configuração da empresa não pode ser aberta ou criada !") &&
-      AbreTabelaBaixas(tabSaldos, [this] { return AbreSaldosBens(*tabSaldos, EmpresaAtual, AnoAtual); },
+      AbreTabelaBaixas(tabSaldos, [this] { return AbreSaldosBens(*tabSaldos, Empresa, Ano); },
                        "A tabela de saldo de bens não pode ser aberta ou criada !") &&
-      AbreTabelaBaixas(tabSaldosAux, [this] { return AbreSaldosBens(*tabSaldosAux, EmpresaAtual, AnoAtual); },
+      AbreTabelaBaixas(tabSaldosAux, [this] { return AbreSaldosBens(*tabSaldosAux, Empresa, Ano); },
                        "A tabela de saldo de bens não pode ser aberta ou criada !") &&
       AbreTabelaBaixas(tabLucroPrej,
-                       [this] { return AbreLancamentosBaixa(*tabLucroPrej, EmpresaAtual, AnoAtual); },
+                       [this] { return AbreLancamentosBaixa(*tabLucroPrej, Empresa, Ano); },
                        "A tabela de Lucro/Prejuizo não pode ser aberta ou criada !");
   resize(820, 460);
 }
@@ -226,7 +231,7 @@ TfrmPadraoCad* TfrmBaixaBensCon::CriaCadastro() {
 // A write-off of a closed month stays: its journal document can no longer change.
 bool TfrmBaixaBensCon::PodeExcluir() {
   const QDate d = tab->FieldByName(CGAB::BXDATA)->AsDate();
-  if (d.isValid() && MesSobEncerramento(EmpresaAtual, AnoAtual, d.month())) {
+  if (d.isValid() && MesSobEncerramento(Empresa, Ano, d.month())) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(d.month()) +
                    QStringLiteral(" está encerrado, não se pode excluir a baixa !"),
                kAtencaoBaixas, mtError, mbOK);
@@ -250,7 +255,7 @@ void TfrmBaixaBensCon::ExcluiRegistro() {
     }
   } restaura{this};
   ExcluiBaixaCompleta(t, *tab);
-  AvisaMesesDesatualizados(MesesDocumentoDesatualizado(EmpresaAtual, AnoAtual, meses88, meses89));
+  AvisaMesesDesatualizados(MesesDocumentoDesatualizado(Empresa, Ano, meses88, meses89));
 }
 
 void TfrmBaixaBensCon::mnuRecalculoClick() {
@@ -263,7 +268,7 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
                      {QStringLiteral("&Processar"), QStringLiteral("&Cancelar")},
                      mbYes | mbNo) != mrYes)
     return;
-  if (const int mes = PrimeiroMesBaixaEncerrado(*tab, EmpresaAtual, AnoAtual)) {
+  if (const int mes = PrimeiroMesBaixaEncerrado(*tab, Empresa, Ano)) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(mes) +
                    QStringLiteral(" está encerrado, não se pode refazer as baixas !"),
                kAtencaoBaixas, mtError, mbOK);
@@ -300,7 +305,7 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
     MessageDlg(QString::fromUtf8(e.what()), kAtencaoBaixas, mtError, mbOK);
     return;
   }
-  AvisaMesesDesatualizados(MesesDocumentoDesatualizado(EmpresaAtual, AnoAtual, meses88, meses89));
+  AvisaMesesDesatualizados(MesesDocumentoDesatualizado(Empresa, Ano, meses88, meses89));
 }
 
 // ---- search -------------------------------------------------------------------------------
@@ -346,7 +351,7 @@ QWidget* TfrmBaixaBensCon::CriaPaginaRelatorioBaixas() {
     e->SetDirectInput(false);
     e->ClickKey = VK_F2;
     e->SetButtonHint(QStringLiteral("<F2>-Consulta bens cadastrados desta empresa."));
-    e->SetEditMask(MascaraConta);
+    e->SetEditMask(Mascara);
     e->setFixedWidth(170);
     return e;
   };
@@ -394,7 +399,7 @@ QWidget* TfrmBaixaBensCon::CriaPaginaRelatorioBaixas() {
   connect(rbtnOrdemData, &QRadioButton::clicked, this, [this] { ExecutaProtegido([this] { rbtnOrdemClick(); }); });
   cbedtContaIni->OnButtonClick = [this] { ExecutaProtegido([this] { cbedtContaIniButtonClick(); }); };
   cbedtContaFim->OnButtonClick = [this] { ExecutaProtegido([this] { cbedtContaFimButtonClick(); }); };
-  const int ano = AnoAtual.toInt();
+  const int ano = Ano.toInt();
   connect(cbxMesIni, &QComboBox::currentIndexChanged, this,
           [this, ano](int i) { mesIni_ = QDate(ano > 0 ? ano : 2000, i + 1, 1); });
   connect(cbxMesFim, &QComboBox::currentIndexChanged, this,
@@ -420,7 +425,7 @@ void TfrmBaixaBensCon::DefineContaIni() {
   lblAquisIni->setText(aquisIni_.toString(QStringLiteral("dd/MM/yyyy")));
   const QDate bx = tab->FieldByName(CGAB::BXDATA)->AsDate();
   if (bx.isValid()) cbxMesIni->setCurrentIndex(bx.month() - 1);
-  mesIni_ = QDate(AnoAtual.toInt(), cbxMesIni->currentIndex() + 1, 1);
+  mesIni_ = QDate(Ano.toInt(), cbxMesIni->currentIndex() + 1, 1);
 }
 
 void TfrmBaixaBensCon::DefineContaFim() {
@@ -431,7 +436,7 @@ void TfrmBaixaBensCon::DefineContaFim() {
   lblAquisFim->setText(aquisFim_.toString(QStringLiteral("dd/MM/yyyy")));
   const QDate bx = tab->FieldByName(CGAB::BXDATA)->AsDate();
   if (bx.isValid()) cbxMesFim->setCurrentIndex(bx.month() - 1);
-  mesFim_ = QDate(AnoAtual.toInt(), cbxMesFim->currentIndex() + 1, 1);
+  mesFim_ = QDate(Ano.toInt(), cbxMesFim->currentIndex() + 1, 1);
 }
 
 void TfrmBaixaBensCon::cbedtContaIniButtonClick() {
@@ -484,6 +489,10 @@ void TfrmBaixaBensCon::bbtnOkRelatorioClick() {
   f.AquisicaoFim = aquisFim_.toString(QStringLiteral("dd/MM/yyyy"));
   f.MesIni = cbxMesIni->currentIndex() + 1;
   f.MesFim = cbxMesFim->currentIndex() + 1;
+  f.Empresa = Empresa;
+  f.NomeEmpresa = NomeEmpresa;
+  f.Ano = Ano;
+  f.Mascara = Mascara;
   // Compared field by field at fixed widths, so accounts of different lengths and dates
   // order as they do in the index.
   if (ChaveFaixaBaixa(f.ContaIni, f.NumeroIni, aquisIni_, mesIni_) >

@@ -31,6 +31,7 @@ struct TFaixaRelatorioBaixas {
   QString ContaIni, NumeroIni, AquisicaoIni;  // no mask characters; dates "dd/mm/yyyy"
   QString ContaFim, NumeroFim, AquisicaoFim;
   int MesIni = 1, MesFim = 12;
+  QString Empresa, NomeEmpresa, Ano, Mascara;  // the browse's own
 };
 // The write-off report, installed by the asset reports; null: OK prints nothing.
 extern std::function<void(const TFaixaRelatorioBaixas&)> ImprimeRelatorioBaixas;
@@ -48,6 +49,9 @@ class TfrmBaixaBensCon : public TfrmPadraoManut {
  public:
   explicit TfrmBaixaBensCon(QWidget* parent = nullptr);
   ~TfrmBaixaBensCon() override;
+
+  // The company and year the window was opened on: what it shows, runs and prints.
+  QString Empresa, NomeEmpresa, Ano, Mascara;
 
   // ---- tables (owned; FechaTabelas closes them) ----
   TZrTable* tabPlanoContas;

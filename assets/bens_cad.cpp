@@ -528,8 +528,9 @@ void TfrmBensCad::dbedtTxDeprChange() {
 // ---- exits ----
 
 namespace {
+// Where the field being left sends the focus (the next field when OK checks them again).
 bool FocoIndoParaBens(QWidget* w) {
-  return QApplication::focusWidget() == w;
+  return TCustomComboEdit::Target() == w;
 }
 }  // namespace
 
@@ -562,7 +563,7 @@ bool TfrmBensCad::dbedtContaExit(TKitDBComboEdit* edit) {
 bool TfrmBensCad::dbedtNumeroExit() {
   if (FocoIndoParaBens(bbtnCancela)) return true;
   if (dbedtNumero->Text().trimmed().isEmpty()) return false;
-  QWidget* foco = QApplication::focusWidget();
+  QWidget* foco = TCustomComboEdit::Target();
   if (foco != dbdtedtAquisicao && foco != dbedtConta) return false;
   CampoBens(CGAC::NUMEROBEM)->SetAsString(PreencheZeros(TiraMascara(dbedtNumero->Text()).trimmed(), 10, true));
   VerificaDadosGravar();
@@ -583,7 +584,7 @@ bool TfrmBensCad::dbdtedtAquisicaoExit() {
               QStringLiteral("Atenção !"), MsgDlgType::Warning);
     return false;
   }
-  QWidget* foco = QApplication::focusWidget();
+  QWidget* foco = TCustomComboEdit::Target();
   const bool voltando = foco == dbedtNumero || foco == dbedtConta;
   const TChaveBem chave{TiraMascara(dbedtConta->Text()).trimmed(),
                         TiraMascara(dbedtNumero->Text()).trimmed(), aquis};
@@ -818,6 +819,10 @@ void TfrmBensCad::dbedtBemOrigemButtonClick() {
 void TfrmBensCad::bbtnOkBensClick() {
   TDataSet* d = DadosBens();
   if (!d) return;
+  // OK by its letter or after a field took the focus back leaves no field: every check runs
+  // again. A typed key that turned into an edit of the existing asset shows it, unsaved.
+  const TDataSetState antes = d->State();
+  if (!TCustomComboEdit::CheckFields(this) || d->State() != antes) return;
   d->UpdateRecord();
   const bool editando = d->State() == dsEdit;
   d->Post();

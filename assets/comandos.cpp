@@ -7,22 +7,24 @@
 #include "assets/rel_baixas.h"
 #include "assets/rel_bens.h"
 #include "core/dmmain.h"
-#include "core/empresaativa.h"
 #include "core/relatorios.h"
 #include "janelas/menu.h"
 #include "platform/ui/message_service.h"
 
 namespace {
 
-// The asset browse's report page: its query found rows; the listing reads the same choices.
-void ListagemDoCadastroDeBens(QWidget*, dbe::TQuery&, const TOpcoesRelBens& o) {
+// The asset browse's report page: its query found rows; the listing reads the same choices,
+// for the company and year the window was opened on (another may be active by now).
+void ListagemDoCadastroDeBens(QWidget* janela, dbe::TQuery&, const TOpcoesRelBens& o) {
+  const auto* con = qobject_cast<const TfrmBensCon*>(janela);
+  if (!con) return;
   TipoRelBens = o.TipoRelatorio == 1 ? 1 : 0;
   TipoBemRel = o.TipoBem == 1 ? 1 : 0;
   TSelecaoBensRel s;
-  s.empresa = EmpresaAtual;
-  s.ano = AnoAtual;
+  s.empresa = con->Empresa;
+  s.ano = con->Ano;
   s.tipoBem = TipoBemRel;
-  const int ano = AnoAtual.toInt();
+  const int ano = con->Ano.toInt();
   s.periodoInicial = QDate(ano, 1, 1);
   s.periodoFinal = QDate(ano, 12, 31);
   s.intervalo = o.Intervalo;
@@ -41,24 +43,24 @@ void ListagemDoCadastroDeBens(QWidget*, dbe::TQuery&, const TOpcoesRelBens& o) {
                              platform::ui::MB_OK | platform::ui::MB_ICONERROR);
     return;
   }
-  rel.MascaraConta = MascaraConta;
+  rel.MascaraConta = con->Mascara;
   rel.DefineTitulos(
       QStringLiteral("LISTAGEM GERAL DOS BENS"),
       (TipoBemRel == 1 ? QStringLiteral("PATRIMÔNIO") : QStringLiteral("ATIVO")) +
           QStringLiteral(" - ") +
           (TipoRelBens == 1 ? QStringLiteral("SINTÉTICO") : QStringLiteral("ANALÍTICO")),
-      QStringLiteral("EMPRESA: ") + EmpresaAtual + QStringLiteral(" - ") + NomeEmpresaAtual,
-      TZrEmpresa().LinhaDocumentos(EmpresaAtual, true, true, true));
+      QStringLiteral("EMPRESA: ") + con->Empresa + QStringLiteral(" - ") + con->NomeEmpresa,
+      TZrEmpresa().LinhaDocumentos(con->Empresa, true, true, true));
   ProcessaPreviewCondensado(rel.Relatorio());
 }
 
-// The write-off browse's report page.
+// The write-off browse's report page, for the company and year of the browse.
 void RelatorioDoCadastroDeBaixas(const TFaixaRelatorioBaixas& f) {
   TOpcoesBaixasRel o;
-  o.empresa = EmpresaAtual;
-  o.ano = AnoAtual;
-  o.nomeEmpresa = NomeEmpresaAtual;
-  o.mascaraConta = MascaraConta;
+  o.empresa = f.Empresa;
+  o.ano = f.Ano;
+  o.nomeEmpresa = f.NomeEmpresa;
+  o.mascaraConta = f.Mascara;
   o.porData = f.PorData;
   o.lancamentos = f.Lancamentos;
   o.contaIni = f.ContaIni;

@@ -107,6 +107,9 @@ void TfrmBensDadosRel::showEvent(QShowEvent* e) {
   if (e->spontaneous()) return;
   cbTpBem->setCurrentIndex(Tag == 1 ? 1 : 0);
   cbTpBemChange();
+  // Opened, the list stands on the latest balance date, as listing them leaves it; choosing
+  // "Ativo" by hand is what goes back to the first.
+  if (cbBalanco->isEnabled()) cbBalanco->setCurrentIndex(int(cbBalanco->count()) - 1);
   for (auto* c : std::initializer_list<TCustomComboEdit*>{cbedtContaIni, cbedtContaFim, meNumInicial,
                                                          meNumFinal})
     c->SetText({});

@@ -217,7 +217,7 @@ void TfrmPadraoCad::dbedtCodigoButtonClick() {
 }
 
 bool TfrmPadraoCad::FocoIndoParaBotao() const {
-  QWidget* foco = QApplication::focusWidget();
+  QWidget* foco = TCustomComboEdit::Target();
   return foco == bbtnOk || foco == bbtnCancela;
 }
 
@@ -241,7 +241,7 @@ bool TfrmPadraoCad::dbedtCodigoExit() {
     return true;
   }
   const QString codigo = TiraMascara(dbedtCodigo->Text()).trimmed();
-  if (codigo.isEmpty() && QApplication::focusWidget() != bbtnCancela) return false;
+  if (codigo.isEmpty() && TCustomComboEdit::Target() != bbtnCancela) return false;
   return true;
 }
 
@@ -258,6 +258,10 @@ void TfrmPadraoCad::bbtnOkClick() {
     dbedtCodigo->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // OK by its letter, or a click after a refusal, left no field: their checks run again, and
+  // a typed code that turned into an edit of the existing record shows it first.
+  const TDataSetState antes = dados->State();
+  if (!TCustomComboEdit::CheckFields(this) || dados->State() != antes) return;
   if (!VerificaRegistro()) return;
   const bool inserindo = dados->State() == dsInsert;
   if (!GravaRegistro(*dados)) return;

@@ -129,8 +129,9 @@ class TfrmPadraoManut : public QWidget {
   void PageControlChange();
   void rbtnCodigoRelClick();
   void rbtnNomeRelClick();
-  // Checks the range ("Intervalo inválido!"); true when it may be printed.
-  bool VerificaIntervalo();
+  // Checks the range ("Intervalo inválido!"); true when it may be printed. A window whose
+  // listing words the refusal its own way replaces it.
+  virtual bool VerificaIntervalo();
   void bbtnOkRelClick();
   void bbtnCancelRelClick();
   // The order and range chosen on the listing page.

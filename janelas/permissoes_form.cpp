@@ -9,6 +9,7 @@
 #include "janelas/permissoes.h"
 #include "platform/ui/message_service.h"
 #include "uikit/menutree.h"
+#include "uikit/modalminimiser.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -84,6 +85,7 @@ QVariant DadoAtual(const QTableWidget* t, int papel) {
 
 TfrmPermissoes::TfrmPermissoes(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPermissoes"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Permissões de Acessos"));
   resize(820, 560);
 

@@ -14,6 +14,7 @@
 #include "janelas/tempo.h"
 #include "journal/cancelaenc.h"
 #include "platform/ui/message_service.h"
+#include "uikit/modalminimiser.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ QString NomeMesTitulo(int mes) {
 
 TfrmEncerramentoCanc::TfrmEncerramentoCanc(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmEncerramentoCanc"));
+  new TModalMinimiser(this);
   auto* v = new QVBoxLayout(this);
   lbxEnc = new QListWidget(this);
   lbxEnc->setObjectName(QStringLiteral("lbxEnc"));

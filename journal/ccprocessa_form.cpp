@@ -18,6 +18,7 @@
 #include "journal/ccprocessa.h"
 #include "journal/reprocessa_comum.h"
 #include "platform/ui/message_service.h"
+#include "uikit/modalminimiser.h"
 
 using namespace platform::ui;
 
@@ -28,6 +29,7 @@ TfrmCentroCustoProcessa::TfrmCentroCustoProcessa(const QString& empresa, const Q
                                                  const QString& ano, QWidget* parent)
     : QDialog(parent), empresa_(empresa) {
   setObjectName(QStringLiteral("frmCentroCustoProcessa"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Empresa: ") + empresa + QStringLiteral(" - ") + nomeEmpresa);
   auto* pilha = new QStackedLayout(this);
   pilha->setStackingMode(QStackedLayout::StackAll);

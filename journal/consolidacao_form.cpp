@@ -15,6 +15,7 @@
 #include "core/funcoes.h"
 #include "journal/consolidacao.h"
 #include "platform/ui/message_service.h"
+#include "uikit/modalminimiser.h"
 
 namespace ui = platform::ui;
 
@@ -49,6 +50,7 @@ void TfrmMatFilGrafico::MarcaFeito(const QString& membro, int mes) {
 
 TfrmMatFil::TfrmMatFil(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Consolidação de Matriz & Filiais"));
   lblTitTxt = new QLabel(QStringLiteral("Consolidação de Matriz & Filiais"), this);
   QFont f = lblTitTxt->font();

@@ -22,6 +22,7 @@
 #include "platform/dbe/query.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitdbgrid.h"
+#include "uikit/modalminimiser.h"
 
 using namespace platform::ui;
 
@@ -45,6 +46,7 @@ TfrmLancamentosContabeisConDoc::TfrmLancamentosContabeisConDoc(const TContextoMe
                                                                const QString& modo, QWidget* parent)
     : QDialog(parent), ModoConsultaDoc(modo), mes_(mes) {
   setObjectName(QStringLiteral("frmLancamentosContabeisConDoc"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Consulta de documentos..."));
   // The month's totals file, created when missing; the query reads it in its folder.
   tabDocs_ = std::make_unique<TZrTable>(this);

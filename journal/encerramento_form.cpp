@@ -27,6 +27,7 @@
 #include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
+#include "uikit/modalminimiser.h"
 
 std::function<void(int pagina, QWidget* dono)> GeraRelatorioEncerramento;
 
@@ -55,6 +56,7 @@ const char* const kTitulos[10][2] = {
 
 TfrmEncerramento::TfrmEncerramento(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmEncerramento"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Encerramento: ") + EmpresaAtual + QStringLiteral(" - ") +
                  NomeEmpresaAtual);
   auto* v = new QVBoxLayout(this);

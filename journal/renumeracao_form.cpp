@@ -22,6 +22,7 @@
 #include "journal/reprocessa.h"
 #include "journal/reprocessa_comum.h"
 #include "platform/ui/message_service.h"
+#include "uikit/modalminimiser.h"
 
 using namespace platform::ui;
 
@@ -40,6 +41,7 @@ TfrmRenumeracao::TfrmRenumeracao(TModo modo, const QString& empresa, const QStri
                                  const QString& ano, QWidget* parent)
     : QDialog(parent), empresa_(empresa), nomeEmpresa_(nomeEmpresa) {
   setObjectName(QStringLiteral("frmRenumeracao"));
+  new TModalMinimiser(this);
   setWindowTitle((modo == Processamento ? QStringLiteral("Processar lançamentos: ")
                                         : QStringLiteral("Renumerar lançamentos: ")) +
                  empresa + QStringLiteral(" - ") + nomeEmpresa);
@@ -179,6 +181,7 @@ void TfrmRenumeracao::bbtnOkClick() {
   if (processando_) return;
   processando_ = true;
   pedidoCancelar_ = false;
+  focoAposRecusa_ = nullptr;
   Habilita(false);
   try {
     if (windowTitle().startsWith(QLatin1String("Pro")))
@@ -195,6 +198,8 @@ void TfrmRenumeracao::bbtnOkClick() {
   Guage->setValue(0);
   Habilita(true);
   MostraMarcados();
+  if (focoAposRecusa_) focoAposRecusa_->setFocus(Qt::OtherFocusReason);
+  focoAposRecusa_ = nullptr;
 }
 
 void TfrmRenumeracao::bbtnCancelaClick() {

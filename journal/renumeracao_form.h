@@ -59,6 +59,9 @@ class TfrmRenumeracao : public QDialog {
   void Renumera();
 
   QString empresa_, nomeEmpresa_;
+  // The field a refused run hands the focus to once the fields are enabled again (focusing it
+  // while the run has them disabled would leave the focus nowhere).
+  QWidget* focoAposRecusa_ = nullptr;
   bool processando_ = false;
   bool pedidoCancelar_ = false;
 };

@@ -69,12 +69,12 @@ void TfrmRenumeracao::Renumera() {
       MessageDlg(QStringLiteral("Mês ou ano selecionado não contém lançamentos.\rSelecione outro "
                                 "mês para efetuar a renumeração."),
                  QStringLiteral("Atenção!"), mtWarning, mbOK);
-      cbxMes->setFocus();
+      focoAposRecusa_ = cbxMes;
       return;
     case TFimRenumeracao::NumerosEsgotados:
       MessageDlg(MensagemNumerosEsgotados(p, r.Lancamentos), QStringLiteral("Atenção !"),
                  mtWarning, mbOK);
-      medtNLanc->setFocus();
+      focoAposRecusa_ = medtNLanc;
       return;
     case TFimRenumeracao::Cancelada:
       return;

@@ -7,6 +7,7 @@
 
 class QDate;
 class TDataSet;
+class TReport;
 class QString;
 class QWidget;
 
@@ -23,3 +24,7 @@ void CampoNomeContaLalur(TDataSet& tabela, TDataSet* plano, const QString& nome,
                          const char* conta);
 // The masks of the five-digit code and of the LALUR account, once the table is open.
 void MascarasContaLalur(TDataSet& tabela, const char* codigo, const char* conta);
+
+// The head of a register's listing: "EMPRESA: " with the window's company over the title and
+// "FOLHA:" with the page, the company's document line and "DATA: " with today under it.
+void CabecalhoEmpresaLalur(TReport& listagem, const QString& empresa, const QString& nomeEmpresa);

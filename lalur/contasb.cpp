@@ -307,11 +307,13 @@ bool TfrmLalurParteBCon::PodeExcluir() {
 }
 
 std::unique_ptr<TReport> TfrmLalurParteBCon::CriaRelatorio(const TIntervaloRelatorio&) {
-  return RelatorioListagem(QStringLiteral("RELATORIO DE ITENS DA PARTE B"),
-                           {{LALI::CODIGO, QStringLiteral("COD."), 6},
-                            {LALI::NOME, QStringLiteral("DESCRICAO"), 50},
-                            {LALI::TIPOCONTA, QStringLiteral("TIPO"), 13},
-                            {LALI::DATA, QStringLiteral("DATA"), 10}});
+  auto listagem = RelatorioListagem(QStringLiteral("RELATORIO DE ITENS DA PARTE B"),
+                                   {{LALI::CODIGO, QStringLiteral("COD."), 6},
+                                    {LALI::NOME, QStringLiteral("DESCRICAO"), 50},
+                                    {LALI::TIPOCONTA, QStringLiteral("TIPO"), 13},
+                                    {LALI::DATA, QStringLiteral("DATA"), 10}});
+  CabecalhoEmpresaLalur(*listagem, empresa, nomeEmpresa);
+  return listagem;
 }
 
 // ---- edit dialog ---------------------------------------------------------------------------

@@ -1,13 +1,11 @@
 #include "lalur/partea.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/campos.h"
@@ -168,13 +166,15 @@ void TfrmLalurParteACon::ExcluiRegistro() {
 }
 
 std::unique_ptr<TReport> TfrmLalurParteACon::CriaRelatorio(const TIntervaloRelatorio&) {
-  return RelatorioListagem(QStringLiteral("LISTAGEM DE LANCAMENTOS DO LALUR (PARTE A)"),
-                           {{LALA::CODIGO, QStringLiteral("COD."), 6},
-                            {LALA::CTALALUR, QStringLiteral("CONTA"), 6},
-                            {QStringLiteral("NOMECTA"), QStringLiteral("DESCRICAO"), 30},
-                            {LALA::DATA, QStringLiteral("DATA"), 10},
-                            {LALA::VALOR, QStringLiteral("VALOR"), 14},
-                            {LALA::HISTORICO, QStringLiteral("HISTORICO"), 40}});
+  auto listagem = RelatorioListagem(QStringLiteral("LISTAGEM DE LANCAMENTOS DO LALUR (PARTE A)"),
+                                   {{LALA::CODIGO, QStringLiteral("COD."), 6},
+                                    {LALA::CTALALUR, QStringLiteral("CONTA"), 6},
+                                    {QStringLiteral("NOMECTA"), QStringLiteral("DESCRICAO"), 30},
+                                    {LALA::DATA, QStringLiteral("DATA"), 10},
+                                    {LALA::VALOR, QStringLiteral("VALOR"), 14},
+                                    {LALA::HISTORICO, QStringLiteral("HISTORICO"), 40}});
+  CabecalhoEmpresaLalur(*listagem, empresa, nomeEmpresa);
+  return listagem;
 }
 
 // ---- edit dialog ---------------------------------------------------------------------------
@@ -215,16 +215,9 @@ TfrmLalurParteACad::TfrmLalurParteACad(TfrmLalurParteACon* browse)
                           browse_->ano, QString());
     });
   };
-  dbedtCodigo->OnExit = [this] {
-    if (QApplication::focusWidget() == bbtnCancela) return;
-    ExecutaProtegido([this] {
-      if (!ConfereCodigo())
-        QTimer::singleShot(0, dbedtCodigo, [e = dbedtCodigo] { e->setFocus(); });
-    });
-  };
   LigaContaLalur(dbedtConta, dbtxtConta, browse_->tabLAPL, &browse_->empresa, &browse_->ano);
   dbedtConta->Saida = [this] {
-    return QApplication::focusWidget() == bbtnCancela || dbedtContaExit();
+    return TCustomComboEdit::Target() == bbtnCancela || dbedtContaExit();
   };
 }
 
@@ -238,6 +231,14 @@ void TfrmLalurParteACad::showEvent(QShowEvent* event) {
     d.FieldByName(LALA::HISTORICO)->SetAsString(d.FieldByName(QStringLiteral("NOMECTA"))->AsString());
   (dbedtCodigo->isEnabled() ? static_cast<QWidget*>(dbedtCodigo) : dbedtConta)
       ->setFocus(Qt::OtherFocusReason);
+}
+
+// A refused code keeps the focus, so OK, which checks the fields again, stops there too.
+bool TfrmLalurParteACad::dbedtCodigoExit() {
+  if (TCustomComboEdit::Target() == bbtnCancela) return true;
+  bool sai = true;
+  ExecutaProtegido([&] { sai = ConfereCodigo(); });
+  return sai && TfrmPadraoCad::dbedtCodigoExit();
 }
 
 bool TfrmLalurParteACad::ConfereCodigo() {

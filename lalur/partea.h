@@ -62,6 +62,7 @@ class TfrmLalurParteACad : public TfrmPadraoCad {
   // The typed code: zero-filled into the record and checked against the stored postings. An
   // existing one offers to edit it. False: the focus stays on the code.
   bool ConfereCodigo();
+  bool dbedtCodigoExit() override;
   bool dbedtContaExit();
 
  protected:

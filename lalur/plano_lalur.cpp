@@ -213,11 +213,13 @@ std::unique_ptr<TReport> TfrmLalurPlanoCon::CriaRelatorio(const TIntervaloRelato
     tab->SetFiltered(true);
     tab->First();
   }
-  return RelatorioListagem(QStringLiteral("RELATORIO DE PLANO DE CONTAS LALUR (PARTE A)"),
-                           {{LAPL::CODIGO, QStringLiteral("CONTA"), 7},
-                            {LAPL::NOME, QStringLiteral("NOME"), 40},
-                            {LAPL::CONTA, QStringLiteral("CONTA CONTABIL"), 20},
-                            {QStringLiteral("CONTADESC"), QStringLiteral("DESCRICAO"), 30}});
+  auto listagem = RelatorioListagem(QStringLiteral("RELATORIO DE PLANO DE CONTAS LALUR (PARTE A)"),
+                                   {{LAPL::CODIGO, QStringLiteral("CONTA"), 7},
+                                    {LAPL::NOME, QStringLiteral("NOME"), 40},
+                                    {LAPL::CONTA, QStringLiteral("CONTA CONTABIL"), 20},
+                                    {QStringLiteral("CONTADESC"), QStringLiteral("DESCRICAO"), 30}});
+  CabecalhoEmpresaLalur(*listagem, empresa, nomeEmpresa);
+  return listagem;
 }
 
 void TfrmLalurPlanoCon::FimListagem() {
@@ -347,6 +349,28 @@ void TfrmLalurPlanoCad::CodigoMudou() {
                        "inserção, alteração ou exclusão."));
     limpa();
   }
+}
+
+bool TfrmLalurPlanoCad::dbedtCodigoExit() {
+  TDataSet& d = *DataSourceAtual->DataSet();
+  if (d.State() != dsInsert) return TfrmPadraoCad::dbedtCodigoExit();
+  QString codigo = SoDigitosPlanoLalur(dbedtCodigo->Text());
+  if (!codigo.isEmpty() && codigo.count(QLatin1Char('0')) == codigo.size()) {
+    d.FieldByName(LAPL::CODIGO)->SetAsString(QString());
+    codigo.clear();
+  }
+  if (codigo.isEmpty()) {
+    AvisoLalur(QStringLiteral("Código da conta ainda não foi preenchido. Proceda a correção !"),
+               nullptr, mtWarning);
+    return false;
+  }
+  if (codigo.size() < 5) {
+    AvisoLalur(QStringLiteral("Código da conta precisa possuir cinco digitos válidos. "
+                              "Proceda a correção !"),
+               nullptr, mtWarning);
+    return false;
+  }
+  return TfrmPadraoCad::dbedtCodigoExit();
 }
 
 bool TfrmLalurPlanoCad::VerificaRegistro() {

@@ -60,6 +60,8 @@ class TfrmLalurPlanoCad : public TfrmPadraoCad {
   QCheckBox* ckbCSBCN;
 
   void CodigoMudou();
+  // A new line's code must be whole before the user leaves it, whatever is clicked next.
+  bool dbedtCodigoExit() override;
 
  protected:
   bool VerificaRegistro() override;

@@ -324,12 +324,16 @@ void TfrmDLPAConfigCon::rdEmpClick() {
                    QStringLiteral("Atenção!"), ui::MB_OK | ui::MB_ICONWARNING);
 }
 
+// The groups listing says it its own way, once, in place of the base's words.
+bool TfrmDLPAConfigCon::VerificaIntervalo() {
+  const TIntervaloRelatorio i = Intervalo();
+  if (!i.inicial.isEmpty() && !i.final.isEmpty() && i.inicial <= i.final) return true;
+  ui::MessageBox(QStringLiteral("Intervalo inválido !"), QStringLiteral("Atenção !"),
+                 ui::MB_OK | ui::MB_ICONWARNING);
+  return false;
+}
+
 std::unique_ptr<TReport> TfrmDLPAConfigCon::CriaRelatorio(const TIntervaloRelatorio& i) {
-  if (i.inicial.isEmpty() || i.final.isEmpty() || i.inicial > i.final) {
-    ui::MessageBox(QStringLiteral("Intervalo inválido !"), QStringLiteral("Atenção !"),
-                   ui::MB_OK | ui::MB_ICONWARNING);
-    return nullptr;
-  }
   QString empresa;
   if (ckbHist->isChecked() && rdEmp->isChecked()) {
     if (cmbEmpresa->currentIndex() < 0) {

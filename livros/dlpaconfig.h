@@ -47,6 +47,7 @@ class TfrmDLPAConfigCon : public TfrmPadraoManut {
  protected:
   TfrmPadraoCad* CriaCadastro() override { return new TfrmDLPAConfigCad(this); }
   std::unique_ptr<TReport> CriaRelatorio(const TIntervaloRelatorio& intervalo) override;
+  bool VerificaIntervalo() override;
 };
 
 class TfrmDLPAHistCon : public TfrmPadraoManut {

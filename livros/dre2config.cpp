@@ -31,6 +31,7 @@
 #include "registers/cadastros_comum.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitmaskedits.h"
+#include "uikit/modalminimiser.h"
 
 namespace ui = platform::ui;
 
@@ -126,6 +127,7 @@ TfrmDemResMod2Exp::TfrmDemResMod2Exp(const QString& origem, const QString& linha
                                      QWidget* parent)
     : QDialog(parent), origem_(origem) {
   setObjectName(QStringLiteral("frmDemResMod2Exp"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Exportar configurações de relatório"));
   auto* v = new QVBoxLayout(this);
   v->addWidget(new QLabel(QStringLiteral("Empresa origem"), this));

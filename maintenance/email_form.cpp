@@ -15,6 +15,7 @@
 #include "uikit/fileutil.h"
 #include "uikit/kitcombos.h"
 #include "uikit/kitmaskedits.h"
+#include "uikit/modalminimiser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,6 +211,7 @@ void TfrmEmailCfg::done(int resultado) {
 
 TfrmEmail::TfrmEmail(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmEmail"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Mensagem eletrônica (e-Mail)"));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setProperty("HelpContext", 1051);

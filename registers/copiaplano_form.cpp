@@ -21,6 +21,7 @@
 #include "registers/plano.h"
 #include "registers/plano_interno.h"
 #include "uikit/kitmaskedits.h"
+#include "uikit/modalminimiser.h"
 
 using namespace platform::ui;
 
@@ -38,6 +39,7 @@ QStringList Meses() {
 
 TfrmCopiaPlanoCon::TfrmCopiaPlanoCon(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmCopiaPlanoCon"));
+  new TModalMinimiser(this);
   setWindowTitle(QStringLiteral("Cópias entre empresas"));
   cboEmpOrigem = new QComboBox(this);
   cboAnoOrigem = new QComboBox(this);

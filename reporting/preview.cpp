@@ -13,6 +13,7 @@
 #include "reporting/previewcontrol.h"
 #include "reporting/printdlg.h"
 #include "reporting/printmodes.h"
+#include "uikit/modalminimiser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ void ProcessMessages() {
 TfrmZRPrintPreview::TfrmZRPrintPreview(QWidget* owner, TPageSet* pageSet, TReport* report)
     : QWidget(owner, Qt::Window), pageSet_(pageSet), report_(report) {
   setObjectName(QStringLiteral("frmZRPrintPreview"));
+  (new TModalMinimiser(this))->setObjectName(QStringLiteral("ModalMinimiser1"));
   setWindowTitle(QStringLiteral("Visualizando Impressão..."));
   setFont(QFont(QStringLiteral("Arial"), 8));
   BuildForm();

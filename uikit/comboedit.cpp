@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 
 #include "platform/ui/field_navigation.h"
 #include "uikit/kitutils.h"
@@ -667,38 +670,177 @@ void TCustomComboEdit::DoEnter() {
 }
 
 namespace {
+
 TCustomComboEdit* leaving = nullptr;  // the edit whose DoExit runs (single UI thread)
+QPointer<QWidget> exitTarget;         // where the focus goes while it runs
+bool givingBack = false;              // a refusing edit is taking the focus back
+
+// A press that moved the focus out of a field whose exit refused is not the user's action on
+// the widget pressed: the click on OK, on a tool button or on a menu would otherwise run while
+// the refusing field keeps the focus (and save what it refused). The press is swallowed with
+// the rest of its gesture, up to the release of the buttons. Armed by the refusal, which runs
+// while the press is delivered, and disarmed when the event loop next turns, so a refusal
+// made by a key (Tab, Enter) never swallows a later click.
+class TRefusedGesture : public QObject {
+ public:
+  void Arm(QWidget* field) {
+    if (!installed_) {
+      qApp->installEventFilter(this);
+      installed_ = true;
+    }
+    field_ = field;
+    QTimer::singleShot(0, this, [this] { field_ = nullptr; });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) break;
+        swallowing_ = false;
+        if (!field_ || w == field_ || field_->isAncestorOf(w)) break;
+        field_ = nullptr;
+        // The release may have gone already, to the box the refusal showed.
+        swallowing_ = QGuiApplication::mouseButtons() != Qt::NoButton;
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (!swallowing_ || !qobject_cast<QWidget*>(watched)) break;
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) swallowing_ = false;
+        return true;
+      case QEvent::MouseMove:
+        if (swallowing_ && qobject_cast<QWidget*>(watched)) return true;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> field_;
+  bool swallowing_ = false;
+  bool installed_ = false;
+};
+
+TRefusedGesture& RefusedGesture() {
+  static auto* gesture = new TRefusedGesture;  // lives with the process, like qApp's filters
+  return *gesture;
+}
+
+// Marks `edit` as being left, towards `to`, while it lives; an exception out of a check leaves
+// no edit marked.
+class TLeaving {
+ public:
+  TLeaving(TCustomComboEdit* edit, QWidget* to, bool& exiting)
+      : outerLeaving_(leaving), outerTarget_(exitTarget), edit_(edit), exiting_(&exiting) {
+    leaving = edit;
+    exitTarget = to;
+    *exiting_ = true;
+  }
+  ~TLeaving() {
+    leaving = outerLeaving_;
+    exitTarget = outerTarget_;
+    if (edit_) *exiting_ = false;  // a check may have closed the form and freed the edit
+  }
+  TLeaving(const TLeaving&) = delete;
+  TLeaving& operator=(const TLeaving&) = delete;
+
+ private:
+  TCustomComboEdit* outerLeaving_;
+  QPointer<QWidget> outerTarget_;
+  QPointer<TCustomComboEdit> edit_;
+  bool* exiting_;
+};
+
+// The widget Tab reaches from w inside its window.
+QWidget* NextTabStop(QWidget* w) {
+  for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+    if (n->window() == w->window() && n->isEnabled() && n->isVisible() &&
+        (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy())
+      return n;
+  return nullptr;
+}
+
 }  // namespace
 
 TCustomComboEdit* TCustomComboEdit::Leaving() {
   return leaving;
 }
 
+QWidget* TCustomComboEdit::Target() {
+  return leaving ? exitTarget.data() : QApplication::focusWidget();
+}
+
+void TCustomComboEdit::TakeFocusBack() {
+  const bool outer = givingBack;
+  givingBack = true;
+  setFocus(Qt::OtherFocusReason);
+  givingBack = outer;
+  selectAll();
+}
+
 void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   // Only a move to another control leaves the field; switching windows or closing the form
-  // does not (the platform's exit event behaves the same).
+  // does not (the platform's exit event behaves the same). Nor is it left when it never had
+  // the focus (a refusing field took it back before this one could be entered), while another
+  // field's check runs (its box is open: one box at a time), or while a box is open above it.
+  // A check may open another form (a register for an unknown code): its fields are its own.
+  const QWidget* modal = QApplication::activeModalWidget();
+  const bool checking = leaving && leaving->window() == window();
   if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
-      exiting_ || !window()->isVisible()) {
+      exiting_ || !window()->isVisible() || !focused_ || givingBack || checking ||
+      (modal && modal != window())) {
+    if (givingBack || checking) focused_ = false;
     QLineEdit::focusOutEvent(event);
     return;
   }
   CloseUpPopup(false);
-  exiting_ = true;
   exitReason_ = event->reason();
-  TCustomComboEdit* const outer = leaving;
-  leaving = this;
-  const bool left = DoExit();
-  leaving = outer;
-  exiting_ = false;
+  bool left = true;
+  {
+    const TLeaving mark(this, QApplication::focusWidget(), exiting_);
+    left = DoExit();
+  }
   if (!left) {
-    // The value was refused: the user stays in the field, its text selected to retype.
+    // The value was refused: the user stays in the field, its text selected to retype, and
+    // the click that was taking the focus away does nothing.
     QLineEdit::focusOutEvent(event);
-    setFocus(Qt::OtherFocusReason);
-    selectAll();
+    RefusedGesture().Arm(this);
+    TakeFocusBack();
     return;
   }
   focused_ = false;
   QLineEdit::focusOutEvent(event);
+}
+
+bool TCustomComboEdit::CheckFields(QWidget* form) {
+  if (!form) return true;
+  if (leaving && leaving->window() == form) return false;  // run from its own check: it decides
+  QList<TCustomComboEdit*> fields;
+  for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+    auto* e = dynamic_cast<TCustomComboEdit*>(w);
+    if (e && e->window() == form && e->isEnabled() && e->isVisible() && !e->ReadOnly() &&
+        (e->focusPolicy() & Qt::TabFocus) && !fields.contains(e))
+      fields << e;
+  }
+  for (const QPointer<TCustomComboEdit> e : fields) {
+    if (!e || !e->isEnabled() || !e->isVisible()) continue;  // a check before changed the form
+    e->exitReason_ = Qt::TabFocusReason;
+    bool left = true;
+    {
+      const TLeaving mark(e, NextTabStop(e), e->exiting_);
+      left = e->DoExit();
+    }
+    if (!e) return false;
+    if (!left) {
+      e->TakeFocusBack();
+      return false;
+    }
+  }
+  return true;
 }
 
 bool TCustomComboEdit::DoExit() {

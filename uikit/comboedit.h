@@ -87,6 +87,15 @@ class TCustomComboEdit : public QLineEdit {
   // The edit whose leaving runs now (its DoExit), or null: the rules run there may ask how
   // the user is leaving it.
   static TCustomComboEdit* Leaving();
+  // While DoExit runs: the widget the focus is going to (while the checks run again before an
+  // action, the field or button Tab would reach); otherwise the focused widget.
+  static QWidget* Target();
+  // Runs the exit check of every enabled field of the window `form`, in tab order, as Tab
+  // would leave each; the first that refuses takes the focus and the walk stops there. An
+  // action that saves or runs calls it first: an accelerator, a menu key or a click that
+  // follows a refusal leaves no field, so its checks would otherwise never run. False when a
+  // field refused.
+  static bool CheckFields(QWidget* form);
 
   // The platform edit's text model: Text under the mask as the platform keeps it.
   QString EditMask() const { return editMask_; }
@@ -172,6 +181,9 @@ class TCustomComboEdit : public QLineEdit {
  private:
   friend class TEditButton;
   void TextChanged();
+  // Gives the focus back to the edit after its exit refused, with no other field's exit run
+  // on the way (the widget that took the focus for a moment is not being left by the user).
+  void TakeFocusBack();
   void SetPopupShown(bool shown);
   void PlaceButton();
   void LoadKindGlyph(bool kindChanged);

@@ -16,6 +16,7 @@ QPointer<QWidget>& ExplicitMainWindow() {
 TModalMinimiser::TModalMinimiser(QObject* owner)
     : QObject(owner),
       about_(QStringLiteral("TModalMinimiser: minimises the application with its modal form")) {
+  setObjectName(QStringLiteral("ModalMinimiser"));
   // The nearest form in the owner chain.
   for (QObject* o = owner; o != nullptr; o = o->parent()) {
     if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && w->isWindow()) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -385,6 +386,102 @@ TEST_F(BensJanela, ANewAssetWithAnExistingKeyTurnsIntoAnEditOfItWhileItExists) {
     EXPECT_EQ(vivos, apagadoNoMeio ? QStringList({tres}) : QStringList({tres, sete}));
     EXPECT_EQ(respostas.Pending(), 0);
   }
+}
+
+namespace {
+
+// The register's files, byte for byte.
+QByteArray ArquivosBens(const TZrTable& t) {
+  QByteArray tudo;
+  const QDir pasta(t.DatabaseName());
+  for (const QString& nome : pasta.entryList({"CGAC*"}, QDir::Files, QDir::Name)) {
+    QFile f(pasta.filePath(nome));
+    if (f.open(QIODevice::ReadOnly)) tudo += nome.toLatin1() + f.readAll();
+  }
+  return tudo;
+}
+
+// The account, number and date typed as the user types them, the rest of a whole asset set.
+void DigitaBemNovo(TfrmBensCad& c, TDataSet& t, const QString& numero) {
+  QApplication::setActiveWindow(&c);
+  c.dbedtConta->setFocus();
+  QTest::keyClicks(c.dbedtConta, ativo::kConta);
+  QTest::keyClick(c.dbedtConta, Qt::Key_Tab);
+  QTest::keyClicks(c.dbedtNumero, numero);
+  QTest::keyClick(c.dbedtNumero, Qt::Key_Tab);
+  QTest::keyClicks(c.dbdtedtAquisicao, ativo::kAquis.toString("ddMMyyyy"));
+  QTest::keyClick(c.dbdtedtAquisicao, Qt::Key_Tab);
+  t.FieldByName(CGAC::DESCRICAO)->SetAsString("TORNO");
+  t.FieldByName("TIPOBEM")->SetAsString("0");
+  t.FieldByName("NATUBEM")->SetAsString("0");
+  t.FieldByName(CGAC::QTINICIAL)->SetAsString("1");
+  t.FieldByName(CGAC::VRAQUIS)->SetAsFloat(1000);
+  c.VerificaDadosGravar();
+}
+
+// Back from the description to the number, as typed: the date lets the focus go back.
+void VoltaAoNumero(TfrmBensCad& c) {
+  QTest::keyClick(c.dbedtNome, Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyClick(c.dbdtedtAquisicao, Qt::Key_Tab, Qt::ShiftModifier);
+}
+
+}  // namespace
+
+// OK clicked while the number may not be left (only the date and the account may follow it):
+// the click does nothing, the asset stays as typed and unsaved, and no box comes at all.
+TEST_F(BensJanela, OkClickedWhileTheNumberRefusesToBeLeftSavesNothing) {
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  const QByteArray antes = ArquivosBens(*f.tab);
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
+    TDataSet& t = *f.tab;
+    DigitaBemNovo(c, t, "123");
+    EXPECT_TRUE(c.bbtnOk->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), c.dbedtNome);
+    VoltaAoNumero(c);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbedtNumero);
+    QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), c.dbedtNumero);
+    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "TORNO");
+    EXPECT_EQ(ArquivosBens(*f.tab), antes);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluirClick();
+  EXPECT_TRUE(f.tab->IsEmpty());
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
+// A key made an existing asset's after the date was left (the number typed again, then back
+// to the account) is checked again by OK: No to changing that asset saves nothing.
+TEST_F(BensJanela, AnExistingKeyTypedAfterTheDateIsCheckedAgainByOk) {
+  BemEm(ativo::kConta, "0000000007");
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  const QByteArray antes = ArquivosBens(*f.tab);
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
+    TDataSet& t = *f.tab;
+    DigitaBemNovo(c, t, "8");
+    VoltaAoNumero(c);
+    c.dbedtNumero->selectAll();
+    QTest::keyClicks(c.dbedtNumero, "7");
+    QTest::keyClick(c.dbedtNumero, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbedtConta);
+    EXPECT_TRUE(c.bbtnOk->isEnabled());
+    respostas.Expect(mrNo).WithCaption("Atenção !").WithText("Codigo já cadastrado. Deseja alterar ?");
+    QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(respostas.Pending(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbdtedtAquisicao);
+    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(ArquivosBens(*f.tab), antes);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluirClick();
+  EXPECT_EQ(f.tab->RecordCount(), 1);
+  EXPECT_EQ(respostas.Pending(), 0);
 }
 
 TEST_F(BensJanela, AnAcquisitionDateAfterTheYearIsRefused) {

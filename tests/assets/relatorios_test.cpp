@@ -15,6 +15,7 @@
 //   C/0000000004  aquis 20/01/2025  VRAQUIS 700   VRBALANCO 0    QTIND 700  no rows
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "assets/baixas_con.h"
 #include "assets/bens_con.h"
@@ -417,6 +419,7 @@ TEST_F(RelatoriosAtivo, RegisterDialogListsTheBalanceDatesAndPrintsThroughThePre
   EXPECT_EQ(f.cbBalanco->itemText(0), "31/12/2024");
   EXPECT_EQ(f.cbBalanco->itemText(1), "31/01/2025");
   EXPECT_EQ(f.cbBalanco->itemText(2), "28/02/2025");
+  EXPECT_EQ(f.cbBalanco->currentIndex(), 2);  // the latest balance, not the opening one
   f.cbBalanco->setCurrentIndex(1);
   f.cbTpRelat->setCurrentIndex(1);
   EXPECT_EQ(f.Subtitulo(), "ATIVO EM CADASTRO  - BALANÇO:31/01/2025 - SINTÉTICO");
@@ -662,7 +665,8 @@ TEST_F(RelatoriosAtivo, TheBrowsesReportPagesPrintThroughTheWiredReports) {
   bens.NumeroIni = "0000000001";
   bens.NumeroFim = "0000000007";
   dbe::TQuery consulta;
-  ListagemBensDefinida()(nullptr, consulta, bens);
+  TfrmBensCon janela;
+  ListagemBensDefinida()(&janela, consulta, bens);
   ASSERT_EQ(Preview().previews, 1);
   EXPECT_TRUE(relatorio::TextoPdf(Preview().arquivo)
                   .contains(QRegularExpression("Total de registros:\\s+2\\n")));
@@ -671,10 +675,40 @@ TEST_F(RelatoriosAtivo, TheBrowsesReportPagesPrintThroughTheWiredReports) {
   baixas.NumeroIni = baixas.NumeroFim = "0000000001";
   baixas.AquisicaoIni = "10/01/2020";
   baixas.AquisicaoFim = "05/12/2020";
+  baixas.Empresa = livro::kEmpresa;
+  baixas.NomeEmpresa = "EMPRESA TESTE LTDA";
+  baixas.Ano = livro::kAno;
+  baixas.Mascara = MascaraConta;
   ImprimeRelatorioBaixas(baixas);
   ASSERT_EQ(Preview().previews, 2);
   EXPECT_EQ(relatorio::TextoPdf(Preview().arquivo).count("Tp.Baixa:"), 1);
   ImprimeRelatorioBaixas = nullptr;
+  DefineListagemBens(nullptr);
+}
+
+// The browse keeps the company and year it was opened on; another company chosen meanwhile
+// in the main window changes nothing it prints.
+TEST_F(RelatoriosAtivo, TheAssetListingPrintsTheCompanyItsWindowWasOpenedOn) {
+  FechaTabelas();
+  RegistraComandosAtivo();
+  ScopedResponder respostas([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmBensCon janela;
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  const QString empresa = EmpresaAtual, nome = NomeEmpresaAtual, ano = AnoAtual;
+  EmpresaAtual = "0002";
+  NomeEmpresaAtual = "OUTRA EMPRESA LTDA";
+  AnoAtual = "2024";
+  janela.mnuRelatorioClick();
+  QTest::mouseClick(janela.bbtnOkRel, Qt::LeftButton);
+  EmpresaAtual = empresa;
+  NomeEmpresaAtual = nome;
+  AnoAtual = ano;
+  ASSERT_EQ(Preview().previews, 1);
+  const QString texto = relatorio::TextoPdf(Preview().arquivo);
+  EXPECT_TRUE(texto.contains("EMPRESA: 0001 - EMPRESA TESTE LTDA")) << texto.toStdString();
+  EXPECT_FALSE(texto.contains("OUTRA EMPRESA"));
+  EXPECT_EQ(respostas.Pending(), 0);
   DefineListagemBens(nullptr);
 }
 

@@ -23,6 +23,7 @@
 #include "tests/core/registro_teste.h"
 #include "tests/janelas/acesso_teste.h"
 #include "uikit/menutree.h"
+#include "uikit/modalminimiser.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ TEST_F(PermissoesTest, UserOfAProfileSeesExactlyItsItemsOnMenuAndToolBars) {
 
 TEST_F(PermissoesTest, TreeNodesStandForTheirItemsByComponentName) {
   TfrmPermissoes w;
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(w.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   QTreeWidgetItem* centros = No(w, "Empresa", "Centros de Custos");
   QTreeWidgetItem* relatorio = No(w, QString::fromUtf8("Relatórios"), "Centros de Custos");
   ASSERT_TRUE(centros && relatorio);

@@ -275,8 +275,8 @@ TEST_F(UsuariosTest, DialogRefusesAnExistingCodeAndWritesNothing) {
     cad.bbtnOkClick();
     return QDialog::Rejected;
   });
-  answers.ExpectButton("OK").WithText(
-      QString::fromUtf8("Já existe um usuário cadastrado com o código 001. Informe outro código."));
+  // OK checks the code as leaving it does: No to editing the existing user writes nothing.
+  answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
   w.mnuIncluirClick();
   EXPECT_EQ(FotoAcesso(), antes);
 }

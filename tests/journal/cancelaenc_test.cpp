@@ -9,6 +9,7 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/journal/encerramento_teste.h"
+#include "uikit/modalminimiser.h"
 
 using namespace livro;
 
@@ -148,6 +149,8 @@ TEST_F(TCancelaEncTeste, LalurQueRecusaNoDialogoMantemOsAnteriores) {
       return p.Anual || p.Data.month() != 6;
     };
     TfrmEncerramentoCanc f;
+    // minimised, the modal dialog takes the program down with it
+    EXPECT_NE(f.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
     f.lbxEnc->item(0)->setCheckState(Qt::Checked);
     platform::ui::ScopedResponder r;
     if (*mensagem) r.Expect(platform::ui::IDOK).WithText(mensagem);

@@ -16,6 +16,7 @@
 #include "tests/common/captura.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/journal/meses_ligados.h"
+#include "uikit/modalminimiser.h"
 
 using namespace livro;
 
@@ -130,6 +131,8 @@ TEST_F(CentroCustoProcessa, AFailedWriteSaysSoAndNeverReportsSuccess) {
 TEST_F(CentroCustoProcessa, TheDialogWarnsFirstRefusesWithoutSharesAndThenProcesses) {
   Lote();
   TfrmCentroCustoProcessa dlg(kEmpresa, "EMPRESA TESTE LTDA", kAno);
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(dlg.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   EXPECT_EQ(dlg.windowTitle(), "Empresa: 0001 - EMPRESA TESTE LTDA");
   EXPECT_FALSE(dlg.pnlAviso->isHidden());
   dlg.bbtnOkAvisoClick();

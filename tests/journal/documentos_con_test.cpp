@@ -18,6 +18,7 @@
 #include "tests/journal/livro_teste.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitdbgrid.h"
+#include "uikit/modalminimiser.h"
 
 using namespace platform::ui;
 
@@ -115,6 +116,8 @@ TEST_F(ConsultaDocTeste, DelIsRefusedWhileTheDocumentHasEntries) {
   EXPECT_EQ(livro::LeDerivados(3).totais.count("00002"), 1u);
 
   TfrmLancamentosContabeisConDoc w(c, "CON");
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(w.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   Totais("00008", 7, 7);
   w.Atualiza();
   ASSERT_TRUE(Vai(w, "00002"));

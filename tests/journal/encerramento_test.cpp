@@ -21,6 +21,7 @@
 #include "platform/ui/scoped_responder.h"
 #include "uikit/comboedit.h"
 #include "platform/dbe/dbeerrors.h"
+#include "uikit/modalminimiser.h"
 
 using namespace livro;
 
@@ -264,6 +265,8 @@ TEST_F(TEncerramentoTeste, AssistenteGeraOsLancamentos) {
   AtivaEmpresaDoAssistente(3);
   {
     TfrmEncerramento f;
+    // minimised, the modal dialog takes the program down with it
+    EXPECT_NE(f.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
     EXPECT_EQ(f.windowTitle(), "Encerramento: 0001 - EMPRESA TESTE LTDA");
     QTest::keyClicks(f.edtData, "31122025");
     EXPECT_TRUE(f.ckbConsol->isEnabled());

@@ -2,6 +2,7 @@
 // refused, cancelled or failed run (a rename that fails at any point) loses nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "tests/common/posse_estacao.h"
 #include "tests/journal/estacao_morta.h"
 #include "tests/journal/livro_teste.h"
+#include "uikit/modalminimiser.h"
 
 using namespace livro;
 
@@ -198,6 +200,8 @@ TEST_F(Renumera, ACancelDuringTheCopyLeavesTheMonthAsItWas) {
 TEST_F(Renumera, TheDialogRenumbersByDateAndTellsTheNumbers) {
   TfrmRenumeracao dlg(TfrmRenumeracao::Renumeracao, kEmpresa, "EMPRESA TESTE LTDA", kAno);
   EXPECT_TRUE(dlg.pnlMesProc->isHidden());
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(dlg.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   dlg.cbxMes->setCurrentIndex(2);
   dlg.cbxClassi->setCurrentText("DATA");
   dlg.medtNLanc->setText("00101");
@@ -218,6 +222,21 @@ TEST_F(Renumera, TheDialogRenumbersByDateAndTellsTheNumbers) {
   respostas.Expect(platform::ui::mrOk).WithCaption("Atenção!").WithTextContaining("não contém");
   dlg.cbxMes->setCurrentIndex(5);
   dlg.bbtnOkClick();
+}
+
+// An empty month clicked through OK: one box, and then the month list has the focus, as the
+// box says to choose another month.
+TEST_F(Renumera, AnEmptyMonthRefusedLeavesTheFocusOnTheMonth) {
+  TfrmRenumeracao dlg(TfrmRenumeracao::Renumeracao, kEmpresa, "EMPRESA TESTE LTDA", kAno);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  dlg.cbxMes->setCurrentIndex(5);
+  platform::ui::ScopedResponder respostas([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  respostas.Expect(platform::ui::mrOk).WithCaption("Atenção!").WithTextContaining("não contém");
+  QTest::mouseClick(dlg.bbtnOk, Qt::LeftButton);
+  EXPECT_EQ(respostas.Pending(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), dlg.cbxMes);
+  EXPECT_TRUE(dlg.cbxMes->isEnabled());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The LALUR chart, part A and part B account registers driven through their windows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "tests/lalur/empresa_alfa.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
+#include "tests/livros/relatorio_teste.h"
 #include "uikit/kitdbedits.h"
 
 namespace {
@@ -160,6 +162,60 @@ TEST_F(CadastrosLalurTest, ChartRegisterInsertsRefusesADuplicateOnOkAndEscapeKee
   answers.Expect(mrYes).WithText("Confirma a exclusão ?");
   w.mnuExcluir->trigger();
   EXPECT_EQ(Linhas("LAPL", {"CODIGO"}), QStringList({"11000", "20000", "20100"}));
+}
+
+// The chart's listing heads its pages with the window's company (another may be active by
+// now), the company's documents, the page and the date.
+TEST_F(CadastrosLalurTest, ChartListingHeadNamesTheWindowsCompanyThePageAndTheDate) {
+  Plano("11000", "LUCRO");
+  Plano("20000", "ADICOES");
+  relatorio::TPreviewNoLugar noLugar;
+  noLugar.Instala();
+  TfrmLalurPlanoCon w;
+  Mostra(w);
+  EmpresaAtual = "0002";
+  NomeEmpresaAtual = "OUTRA LTDA";
+  w.mnuRelatorioClick();
+  ASSERT_GT(w.dbcboCodFim->count(), 0);
+  w.dbcboCodIni->setCurrentIndex(0);
+  w.dbcboCodFim->setCurrentIndex(w.dbcboCodFim->count() - 1);
+  QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+  const int previews = noLugar.Preview().previews;
+  const QString t = previews ? relatorio::TextoPdf(noLugar.Preview().arquivo) : QString();
+  noLugar.Restaura();
+  ASSERT_EQ(previews, 1);
+  for (const QString& texto : {QString("EMPRESA: 0001 - ALFA LTDA"), QString("FOLHA: 1"),
+                               "DATA: " + QDate::currentDate().toString("dd/MM/yyyy"),
+                               QString("RELATORIO DE PLANO DE CONTAS LALUR (PARTE A)")})
+    EXPECT_TRUE(t.contains(texto)) << texto.toStdString() << "\n" << t.toStdString();
+  EXPECT_FALSE(t.contains("OUTRA"));
+}
+
+// A new line's code is whole before it is left: empty or short, its own warning, once a key
+// or click, and the focus stays in it.
+TEST_F(CadastrosLalurTest, ANewLinesCodeLeftEmptyOrShortIsRefused) {
+  TfrmLalurPlanoCon w;
+  Mostra(w);
+  const QStringList antes = Linhas("LAPL", {"CODIGO", "NOME"});
+  ScopedResponder answers(Falha);
+  NoCadastro<TfrmLalurPlanoCad>(answers, [&](TfrmLalurPlanoCad& cad) {
+    cad.dbedtCodigo->setFocus();
+    QCoreApplication::processEvents();
+    answers.Expect(mrOk).WithText("Código da conta ainda não foi preenchido. Proceda a correção !");
+    QTest::keyClick(cad.dbedtCodigo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    QTest::keyClicks(cad.dbedtCodigo, "201");
+    answers.Expect(mrOk).WithText(
+        "Código da conta precisa possuir cinco digitos válidos. Proceda a correção !");
+    QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtCodigo);
+    EXPECT_EQ(answers.Pending(), 0);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Linhas("LAPL", {"CODIGO", "NOME"}), antes);
 }
 
 // A chart without the loss line can be completed: the fixed lines it lacks are typed in like

@@ -3,12 +3,14 @@
 #include "livros/custprevconfig.h"
 #include "livros/dlpa_layout.h"
 #include "livros/dlpaconfig.h"
+#include "tests/common/avisos.h"
 #include "tests/common/captura.h"
 #include "tests/livros/dre2_teste.h"
 #include "tests/livros/falha_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -243,6 +245,19 @@ TEST_F(DlpaTest, CodigoExistentePerguntaSeAltera) {
     });
     browse->mnuIncluir->trigger();
   }
+}
+
+// A reversed range clicked through the groups listing's OK: its own box, once.
+TEST_F(DlpaTest, AReversedGroupRangeIsRefusedOnceInTheListingsOwnWords) {
+  TfrmDLPAConfigCon grupos;
+  grupos.show();
+  QApplication::setActiveWindow(&grupos);
+  grupos.mnuRelatorioClick();
+  grupos.dbcboCodIni->setCurrentText("009");
+  grupos.dbcboCodFim->setCurrentText("001");
+  teste::TAvisos avisos;
+  QTest::mouseClick(grupos.bbtnOkRel, Qt::LeftButton);
+  EXPECT_EQ(avisos.textos, QStringList{"Intervalo inválido !"});
 }
 
 TEST_F(DlpaTest, CapturaDlpa) {

@@ -15,6 +15,7 @@
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitdbedits.h"
 #include "uikit/kitmaskedits.h"
+#include "uikit/modalminimiser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -343,6 +344,8 @@ TEST_F(Dre2CopiaTest, FailedCopyLeavesTheDestinationAsItWas) {
 
 TEST_F(Dre2CopiaTest, DialogAsksBeforeOverwritingAndReportsSuccess) {
   TfrmDemResMod2Exp dlg(livro::kEmpresa, "0001 - TESTE   ANO: 2025");
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(dlg.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   const QStringList antes = Linhas("0002");
   {
     ui::ScopedResponder r(FalhaDre2);

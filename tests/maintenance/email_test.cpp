@@ -60,6 +60,7 @@
 
 #include "platform/net/mime.h"
 #include "platform/net/smtp.h"
+#include "uikit/modalminimiser.h"
 
 namespace ui = platform::ui;
 
@@ -307,6 +308,8 @@ TEST_F(EmailTeste, TwoSystemUsersOfOneDataTreeSendFromTheSharedAccount) {
 
 TEST_F(EmailTeste, AccountDialogStoresEncryptedPasswordAndCancelaDropsTheEdit) {
   TfrmEmail email;
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(email.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   ui::ScopedResponder r(EmailTesteFalha);
   r.ExpectDialog([](QDialog& d) {
     auto& cfg = static_cast<TfrmEmailCfg&>(d);

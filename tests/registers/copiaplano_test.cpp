@@ -12,6 +12,7 @@
 #include "uikit/kitmaskedits.h"
 
 #include "tests/registers/copiaplano_fixture.h"
+#include "uikit/modalminimiser.h"
 
 namespace {
 
@@ -235,6 +236,8 @@ TEST_F(CopiaTeste, DialogFillsTheRangeKeepsItsOptionRulesAndCopies) {
   platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   QDir().mkpath(d.dados + "/0002/2025");
   TfrmCopiaPlanoCon f;
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(f.findChild<TModalMinimiser*>("ModalMinimiser"), nullptr);
   ASSERT_EQ(f.cboEmpOrigem->count(), 2);
   f.cboEmpOrigem->setCurrentIndex(0);
   f.cboAnoOrigem->setCurrentText("2024");

@@ -15,6 +15,7 @@
 #include "reporting/printdlg.h"
 #include "reporting/printmodes.h"
 #include "textfilter_fixture.h"
+#include "uikit/modalminimiser.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -162,6 +163,8 @@ TEST_F(PreviewTest, CaptionOfOnePageAndOfAReportWithoutTitle) {
   one.AddPage().Number = 1;
   one.SetFinished(true);
   TfrmZRPrintPreview single(nullptr, &one);
+  // minimised, the modal dialog takes the program down with it
+  EXPECT_NE(single.findChild<TModalMinimiser*>("ModalMinimiser1"), nullptr);
   single.RpPreview1PageAvailable(1);
   EXPECT_EQ(single.windowTitle(), QStringLiteral("Visualizando relatório - 1 página"));
   one.Title = QStringLiteral("Razão");
