@@ -233,6 +233,7 @@ int TfrmZRConsulta::ChavesCompletas(const QStringList& valores) const {
 
 void TfrmZRConsulta::EditPesquisaChange(int k) {
   lblInforma->clear();
+  LinhaDeProcura();
   QStringList valores = ValoresPesquisa(k);
   // A date is searched once it is whole: "15/0" is no date, and the keys before it still move
   // the grid.
@@ -311,6 +312,7 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
   }
   if (achou) {
     lblInforma->clear();
+    linhaEscolhivel_ = true;
     EscondePainel();
     return true;
   }
@@ -384,11 +386,55 @@ void TfrmZRConsulta::mnuProcurarClick() {
 
 void TfrmZRConsulta::mnuSelecionaClick() {
   if (!Dados()->Active() || Dados()->IsEmpty()) return;
+  if (!linhaEscolhivel_) {
+    // Typing stopped on this row, no search found it and the user did not move to it.
+    QApplication::beep();
+    return;
+  }
   Selecionado = true;
   accept();
 }
 
+void TfrmZRConsulta::LinhaDeProcura() {
+  if (!linhaEscolhivel_) return;
+  linhaEscolhivel_ = false;
+  TDataSet* d = Dados();
+  antesDaProcura_ = d->Active() && !d->IsEmpty() ? d->GetBookmark() : TBookmark();
+}
+
+void TfrmZRConsulta::DesisteDaProcura() {
+  if (linhaEscolhivel_) return;
+  // A search given up leaves the grid where it was before it: the row typing stopped on was
+  // never asked for, and Enter must not take it.
+  TDataSet* d = Dados();
+  if (!antesDaProcura_.isEmpty() && d->Active() && d->BookmarkValid(antesDaProcura_))
+    d->GotoBookmark(antesDaProcura_);
+  lblInforma->clear();
+}
+
 bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbgrdConsulta && event->type() == QEvent::MouseButtonPress) {
+    linhaEscolhivel_ = true;  // a row clicked is a row the user moved to
+    return false;
+  }
+  if (watched == dbgrdConsulta->viewport() && event->type() == QEvent::MouseButtonPress) {
+    linhaEscolhivel_ = true;
+    return false;
+  }
+  if (watched == dbgrdConsulta && event->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        linhaEscolhivel_ = true;
+        break;
+      default:
+        break;
+    }
+  }
   if (watched == dbgrdConsulta && event->type() == QEvent::KeyPress) {
     // A character typed on the grid is the start of a search, not lost.
     auto* k = static_cast<QKeyEvent*>(event);
@@ -427,10 +473,13 @@ bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || (watched != cboOpcoes && k == 0)) return false;
   auto* tecla = static_cast<QKeyEvent*>(event);
   if (tecla->key() == Qt::Key_Escape) {
+    DesisteDaProcura();
     EscondePainel();
     return true;
   }
   if (k > 0 && (tecla->key() == Qt::Key_Down || tecla->key() == Qt::Key_PageDown)) {
+    // The user goes to the row the typing reached, to choose it.
+    linhaEscolhivel_ = true;
     dbgrdConsulta->setFocus(Qt::OtherFocusReason);
     return true;
   }
@@ -577,6 +626,7 @@ bool AbrePesquisa(const QStringList& tabela, const QStringList& camposGrade,
   dlg.ComecaNaProcura = TPesquisaDigitada::Ativa();
   if (!dados) dlg.ChaveLarguras = tabela.value(0).left(4).toUpper();
   dlg.dbgrdConsulta->installEventFilter(&dlg);
+  dlg.dbgrdConsulta->viewport()->installEventFilter(&dlg);
   platform::ui::ExecDialog(dlg);
   dlg.GuardaLarguras();
   if (dlg.Selecionado) {

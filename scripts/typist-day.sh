@@ -7,10 +7,10 @@
 # document of several lines with one side blank, and a line with an account the chart does
 # not have, whose keys typed on must make no account and post nothing. Then the faults of a
 # typist's habits: a name typed into the account search (F2) that finds nothing, Enter, Enter
-# (nothing may be taken), a line typed leaving every field by its Alt+letter, keys typed on while
+# (nothing may be taken), then Esc and Enter (no row may be taken either), a line typed leaving every field by its Alt+letter, keys typed on while
 # a question opens (the document's, an unknown history's: they answer nothing, the question says
 # so, and Alt+letter answers it), Esc on a typed line (No is the default: the line stays), the
-# company changed by Alt+letters (its name must stay) and the closing wizard cancelled after
+# company changed by Alt+letters (its name must stay; Alt+C asks with Não the default) and the closing wizard cancelled after
 # Iniciar (nothing of the closing may stay behind without a word). The documents posted (CGLA
 # of the month, read back with Python's dbfread) are then compared with the documents typed.
 # Not part of CI: it takes a few minutes and needs a display.
@@ -243,6 +243,13 @@ for d in "${documents[@]}"; do
       sleep 1
       [[ $(active) == Pesquisa* ]] || falha "doc $doc: Enter, Enter on a search that found nothing closed it"
       shot "doc-$doc-pesquisa"
+      # Esc gives the search up; Enter on the grid then takes no row (it took the row the
+      # typing stopped on), and Esc closes the look-up choosing nothing.
+      key Escape; sleep 0.5
+      key Return; sleep 1
+      [[ $(active) == Pesquisa* ]] ||
+        falha "doc $doc: Esc, Enter after a search that found nothing took a row"
+      shot "doc-$doc-pesquisa-desistida"
       key Escape; sleep 0.5
       [[ $(active) == Pesquisa* ]] && { key Escape; sleep 0.5; }
       pause; type_ "$deb"
@@ -369,6 +376,18 @@ shot empresa-alterar
 key alt+m; type_ "900"
 sleep 0.5
 shot empresa-alt-m
+# Alt+C is Cancela's alone; its question defaults to Não: Enter keeps the company typed.
+key alt+c
+sleep 1
+if [[ $(active) == Confirma* ]]; then
+  shot empresa-alt-c
+  key Return
+  sleep 1
+  [[ $(active) == Confirma* || $(active) == *ORBALISTRA* ]] &&
+    falha "Alt+C, Enter threw the company form away (active: $(active))"
+else
+  falha "Alt+C on the company asked nothing (active: $(active))"
+fi
 key alt+o
 sleep 2
 for _ in 1 2 3; do
