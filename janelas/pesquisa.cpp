@@ -15,6 +15,7 @@
 #include "core/funcoes.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "janelas/atalhos.h"
 #include "janelas/mainwindow.h"
 #include "janelas/padroes.h"
 #include "platform/db/dataset.h"
@@ -111,6 +112,8 @@ TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   l->addWidget(pnlProcura);
   l->addWidget(dbgrdConsulta, 1);
   resize(560, 380);
+  // An Alt+letter no caption has types nothing (it began a search for the letter).
+  LigaAtalhos(this);
 }
 
 TfrmZRConsulta::~TfrmZRConsulta() {

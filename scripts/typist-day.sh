@@ -11,7 +11,9 @@
 # a question opens (the document's, an unknown history's: they answer nothing, the question says
 # so, and Alt+letter answers it), Esc on a typed line (No is the default: the line stays), the
 # company changed by Alt+letters (its name must stay; Alt+C asks with Não the default) and the closing wizard cancelled after
-# Iniciar (nothing of the closing may stay behind without a word). The documents posted (CGLA
+# Iniciar (nothing of the closing may stay behind without a word). Along the way: the key
+# accounts of the new company typed before its chart exists, Ctrl+Tab in its configuration,
+# the browse's search by P with Alt+D, and the browse answering P and Esc after it. The documents posted (CGLA
 # of the month, read back with Python's dbfread) are then compared with the documents typed.
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
@@ -133,9 +135,25 @@ done
 # Configurações is a child window of the main one, on top with the keys.
 sleep 2
 shot configuracoes
+# Ctrl+Tab walks its pages (it switched child windows), and back; then the Capital key account
+# typed before the chart exists: OK copies the chart and takes it (it was refused until cleared).
+key ctrl+Tab; key ctrl+Tab
+sleep 0.5
+shot configuracoes-ctrl-tab
+key ctrl+shift+Tab; key ctrl+shift+Tab
+key alt+h; key Tab; key Tab
+type_ "2310100001"
+sleep 0.5
+shot configuracoes-chaves
 key alt+o
 sleep 3
 shot configuracoes-ok
+if [[ $(active) == Aten* ]]; then
+  falha "the key accounts of a new company were refused before its chart was copied"
+  key Return; sleep 1
+  key alt+h; key Tab; key Tab; key ctrl+a; key BackSpace
+  key alt+o; sleep 3
+fi
 # "Cópia do plano foi efetuado com sucesso !"
 key Return
 sleep 1
@@ -362,6 +380,24 @@ shot terminar
 key alt+s
 sleep 2
 shot fim
+# The search of the browse (P): Alt+D on the document typed retypes it; closed, the browse has
+# the keys again (P did nothing, Esc did not close it).
+key p
+if wait_active "Consulta*"; then
+  type_ "7"; key alt+d; type_ "99"
+  sleep 0.5
+  shot consulta-documento
+  key Escape
+  sleep 1
+  [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+  key p
+  wait_active "Consulta*" || falha "P after the search closed did not open it again"
+  key Escape
+  sleep 1
+  [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+else
+  falha "P opened no search in the browse"
+fi
 # The browse of the month: Esc closes it.
 key Escape
 sleep 1

@@ -161,7 +161,17 @@ void DesfazLetrasRepetidas(QWidget* raiz) {
     TDonoLetra& d = donos[i];
     if (!d.rotulo || !ocupada(d.tecla, d.w, i)) continue;
     const QString simples = SemMnemonico(TextoDe(d.w));
-    QString novo = QString(simples).replace(QLatin1Char('&'), QLatin1String("&&"));
+    // The text again with its own "&" doubled, and the letter marked at `c` (none: -1).
+    const auto marcado = [&simples](qsizetype c) {
+      QString r;
+      for (qsizetype p = 0; p < simples.size(); ++p) {
+        if (p == c) r += QLatin1Char('&');
+        r += simples.at(p);
+        if (simples.at(p) == QLatin1Char('&')) r += QLatin1Char('&');
+      }
+      return r;
+    };
+    QString novo = marcado(-1);
     d.tecla = {};
     for (qsizetype c = 0; c < simples.size(); ++c) {
       const QChar letra = simples.at(c).toUpper();
@@ -173,7 +183,7 @@ void DesfazLetrasRepetidas(QWidget* raiz) {
       for (qsizetype j = 0; j < donos.size() && livre; ++j)
         livre = j == i || donos[j].tecla != k || !Juntos(donos[j].w, d.w, raiz);
       if (!livre) continue;
-      novo = simples.left(c) + QLatin1Char('&') + simples.mid(c);
+      novo = marcado(c);
       d.tecla = k;
       break;
     }

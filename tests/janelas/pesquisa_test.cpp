@@ -540,4 +540,24 @@ TEST_F(PesquisaTecladoTest, ASearchGivenUpWithEscLeavesNoRowToTake) {
   }
 }
 
+// An Alt+letter no caption of the look-up has types nothing: no search starts for the letter,
+// and the row the user then moves to is the one taken.
+TEST_F(PesquisaTecladoTest, AnAltLetterOfNoCaptionTypesNothing) {
+  QLineEdit codigo;
+  ScopedResponder answers(PesquisaFalha);
+  answers.ExpectDialog([&](QDialog& base) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+    MostraAtivo(dlg);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_FALSE(dlg.pnlProcura->isVisible());
+    for (QLineEdit* e : dlg.EditsPesquisa) EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), dlg.dbgrdConsulta);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return dlg.result();
+  });
+  PesquisaUsuarios({&codigo}, {"CODIGO"});
+  EXPECT_EQ(codigo.text(), "005");
+}
+
 }  // namespace
