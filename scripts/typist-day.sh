@@ -148,7 +148,8 @@ shot configuracoes-chaves
 key alt+o
 sleep 3
 shot configuracoes-ok
-if [[ $(active) == Aten* ]]; then
+# The refusal ("Atenção!") would come before the copy's question ("Atenção !").
+if [[ $(active) == "Atenção!"* ]]; then
   falha "the key accounts of a new company were refused before its chart was copied"
   key Return; sleep 1
   key alt+h; key Tab; key Tab; key ctrl+a; key BackSpace
