@@ -399,6 +399,14 @@ if wait_active "Consulta*"; then
 else
   falha "P opened no search in the browse"
 fi
+# Whatever the keys left open (a menu, the search) is closed before going on.
+for _ in 1 2 3; do
+  w=$(xdotool search --onlyvisible --name "Consulta de Lan" 2>/dev/null | head -1) || true
+  [[ -n $w ]] || break
+  xdotool windowactivate --sync "$w" 2>/dev/null || true
+  key Escape; sleep 1
+  [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+done
 # The browse of the month: Esc closes it.
 key Escape
 sleep 1
