@@ -234,21 +234,36 @@ int TfrmZRConsulta::ChavesCompletas(const QStringList& valores) const {
   return int(valores.size());
 }
 
+namespace {
+
+bool LinhaComecaCom(TDataSet& d, const QStringList& campos, const QStringList& valores);
+
+// The fields a search compares: the index's keys (the option's fields only size the edits).
+QStringList CamposDaBusca(TDataSet* dados, const CampoPesq& o) {
+  if (auto* t = dynamic_cast<dbe::TTable*>(dados))
+    if (const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(',')).mid(1);
+        !chave.isEmpty())
+      return chave;
+  return o.Campos;
+}
+
+}  // namespace
+
 void TfrmZRConsulta::EditPesquisaChange(int k) {
   lblInforma->clear();
-  LinhaDeProcura();
+  linhaEscolhivel_ = false;
   QStringList valores = ValoresPesquisa(k);
   // A date is searched once it is whole: "15/0" is no date, and the keys before it still move
   // the grid.
   valores = valores.mid(0, ChavesCompletas(valores));
   if (valores.isEmpty()) return;
-  if (auto* t = dynamic_cast<dbe::TTable*>(Dados())) {
-    LocalizaProximo(*t, valores);
-    return;
-  }
   const CampoPesq& o = OpcoesPesquisa[size_t(cboOpcoes->currentIndex())];
-  if (!valores.isEmpty() && !valores.first().isEmpty() && !o.Campos.isEmpty())
+  if (auto* t = dynamic_cast<dbe::TTable*>(Dados()))
+    LocalizaProximo(*t, valores);
+  else if (!valores.first().isEmpty() && !o.Campos.isEmpty())
     Dados()->Locate(o.Campos.first(), valores.first(), TLocateOptions(loPartialKey));
+  // The row typing reached is found when its key begins with what was typed.
+  linhaEscolhivel_ = LinhaComecaCom(*Dados(), CamposDaBusca(Dados(), o), valores);
 }
 
 namespace {
@@ -305,14 +320,7 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
   }
   // The first characters of a key find the row they begin (a name typed in part). The key
   // is the index's (the option's fields only size the edits).
-  if (!achou) {
-    QStringList campos = o.Campos;
-    if (auto* t = dynamic_cast<dbe::TTable*>(Dados()))
-      if (const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(',')).mid(1);
-          !chave.isEmpty())
-        campos = chave;
-    achou = LinhaComecaCom(*Dados(), campos, valores);
-  }
+  if (!achou) achou = LinhaComecaCom(*Dados(), CamposDaBusca(Dados(), o), valores);
   if (achou) {
     lblInforma->clear();
     linhaEscolhivel_ = true;
@@ -328,6 +336,7 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
 
 void TfrmZRConsulta::ComecaProcura(const QString& texto) {
   if (OpcoesPesquisa.empty() || EditsPesquisa.empty()) return;
+  LinhaDeProcura();
   pnlProcura->show();
   // The panel takes its width now: the key edits are sized against it.
   if (layout()) layout()->activate();
@@ -383,6 +392,7 @@ void TfrmZRConsulta::EscondePainel() {
 }
 
 void TfrmZRConsulta::mnuProcurarClick() {
+  LinhaDeProcura();
   pnlProcura->show();
   pnlProcura->setFocus(Qt::OtherFocusReason);
 }
@@ -399,8 +409,7 @@ void TfrmZRConsulta::mnuSelecionaClick() {
 }
 
 void TfrmZRConsulta::LinhaDeProcura() {
-  if (!linhaEscolhivel_) return;
-  linhaEscolhivel_ = false;
+  if (pnlProcura->isVisible()) return;
   TDataSet* d = Dados();
   antesDaProcura_ = d->Active() && !d->IsEmpty() ? d->GetBookmark() : TBookmark();
 }

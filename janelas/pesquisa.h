@@ -119,8 +119,9 @@ class TfrmZRConsulta : public QDialog {
 
  private:
   void EscondePainel();
-  // Typing in the search moves the grid to the nearest key: that row is no choice until a
-  // search finds it or the user moves to it (arrows, a click, Down from the search).
+  // Typing in the search moves the grid to the nearest key: that row is no choice unless its
+  // key begins with what was typed, or the user moves to it (arrows, a click, Down from the
+  // search). The row before the search is kept as the panel opens.
   void LinhaDeProcura();
   // Esc on a search that found nothing: back to the row before it.
   void DesisteDaProcura();
