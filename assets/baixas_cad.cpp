@@ -189,6 +189,13 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
       });
   };
   medtDtBaixa->OnExit = [this] { ExecutaProtegido([this] { medtDtBaixaExit(); }); };
+  // The year comes filled in: entering the date selects nothing, so the day and month typed
+  // go in front of it instead of replacing the whole date.
+  medtDtBaixa->OnEnter = [this] {
+    if (medtDtBaixa->Text() != QStringLiteral("  /  /") + AnoAtual) return;
+    medtDtBaixa->deselect();
+    medtDtBaixa->setCursorPosition(0);
+  };
   connect(dbcboTpBaixa, &QComboBox::activated, this, [this] { ExecutaProtegido([this] { dbcboTpBaixaExit(); }); });
   connect(dbckbCalDepr, &QCheckBox::clicked, this, [this] { ExecutaProtegido([this] { dbckbCalDeprClick(); }); });
   connect(dbedtVr_QtdBaixa, &QDoubleSpinBox::editingFinished, this,

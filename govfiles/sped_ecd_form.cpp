@@ -72,7 +72,7 @@ TfrmArqDigSPED::TfrmArqDigSPED(QWidget* parent) : QDialog(parent) {
   paginas = new QStackedWidget(this);
   paginas->addWidget(CriaPaginaOpcoes());
   paginas->addWidget(CriaPaginaProgresso());
-  btnGerar = new QPushButton(QStringLiteral("Gerar"), this);
+  btnGerar = new QPushButton(QStringLiteral("&Gerar"), this);
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();

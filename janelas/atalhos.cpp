@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QStackedWidget>
@@ -96,6 +97,7 @@ class TAtalhos : public QObject {
         if (alvo == janela_) qApp->removeEventFilter(this);
         return false;
       case QEvent::Shortcut:
+        Rotulo(qobject_cast<QLabel*>(alvo), static_cast<QShortcutEvent*>(evento));
         return Aba(qobject_cast<QTabBar*>(alvo), static_cast<QShortcutEvent*>(evento));
       case QEvent::KeyPress:
         return Letra(alvo, static_cast<QKeyEvent*>(evento));
@@ -107,6 +109,16 @@ class TAtalhos : public QObject {
  private:
   bool DaJanela(const QWidget* w) const {
     return w && (w == janela_ || janela_->isAncestorOf(w)) && w->window() == janela_->window();
+  }
+
+  // A caption's letter for the field that has the focus already: Qt leaves it as it is, and
+  // what is typed next went after its text ("7", Alt+D, "99": "799"). Selected, it is
+  // replaced, as when the letter brings the focus there.
+  void Rotulo(QLabel* rotulo, QShortcutEvent* atalho) {
+    if (!rotulo || atalho->isAmbiguous() || !DaJanela(rotulo) || !rotulo->buddy()) return;
+    QWidget* campo = rotulo->buddy();
+    if (campo->focusProxy()) campo = campo->focusProxy();
+    if (auto* e = qobject_cast<QLineEdit*>(campo); e && e->hasFocus()) e->selectAll();
   }
 
   // A page's tab by its letter: the page, and the focus in its first field.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "platform/ui/dialog_gate.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitmaskedits.h"
+#include "uikit/mnemonicos.h"
 
 using namespace platform::ui;
 
@@ -175,6 +177,9 @@ void TfrmPadraoCad::showEvent(QShowEvent* event) {
     move(r.center() - rect().center());
   }
   ExecutaProtegido([this] { FormShow(); });
+  // The code label's letter is the base form's; a derived form's button or page may use it.
+  if (!letrasConferidas_) DesfazLetrasRepetidas(this);
+  letrasConferidas_ = true;
 }
 
 void TfrmPadraoCad::FormShow() {
@@ -283,10 +288,15 @@ bool TfrmPadraoCad::GravaRegistro(TDataSet& dados) {
 
 bool TfrmPadraoCad::FormCloseQuery() {
   if (EstadoAtual() != dsInsert) return true;
+  // Sim throws the typed record away: the default is Não, and the user goes on where he was.
+  QPointer<QWidget> foco = QApplication::focusWidget();
   if (MessageDlg(QStringLiteral("Deseja cancelar operação ?"), QStringLiteral("Confirmação !"),
-                 mtConfirmation, mbYesNo) == mrYes)
+                 mtConfirmation, mbYesNo, mbNo) == mrYes)
     return true;
-  FocaPrimeiroCampo();
+  if (foco && foco->window() == this && foco->isVisible() && foco->isEnabled())
+    foco->setFocus(Qt::OtherFocusReason);
+  else
+    FocaPrimeiroCampo();
   return false;
 }
 

@@ -112,4 +112,5 @@ class TfrmPadraoCad : public QDialog {
  private:
   bool FocoIndoParaBotao() const;
   void AtualizaModo();
+  bool letrasConferidas_ = false;
 };

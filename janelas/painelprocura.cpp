@@ -1,5 +1,6 @@
 #include "janelas/painelprocura.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,12 +191,20 @@ bool TPainelProcura::TeclaNaOpcao(QRadioButton* r, QKeyEvent* k) {
       alvo = std::max(i - 1, 0);
       break;
     default:
-      return false;
+      // A character typed on an option is the start of the search: the option is chosen and
+      // the character goes into the search box (it was lost on the radio button).
+      if (k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
+      alvo = i;
+      break;
   }
   // The option reached is chosen, as a click chooses it: the search box takes the focus.
   QRadioButton* escolhida = opcoes.at(alvo);
   escolhida->setFocus(Qt::TabFocusReason);
   escolhida->click();
+  if (alvo == i && !k->text().isEmpty() && k->text().at(0).isPrint() && medtProc->hasFocus()) {
+    QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+    QApplication::sendEvent(medtProc, &copia);
+  }
   return true;
 }
 

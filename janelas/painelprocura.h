@@ -47,8 +47,9 @@ class TPainelProcura : public QFrame {
   void medtProcChange();
   // Enter in the search edit: true when a row was found.
   bool medtProcEnter();
-  // Shows the panel with the focus in it (on the search edit once an option is chosen), or
-  // hides it and gives the focus back to the grid; the options stay as they were.
+  // Shows the panel with the focus in it (on the search edit once an option is chosen; a
+  // character typed on an option chooses it and starts the search), or hides it and gives the
+  // focus back to the grid; the options stay as they were.
   void Alterna(bool visivel, QWidget* grade);
 
  protected:

@@ -19,10 +19,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -127,8 +129,9 @@ TfrmPermissoes::TfrmPermissoes(QWidget* parent) : QDialog(parent) {
   CopiaMenuPrincipal();
   CarregaListas();
   tvPermissoes->installEventFilter(this);
-  connect(tvPermissoes, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* no) { AlternaMarca(no); });
+  // A click marks only on the mark itself: one anywhere on a node's text, to look at it or to
+  // give the tree the focus, must change no permission.
+  tvPermissoes->viewport()->installEventFilter(this);
   connect(pgcSujeitos, &QTabWidget::currentChanged, this, [this] {
     AtualizaTitulo();
     ExecutaProtegido([this] { mnuRestaurarClick(); });
@@ -216,16 +219,21 @@ void TfrmPermissoes::PintaNos() {
 
 void TfrmPermissoes::AlternaMarca(QTreeWidgetItem* no) {
   if (!no || CodigoAtual().isEmpty()) return;
+  // A menu is allowed exactly when something under it is: the node and all below it take the
+  // new mark (a denied menu had nothing allowed under it), and each menu above follows.
   const bool permitido = !Permitido(no);
-  marcas_[NomeDoNo(no)] = permitido;
-  if (!permitido)
-    for (QTreeWidgetItemIterator it(no); *it; ++it) {
-      // The iterator runs past the node's subtree: stop at the first node outside it.
-      const QTreeWidgetItem* p = *it;
-      while (p && p != no) p = p->parent();
-      if (!p) break;
-      marcas_[NomeDoNo(*it)] = false;
-    }
+  for (QTreeWidgetItemIterator it(no); *it; ++it) {
+    // The iterator runs past the node's subtree: stop at the first node outside it.
+    const QTreeWidgetItem* p = *it;
+    while (p && p != no) p = p->parent();
+    if (!p) break;
+    marcas_[NomeDoNo(*it)] = permitido;
+  }
+  for (QTreeWidgetItem* pai = no->parent(); pai; pai = pai->parent()) {
+    bool algum = false;
+    for (int i = 0; i < pai->childCount() && !algum; ++i) algum = Permitido(pai->child(i));
+    marcas_[NomeDoNo(pai)] = algum;
+  }
   PintaNos();
   mnuAplicar->setEnabled(true);
 }
@@ -339,7 +347,25 @@ void TfrmPermissoes::showEvent(QShowEvent* event) {
   AtualizaTitulo();
 }
 
+bool TfrmPermissoes::NaMarca(const QTreeWidgetItem* no, const QPoint& ponto) const {
+  // The mark is the node's image, drawn first in its cell.
+  const QRect r = tvPermissoes->visualItemRect(no);
+  const QSize icone = tvPermissoes->iconSize();
+  const int lado = icone.isValid()
+                       ? icone.width()
+                       : tvPermissoes->style()->pixelMetric(QStyle::PM_SmallIconSize);
+  const int margem = tvPermissoes->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+  return r.contains(ponto) && ponto.x() < r.left() + lado + 2 * margem;
+}
+
 bool TfrmPermissoes::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == tvPermissoes->viewport() && evento->type() == QEvent::MouseButtonRelease) {
+    const auto* m = static_cast<QMouseEvent*>(evento);
+    QTreeWidgetItem* no = tvPermissoes->itemAt(m->position().toPoint());
+    if (m->button() == Qt::LeftButton && no && NaMarca(no, m->position().toPoint()))
+      AlternaMarca(no);
+    return false;
+  }
   // Space and Enter mark the current node as a click does.
   if (objeto == tvPermissoes && evento->type() == QEvent::KeyPress) {
     const auto* tecla = static_cast<QKeyEvent*>(evento);

@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
+class QPoint;
 class QTreeWidgetItem;
 class TMenuTree;
 
@@ -46,6 +47,8 @@ class TfrmPermissoes : public QDialog {
   bool Permitido(const QTreeWidgetItem* no) const;
   // A click or the space bar: flips the mark; denying a node denies everything below it.
   void AlternaMarca(QTreeWidgetItem* no);
+  // The point (in the tree's viewport) lies on the node's mark.
+  bool NaMarca(const QTreeWidgetItem* no, const QPoint& ponto) const;
 
   void mnuAplicarClick();
   void mnuRestaurarClick();

@@ -15,6 +15,7 @@
 #include "core/funcoes.h"
 #include "core/layoutini.h"
 #include "core/zrtable.h"
+#include "janelas/atalhos.h"
 #include "janelas/mainwindow.h"
 #include "janelas/padroes.h"
 #include "platform/db/dataset.h"
@@ -111,6 +112,8 @@ TfrmZRConsulta::TfrmZRConsulta(QWidget* parent) : QDialog(parent) {
   l->addWidget(pnlProcura);
   l->addWidget(dbgrdConsulta, 1);
   resize(560, 380);
+  // An Alt+letter no caption has types nothing (it began a search for the letter).
+  LigaAtalhos(this);
 }
 
 TfrmZRConsulta::~TfrmZRConsulta() {
@@ -231,20 +234,36 @@ int TfrmZRConsulta::ChavesCompletas(const QStringList& valores) const {
   return int(valores.size());
 }
 
+namespace {
+
+bool LinhaComecaCom(TDataSet& d, const QStringList& campos, const QStringList& valores);
+
+// The fields a search compares: the index's keys (the option's fields only size the edits).
+QStringList CamposDaBusca(TDataSet* dados, const CampoPesq& o) {
+  if (auto* t = dynamic_cast<dbe::TTable*>(dados))
+    if (const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(',')).mid(1);
+        !chave.isEmpty())
+      return chave;
+  return o.Campos;
+}
+
+}  // namespace
+
 void TfrmZRConsulta::EditPesquisaChange(int k) {
   lblInforma->clear();
+  linhaEscolhivel_ = false;
   QStringList valores = ValoresPesquisa(k);
   // A date is searched once it is whole: "15/0" is no date, and the keys before it still move
   // the grid.
   valores = valores.mid(0, ChavesCompletas(valores));
   if (valores.isEmpty()) return;
-  if (auto* t = dynamic_cast<dbe::TTable*>(Dados())) {
-    LocalizaProximo(*t, valores);
-    return;
-  }
   const CampoPesq& o = OpcoesPesquisa[size_t(cboOpcoes->currentIndex())];
-  if (!valores.isEmpty() && !valores.first().isEmpty() && !o.Campos.isEmpty())
+  if (auto* t = dynamic_cast<dbe::TTable*>(Dados()))
+    LocalizaProximo(*t, valores);
+  else if (!valores.first().isEmpty() && !o.Campos.isEmpty())
     Dados()->Locate(o.Campos.first(), valores.first(), TLocateOptions(loPartialKey));
+  // The row typing reached is found when its key begins with what was typed.
+  linhaEscolhivel_ = LinhaComecaCom(*Dados(), CamposDaBusca(Dados(), o), valores);
 }
 
 namespace {
@@ -301,16 +320,10 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
   }
   // The first characters of a key find the row they begin (a name typed in part). The key
   // is the index's (the option's fields only size the edits).
-  if (!achou) {
-    QStringList campos = o.Campos;
-    if (auto* t = dynamic_cast<dbe::TTable*>(Dados()))
-      if (const QStringList chave = CamposDoIndice(*t).split(QLatin1Char(',')).mid(1);
-          !chave.isEmpty())
-        campos = chave;
-    achou = LinhaComecaCom(*Dados(), campos, valores);
-  }
+  if (!achou) achou = LinhaComecaCom(*Dados(), CamposDaBusca(Dados(), o), valores);
   if (achou) {
     lblInforma->clear();
+    linhaEscolhivel_ = true;
     EscondePainel();
     return true;
   }
@@ -323,6 +336,7 @@ bool TfrmZRConsulta::EditPesquisaEnter(int k) {
 
 void TfrmZRConsulta::ComecaProcura(const QString& texto) {
   if (OpcoesPesquisa.empty() || EditsPesquisa.empty()) return;
+  LinhaDeProcura();
   pnlProcura->show();
   // The panel takes its width now: the key edits are sized against it.
   if (layout()) layout()->activate();
@@ -378,17 +392,61 @@ void TfrmZRConsulta::EscondePainel() {
 }
 
 void TfrmZRConsulta::mnuProcurarClick() {
+  LinhaDeProcura();
   pnlProcura->show();
   pnlProcura->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmZRConsulta::mnuSelecionaClick() {
   if (!Dados()->Active() || Dados()->IsEmpty()) return;
+  if (!linhaEscolhivel_) {
+    // Typing stopped on this row, no search found it and the user did not move to it.
+    QApplication::beep();
+    return;
+  }
   Selecionado = true;
   accept();
 }
 
+void TfrmZRConsulta::LinhaDeProcura() {
+  if (pnlProcura->isVisible()) return;
+  TDataSet* d = Dados();
+  antesDaProcura_ = d->Active() && !d->IsEmpty() ? d->GetBookmark() : TBookmark();
+}
+
+void TfrmZRConsulta::DesisteDaProcura() {
+  if (linhaEscolhivel_) return;
+  // A search given up leaves the grid where it was before it: the row typing stopped on was
+  // never asked for, and Enter must not take it.
+  TDataSet* d = Dados();
+  if (!antesDaProcura_.isEmpty() && d->Active() && d->BookmarkValid(antesDaProcura_))
+    d->GotoBookmark(antesDaProcura_);
+  lblInforma->clear();
+}
+
 bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbgrdConsulta && event->type() == QEvent::MouseButtonPress) {
+    linhaEscolhivel_ = true;  // a row clicked is a row the user moved to
+    return false;
+  }
+  if (watched == dbgrdConsulta->viewport() && event->type() == QEvent::MouseButtonPress) {
+    linhaEscolhivel_ = true;
+    return false;
+  }
+  if (watched == dbgrdConsulta && event->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        linhaEscolhivel_ = true;
+        break;
+      default:
+        break;
+    }
+  }
   if (watched == dbgrdConsulta && event->type() == QEvent::KeyPress) {
     // A character typed on the grid is the start of a search, not lost.
     auto* k = static_cast<QKeyEvent*>(event);
@@ -427,10 +485,13 @@ bool TfrmZRConsulta::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || (watched != cboOpcoes && k == 0)) return false;
   auto* tecla = static_cast<QKeyEvent*>(event);
   if (tecla->key() == Qt::Key_Escape) {
+    DesisteDaProcura();
     EscondePainel();
     return true;
   }
   if (k > 0 && (tecla->key() == Qt::Key_Down || tecla->key() == Qt::Key_PageDown)) {
+    // The user goes to the row the typing reached, to choose it.
+    linhaEscolhivel_ = true;
     dbgrdConsulta->setFocus(Qt::OtherFocusReason);
     return true;
   }
@@ -577,6 +638,7 @@ bool AbrePesquisa(const QStringList& tabela, const QStringList& camposGrade,
   dlg.ComecaNaProcura = TPesquisaDigitada::Ativa();
   if (!dados) dlg.ChaveLarguras = tabela.value(0).left(4).toUpper();
   dlg.dbgrdConsulta->installEventFilter(&dlg);
+  dlg.dbgrdConsulta->viewport()->installEventFilter(&dlg);
   platform::ui::ExecDialog(dlg);
   dlg.GuardaLarguras();
   if (dlg.Selecionado) {

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/dbtypes.h"
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -117,6 +119,14 @@ class TfrmZRConsulta : public QDialog {
 
  private:
   void EscondePainel();
+  // Typing in the search moves the grid to the nearest key: that row is no choice unless its
+  // key begins with what was typed, or the user moves to it (arrows, a click, Down from the
+  // search). The row before the search is kept as the panel opens.
+  void LinhaDeProcura();
+  // Esc on a search that found nothing: back to the row before it.
+  void DesisteDaProcura();
+  bool linhaEscolhivel_ = true;
+  TBookmark antesDaProcura_;
   TDataSet* externo_ = nullptr;
   bool preparado_ = false;
 };

@@ -54,6 +54,9 @@ TfrmCentroCustoProcessa::TfrmCentroCustoProcessa(const QString& empresa, const Q
   pilha->addWidget(MontaAviso());
   pilha->addWidget(trabalho);
   pnlAviso->raise();
+  // While the notice is up nothing under it takes a key: its OK has Enter and Alt+O.
+  trabalho_ = trabalho;
+  trabalho->setEnabled(false);
   connect(bbtnOk, &QPushButton::clicked, this, &TfrmCentroCustoProcessa::bbtnOkClick);
   connect(bbtnSair, &QPushButton::clicked, this, &QDialog::close);
   connect(bbtnOkAviso, &QPushButton::clicked, this, &TfrmCentroCustoProcessa::bbtnOkAvisoClick);
@@ -63,6 +66,7 @@ TfrmCentroCustoProcessa::TfrmCentroCustoProcessa(const QString& empresa, const Q
   if (cbxAno->findText(ano) < 0) cbxAno->addItem(ano);
   cbxAno->setCurrentText(ano);
   setFixedSize(400, 190);
+  bbtnOkAviso->setFocus();
 }
 
 QWidget* TfrmCentroCustoProcessa::MontaAviso() {
@@ -126,6 +130,8 @@ QWidget* TfrmCentroCustoProcessa::MontaMeses() {
 
 void TfrmCentroCustoProcessa::bbtnOkAvisoClick() {
   pnlAviso->hide();
+  trabalho_->setEnabled(true);
+  bbtnOk->setDefault(true);
   mesIni->setFocus();
 }
 

@@ -42,5 +42,6 @@ class TfrmCentroCustoProcessa : public QDialog {
   bool Processa();
 
   QString empresa_;
+  QWidget* trabalho_ = nullptr;  // the months and buttons under the notice
   bool processando_ = false;
 };

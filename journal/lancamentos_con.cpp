@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QShowEvent>
@@ -363,8 +365,22 @@ bool TfrmLancamentosContabeisCon::eventFilter(QObject* watched, QEvent* event) {
   if (watched == cbxMes && event->type() == QEvent::FocusIn && soltaLista_ && isVisible() &&
       !reentrada() && livre()) {
     QTimer::singleShot(0, cbxMes, [this, livre] {
-      if (cbxMes->hasFocus() && cbxMes->isEnabled() && soltaLista_ && livre()) cbxMes->showPopup();
+      if (!cbxMes->hasFocus() || !cbxMes->isEnabled() || !soltaLista_ || !livre()) return;
+      cbxMes->showPopup();
+      // No month chosen yet: the first is lit, so Enter and the arrows start from a month.
+      if (cbxMes->currentIndex() < 0 && cbxMes->count() > 0)
+        cbxMes->view()->setCurrentIndex(cbxMes->model()->index(0, cbxMes->modelColumn()));
     });
   }
   return TfrmPadraoManut::eventFilter(watched, event);
+}
+
+void TfrmLancamentosContabeisCon::RetomaTeclado() {
+  if (!isVisible()) return;
+  if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (QMdiArea* area = moldura->mdiArea()) area->setActiveSubWindow(moldura);
+  activateWindow();
+  QWidget* alvo = Mes() && kitdbgrdConsulta->isEnabled() ? static_cast<QWidget*>(kitdbgrdConsulta)
+                                                         : static_cast<QWidget*>(cbxMes);
+  alvo->setFocus(Qt::OtherFocusReason);
 }

@@ -106,6 +106,9 @@ class TfrmLancamentosContabeisCon : public TfrmPadraoManut {
   void TituloClick(int coluna);
   // Re-reads the grid after another window changed the month.
   void AtualizaGrade();
+  // A window of its own (the search) has closed: the browse's frame is the active one and the
+  // grid has the keys, or the month list while no month is open.
+  void RetomaTeclado();
 
  protected:
   // Shows the entry form (tag 0 new, 1 change the entry lanc) modally; then the grid is

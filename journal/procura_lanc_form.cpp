@@ -13,12 +13,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"
 #include "core/zrtable.h"
+#include "janelas/atalhos.h"
 #include "janelas/pesquisa.h"
 #include "journal/documentos.h"
 #include "journal/documentos_con.h"
@@ -147,6 +149,7 @@ TfrmLancamentosContabeisLoc::TfrmLancamentosContabeisLoc(TfrmLancamentosContabei
                         kitcmbLPadFim, kitcmbHistIni, kitcmbHistFim})
     c->installEventFilter(teclas);
   edtCompl->installEventFilter(teclas);
+  LigaAtalhos(this);
 }
 
 TfrmLancamentosContabeisLoc::~TfrmLancamentosContabeisLoc() = default;
@@ -408,6 +411,9 @@ void TfrmLancamentosContabeisLoc::closeEvent(QCloseEvent* event) {
     }
   });
   QWidget::closeEvent(event);
+  // The browse takes the keys back once this window has gone (P, Esc and Ctrl+F4 are its).
+  if (event->isAccepted() && browse_)
+    QTimer::singleShot(0, browse_, [b = browse_] { b->RetomaTeclado(); });
 }
 
 void TfrmLancamentosContabeisLoc::PesquisaCampo(TComboEdit* campo) {

@@ -1,5 +1,6 @@
 #include "lalur/percentuais.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,6 +90,12 @@ TfrmPercLalur::TfrmPercLalur(QWidget* parent) : QDialog(parent) {
   v->addWidget(stsbarlalur);
   connect(bbtnOk, &QPushButton::clicked, this, [this] { bbtnOkClick(); });
   connect(bbtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+  // Esc is Cancela's from any field, also from the date and number edits that use Esc.
+  auto* cancela = new QAction(this);
+  cancela->setShortcut(Qt::Key_Escape);
+  cancela->setShortcutContext(Qt::WindowShortcut);
+  addAction(cancela);
+  connect(cancela, &QAction::triggered, this, [this] { reject(); });
 }
 
 TDataSet* TfrmPercLalur::Dados() const {
@@ -141,7 +148,7 @@ bool TfrmPercLalur::FormCloseQuery() {
   TDataSet* d = Dados();
   if (!d || d->State() != dsInsert) return true;
   if (MessageDlg(QStringLiteral("Deseja cancelar operação ?"), QStringLiteral("Confirmação !"),
-                 mtConfirmation, mbYesNo) == mrYes)
+                 mtConfirmation, mbYesNo, mbNo) == mrYes)
     return true;
   if (campoInicial_) campoInicial_->setFocus(Qt::OtherFocusReason);
   return false;

@@ -1,6 +1,7 @@
 // TfrmEmpresaConfiguracoes: building the pages.
 #include "registers/configuracao_form.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,16 @@ TfrmEmpresaConfiguracoes::TfrmEmpresaConfiguracoes(QWidget* parent)
   connect(bbtnOk, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
   connect(bbtnCancela, &QPushButton::clicked, this, [this] { close(); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { AtualizaMascaraChaves(); });
+  // Ctrl+Tab is the pages' here, not the main window's next child window.
+  for (const auto& [tecla, passo] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1}}) {
+    auto* a = new QAction(this);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, passo] { MudaPagina(passo); });
+  }
   ExecutaProtegido([this] { Carrega(); });
   LigaAtalhos(this);
   resize(700, 470);
@@ -275,4 +286,13 @@ bool TfrmEmpresaConfiguracoes::eventFilter(QObject* watched, QEvent* event) {
     if (e) return FieldNavigationHook::NavigateKey(e, static_cast<QKeyEvent*>(event));
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TfrmEmpresaConfiguracoes::MudaPagina(int passo) {
+  const int n = PageControl->count();
+  if (n == 0) return;
+  PageControl->setCurrentIndex((PageControl->currentIndex() + passo + n) % n);
+  // The page's first field takes the keys, as with its letter.
+  if (QWidget* campo = PrimeiroCampo(PageControl->currentWidget()))
+    campo->setFocus(Qt::TabFocusReason);
 }

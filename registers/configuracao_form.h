@@ -65,6 +65,8 @@ class TfrmEmpresaConfiguracoes : public QWidget {
   // Stores everything ("&Aplicar"); false when a check refused it or the import failed.
   bool Armazena();
   void bbtnOkClick();
+  // Ctrl+Tab and Ctrl+Shift+Tab: the next and the previous page, round.
+  void MudaPagina(int passo);
   void AplicaPlanoPadrao();
   void rbtnPersonalizadoClick();
   void cboGrausChange();
@@ -79,6 +81,8 @@ class TfrmEmpresaConfiguracoes : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Stores c; a refusal is shown on its page and gives false.
+  bool Grava(const TConfigPlano& c);
   QWidget* CriaPaginaConfiguracao();
   QWidget* CriaPaginaGrupos();
   QWidget* CriaPaginaChaves();

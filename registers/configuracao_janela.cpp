@@ -247,8 +247,7 @@ void TfrmEmpresaConfiguracoes::PesquisaConta(TComboEdit* edit) {
   PesquisaPlanoContas({edit}, {QStringLiteral("CODIGO")}, empresa_, ano_, QString(), false);
 }
 
-bool TfrmEmpresaConfiguracoes::Armazena() {
-  const TConfigPlano c = ConfigDaJanela();
+bool TfrmEmpresaConfiguracoes::Grava(const TConfigPlano& c) {
   int pagina = 0;
   const QString erro = GravaConfiguracao(c, empresa_, ano_, &pagina);
   if (!erro.isEmpty()) {
@@ -257,7 +256,26 @@ bool TfrmEmpresaConfiguracoes::Armazena() {
     return false;
   }
   gravada_ = c;
-  if (rbtnImportar->isChecked() && !travada_ && !ImportaPlano()) return false;
+  return true;
+}
+
+bool TfrmEmpresaConfiguracoes::Armazena() {
+  const TConfigPlano c = ConfigDaJanela();
+  const bool copia = rbtnImportar->isChecked() && !travada_;
+  // A new company's key accounts are accounts of the chart it is about to copy: they are
+  // checked once the copy is made, not refused before it.
+  TConfigPlano semChaves = c;
+  bool depois = false;
+  if (copia && !PlanoTemContas(empresa_, ano_))
+    for (QString* conta : {&semChaves.CtLucroVenda, &semChaves.CtPrejuizoVenda,
+                           &semChaves.CtCapital, &semChaves.CtResultados,
+                           &semChaves.CtPrejuizosAcum, &semChaves.CtLucrosAcum}) {
+      depois = depois || !conta->isEmpty();
+      conta->clear();
+    }
+  if (!Grava(semChaves)) return false;
+  if (copia && !ImportaPlano()) return false;
+  if (depois && !Grava(c)) return false;
   bbtnAplicar->setEnabled(false);
   return true;
 }

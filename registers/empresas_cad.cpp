@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -663,12 +664,16 @@ void TfrmEmpresasCad::reject() {
     TfrmPadraoCad::reject();
     return;
   }
+  QPointer<QWidget> foco = QApplication::focusWidget();
   if (MessageDlg(QStringLiteral("Deseja cancelar operação ?"), QStringLiteral("Confirmação !"),
-                 mtConfirmation, mbYesNo) == mrYes) {
+                 mtConfirmation, mbYesNo, mbNo) == mrYes) {
     QDialog::reject();
     return;
   }
-  dbedtNome->setFocus();
+  if (foco && foco->window() == this && foco->isVisible() && foco->isEnabled())
+    foco->setFocus(Qt::OtherFocusReason);
+  else
+    dbedtNome->setFocus();
 }
 
 // ---- OK --------------------------------------------------------------------------------------

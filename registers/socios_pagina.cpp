@@ -28,7 +28,8 @@ TPaginaSocios::TPaginaSocios(QWidget* parent) : QWidget(parent) {
                         this);
   lblAviso->setObjectName(QStringLiteral("lblAviso"));
   lblAviso->setWordWrap(true);
-  bbtnInserir = new QPushButton(QStringLiteral("&Inserir"), this);
+  // I is the "Cadastra&is" page's, on show beside this one.
+  bbtnInserir = new QPushButton(QStringLiteral("Ins&erir"), this);
   bbtnAlterar = new QPushButton(QStringLiteral("&Alterar"), this);
   bbtnExcluir = new QPushButton(QStringLiteral("E&xcluir"), this);
   auto* menu = new QMenu(this);

@@ -7,11 +7,13 @@
 # document of several lines with one side blank, and a line with an account the chart does
 # not have, whose keys typed on must make no account and post nothing. Then the faults of a
 # typist's habits: a name typed into the account search (F2) that finds nothing, Enter, Enter
-# (nothing may be taken), a line typed leaving every field by its Alt+letter, keys typed on while
+# (nothing may be taken), then Esc and Enter (no row may be taken either), a line typed leaving every field by its Alt+letter, keys typed on while
 # a question opens (the document's, an unknown history's: they answer nothing, the question says
 # so, and Alt+letter answers it), Esc on a typed line (No is the default: the line stays), the
-# company changed by Alt+letters (its name must stay) and the closing wizard cancelled after
-# Iniciar (nothing of the closing may stay behind without a word). The documents posted (CGLA
+# company changed by Alt+letters (its name must stay; Alt+C asks with Não the default) and the closing wizard cancelled after
+# Iniciar (nothing of the closing may stay behind without a word). Along the way: the key
+# accounts of the new company typed before its chart exists, Ctrl+Tab in its configuration,
+# the browse's search by P with Alt+D, and the browse answering P and Esc after it. The documents posted (CGLA
 # of the month, read back with Python's dbfread) are then compared with the documents typed.
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
@@ -133,9 +135,26 @@ done
 # Configurações is a child window of the main one, on top with the keys.
 sleep 2
 shot configuracoes
+# Ctrl+Tab walks its pages (it switched child windows), and back; then the Capital key account
+# typed before the chart exists: OK copies the chart and takes it (it was refused until cleared).
+key ctrl+Tab; key ctrl+Tab
+sleep 0.5
+shot configuracoes-ctrl-tab
+key ctrl+shift+Tab; key ctrl+shift+Tab
+key alt+h; key Tab; key Tab
+type_ "2310100001"
+sleep 0.5
+shot configuracoes-chaves
 key alt+o
 sleep 3
 shot configuracoes-ok
+# The refusal ("Atenção!") would come before the copy's question ("Atenção !").
+if [[ $(active) == "Atenção!"* ]]; then
+  falha "the key accounts of a new company were refused before its chart was copied"
+  key Return; sleep 1
+  key alt+h; key Tab; key Tab; key ctrl+a; key BackSpace
+  key alt+o; sleep 3
+fi
 # "Cópia do plano foi efetuado com sucesso !"
 key Return
 sleep 1
@@ -243,6 +262,13 @@ for d in "${documents[@]}"; do
       sleep 1
       [[ $(active) == Pesquisa* ]] || falha "doc $doc: Enter, Enter on a search that found nothing closed it"
       shot "doc-$doc-pesquisa"
+      # Esc gives the search up; Enter on the grid then takes no row (it took the row the
+      # typing stopped on), and Esc closes the look-up choosing nothing.
+      key Escape; sleep 0.5
+      key Return; sleep 1
+      [[ $(active) == Pesquisa* ]] ||
+        falha "doc $doc: Esc, Enter after a search that found nothing took a row"
+      shot "doc-$doc-pesquisa-desistida"
       key Escape; sleep 0.5
       [[ $(active) == Pesquisa* ]] && { key Escape; sleep 0.5; }
       pause; type_ "$deb"
@@ -355,6 +381,32 @@ shot terminar
 key alt+s
 sleep 2
 shot fim
+# The search of the browse (P): Alt+D on the document typed retypes it; closed, the browse has
+# the keys again (P did nothing, Esc did not close it).
+key p
+if wait_active "Consulta*"; then
+  type_ "7"; key alt+d; type_ "99"
+  sleep 0.5
+  shot consulta-documento
+  key Escape
+  sleep 1
+  [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+  key p
+  wait_active "Consulta*" || falha "P after the search closed did not open it again"
+  key Escape
+  sleep 1
+  [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+else
+  falha "P opened no search in the browse"
+fi
+# Whatever the keys left open (a menu, the search) is closed before going on.
+for _ in 1 2 3; do
+  w=$(xdotool search --onlyvisible --name "Consulta de Lan" 2>/dev/null | head -1) || true
+  [[ -n $w ]] || break
+  xdotool windowactivate --sync "$w" 2>/dev/null || true
+  key Escape; sleep 1
+  [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+done
 # The browse of the month: Esc closes it.
 key Escape
 sleep 1
@@ -369,6 +421,18 @@ shot empresa-alterar
 key alt+m; type_ "900"
 sleep 0.5
 shot empresa-alt-m
+# Alt+C is Cancela's alone; its question defaults to Não: Enter keeps the company typed.
+key alt+c
+sleep 1
+if [[ $(active) == Confirma* ]]; then
+  shot empresa-alt-c
+  key Return
+  sleep 1
+  [[ $(active) == Confirma* || $(active) == *ORBALISTRA* ]] &&
+    falha "Alt+C, Enter threw the company form away (active: $(active))"
+else
+  falha "Alt+C on the company asked nothing (active: $(active))"
+fi
 key alt+o
 sleep 2
 for _ in 1 2 3; do

@@ -8,12 +8,32 @@
 #include <QList>
 #include <QKeySequence>
 #include <QString>
+#include <QWidget>
 
 class QWidget;
 
 // The mnemonics of raiz and of every control inside it that Qt would activate now: visible,
 // enabled, in raiz's own top-level window (a dialog parented inside raiz is another window).
 QList<QKeySequence> MnemonicosAtivos(const QWidget* raiz);
+
+// A letter more than one control of a window answers, with those controls (a tab bar once per
+// tab): Qt hands such a key to one of them by turns, so Alt+C may press "&Cancela" when the
+// user meant the field labelled "&Código".
+struct TLetraRepetida {
+  QKeySequence tecla;
+  QList<const QWidget*> donos;
+};
+
+// The repeated letters of raiz's window: among every enabled control inside raiz, shown or
+// not, that can be on the screen at the same time as another (two pages of one tab or stack
+// never are).
+// A window whose letters each name one thing gives an empty list.
+QList<TLetraRepetida> LetrasRepetidas(const QWidget* raiz);
+
+// Gives every label of raiz whose letter another control also answers the first letter of its
+// text no other control uses, or none: buttons, tabs and group boxes keep theirs, and of two
+// labels the first keeps it.
+void DesfazLetrasRepetidas(QWidget* raiz);
 
 // texto without the "&" that marks its mnemonic; a doubled "&&" stays as it is.
 QString SemMnemonico(const QString& texto);

@@ -118,6 +118,30 @@ MessageRequest DlgRequest(const QString& text, const QString& caption, MsgDlgTyp
   return r;
 }
 
+// The captions as the box shows them: a button without an underlined letter gets the first
+// letter of its caption no other button underlines, so "Alt and the underlined letter"
+// answers every box. The request keeps the captions the caller gave.
+QStringList ComLetras(const QList<MsgButton>& buttons) {
+  QString usadas;
+  for (const MsgButton& b : buttons) {
+    const qsizetype i = b.caption.indexOf(u'&');
+    if (i >= 0 && i + 1 < b.caption.size()) usadas += b.caption.at(i + 1).toUpper();
+  }
+  QStringList out;
+  for (const MsgButton& b : buttons) {
+    QString c = b.caption;
+    if (!c.contains(u'&'))
+      for (qsizetype i = 0; i < c.size(); ++i)
+        if (c.at(i).isLetterOrNumber() && !usadas.contains(c.at(i).toUpper())) {
+          usadas += c.at(i).toUpper();
+          c.insert(i, u'&');
+          break;
+        }
+    out << c;
+  }
+  return out;
+}
+
 QString DisplayText(const QString& text) {
   QString out = text;
   out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -150,8 +174,10 @@ class Box : public QMessageBox {
         setIcon(QMessageBox::Question);
         break;
     }
-    for (const MsgButton& b : r.buttons) {
-      QPushButton* button = addButton(b.caption, QMessageBox::ActionRole);
+    const QStringList legendas = ComLetras(r.buttons);
+    for (qsizetype i = 0; i < r.buttons.size(); ++i) {
+      const MsgButton& b = r.buttons[i];
+      QPushButton* button = addButton(legendas[i], QMessageBox::ActionRole);
       results_[button] = b.result;
       if (b.result == r.defaultResult) setDefaultButton(button);
       if (b.result == r.escapeResult) setEscapeButton(button);
@@ -178,6 +204,7 @@ class Box : public QMessageBox {
                        !e->text().isEmpty() && e->text().at(0).isLetterOrNumber();
     if (letra && request_.defaultResult == mrNo) {
       KeysIgnored();
+      quietSince_.start();
       return;
     }
     // The letter of a button's mnemonic answers at once, not a tenth of a second later as
@@ -232,22 +259,30 @@ class Box : public QMessageBox {
     if (!w || w->window() != this) return QMessageBox::eventFilter(watched, event);
     if (waiting_) {
       // Typed before the user could read the box: dropped, and the wait starts again.
-      if (type == QEvent::KeyPress) KeysIgnored();
+      if (type == QEvent::KeyPress) {
+        KeysIgnored();
+        quietSince_.start();
+      }
       quiet_.start(QuietKeyboardMs);
       event->accept();
       return true;
     }
     // Keys typed on after those: the user, still typing for the form, has not read the box.
     // Only a deliberate answer counts (Alt and a button's letter, Esc, Tab to move, a click);
-    // the Enter or Space that ends the text typed on, or a letter of it, answers nothing.
-    if (ignored_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-                     type == QEvent::ShortcutOverride)) {
+    // the Enter or Space that ends the text typed on, or a letter of it, answers nothing. A
+    // box with one button decides nothing: once the keyboard has been quiet, Enter closes it.
+    const bool soAviso = buttons().size() == 1 && quietSince_.isValid() &&
+                         quietSince_.elapsed() >= QuietKeyboardMs;
+    if (ignored_ && !soAviso &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+         type == QEvent::ShortcutOverride)) {
       const auto* k = static_cast<QKeyEvent*>(event);
       const bool alt = k->modifiers() & Qt::AltModifier;
       const bool livre = k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab ||
                          k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Left ||
                          k->key() == Qt::Key_Right || alt || k->key() == Qt::Key_Alt;
       if (!livre) {
+        if (type == QEvent::KeyPress) quietSince_.start();
         event->accept();
         return true;
       }
@@ -283,6 +318,7 @@ class Box : public QMessageBox {
 
   const MessageRequest& request_;
   std::map<QAbstractButton*, int> results_;
+  QElapsedTimer quietSince_;  // since the last key the box did not take
   bool escaped_ = false;
   bool waiting_ = false, ignored_ = false, filtering_ = false;
   QTimer quiet_;

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 
+#include "core/empresaativa.h"
 #include "assets/baixas_cad.h"
 #include "assets/baixas_con.h"
 #include "assets/baixas_f2.h"
@@ -552,7 +553,8 @@ TEST_F(FormsBaixas, ALookUpDoBemMostraOsTitulosDasColunas) {
 }
 
 // The acquisition date typed and left with Tab or Enter finds the asset and enables the
-// write-off date: the focus goes there, so the date typed next is the write-off's.
+// write-off date: the focus goes there, so the date typed next is the write-off's, its day and
+// month before the year filled in.
 TEST_F(FormsBaixas, LeavingTheAcquisitionReachesTheWriteOffDate) {
   for (const Qt::Key saida : {Qt::Key_Tab, Qt::Key_Return}) {
     SCOPED_TRACE(int(saida));
@@ -570,6 +572,9 @@ TEST_F(FormsBaixas, LeavingTheAcquisitionReachesTheWriteOffDate) {
       QTest::keyClick(QApplication::focusWidget(), saida);
       EXPECT_TRUE(c.medtDtBaixa->isEnabled());
       EXPECT_EQ(QApplication::focusWidget(), c.medtDtBaixa);
+      // The year comes filled in: the day and month typed keep it.
+      QTest::keyClicks(QApplication::focusWidget(), "1504");
+      EXPECT_EQ(c.medtDtBaixa->Text(), "15/04/" + AnoAtual);
       return int(QDialog::Rejected);
     });
     f.mnuIncluir->trigger();

@@ -2,10 +2,9 @@
 // same letter leave one of them out of reach (Qt walks between them, or presses neither), and
 // a caption whose "&" reaches nothing shows the "&" itself.
 //
-// Counted: labels with a buddy, check boxes, radio buttons, group boxes and the tabs of every
-// tab bar, each shown and enabled. Push buttons are left out: an Alt+letter a button shares
-// presses the button (platform/ui/field_navigation.h). Every page of every tab widget is
-// walked in turn.
+// Counted: labels with a buddy, buttons, group boxes and the tabs of every tab bar, each shown
+// and enabled: a label's letter a button shares presses the button, and the field the label
+// names is out of reach. Every page of every tab widget is walked in turn.
 #pragma once
 
 #include <QAbstractButton>
@@ -48,7 +47,6 @@ inline QStringList ConflitosAgora(QWidget* janela) {
     if (const QChar c = Letra(texto); !c.isNull()) letras[c] << texto;
   };
   for (QWidget* w : janela->findChildren<QWidget*>()) {
-    if (qobject_cast<QPushButton*>(w)) continue;
     if (auto* b = qobject_cast<QAbstractButton*>(w))
       conta(b, b->text());
     else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())

@@ -25,6 +25,7 @@
 #include "govfiles/sped_plano.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/atalhos.h"
 #include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
@@ -702,4 +703,20 @@ TEST_F(TSpedEcdDialogo, EnterWalksEveryOptionToGerar) {
   for (const QString& c : caminho) radios += c.contains("QRadioButton");
   EXPECT_EQ(radios, 2) << caminho.join(", ").toStdString();
   platform::ui::FieldNavigationHook::Uninstall();
+}
+
+// Alt+G presses "Gerar", and every letter of the window names one thing.
+TEST_F(TSpedEcdDialogo, AltGPressesGerar) {
+  TfrmArqDigSPED f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QApplication::processEvents();
+  EXPECT_EQ(atalhos::Conflitos(&f), QStringList());
+  bool pressionado = false;
+  QObject::connect(f.btnGerar, &QPushButton::pressed, [&] { pressionado = true; });
+  // Pressed, not run: what it generates is tested above.
+  QObject::disconnect(f.btnGerar, &QPushButton::clicked, nullptr, nullptr);
+  f.cmbMesInicial->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+  EXPECT_TRUE(pressionado);
 }

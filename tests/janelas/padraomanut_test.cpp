@@ -286,6 +286,21 @@ TEST_F(PadraoManutTest, KeysTypedIntoTheSearchOptionsNeverEditTheCurrentRecord) 
   FieldNavigationHook::Uninstall();
 }
 
+// P and a code typed at once: the first characters are the search's, not lost on the option
+// the focus stands on.
+TEST_F(PadraoManutTest, ACodeTypedRightAfterPIsSearched) {
+  TfrmTesteCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(PadraomanutFalha);
+  QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);
+  // Each key to whatever has the focus as it comes, as the keyboard sends them.
+  for (const char* c = "12"; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(w.tab->IndexName(), "CGTSA");
+  EXPECT_EQ(w.lblInforma->text(), "- Encontrado.");
+  EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString(), "000012");
+}
+
 // A window the dialog opens as it closes (the company's configuration after a new company)
 // comes after the browse took the focus back: it has the keys, not the browse behind it.
 TEST_F(PadraoManutTest, AWindowOpenedAsTheDialogClosesKeepsTheKeys) {

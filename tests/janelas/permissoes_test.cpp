@@ -130,19 +130,30 @@ TEST_F(PermissoesTest, TreeNodesStandForTheirItemsByComponentName) {
   EXPECT_FALSE(w.Permitido(centros));
   EXPECT_FALSE(w.mnuAplicar->isEnabled());
 
-  w.AlternaMarca(relatorio);  // allowed: the other "Centros de Custos" stays denied
+  w.AlternaMarca(relatorio);  // allowed, with its menu: the other "Centros de Custos" stays denied
   EXPECT_TRUE(w.Permitido(relatorio));
+  EXPECT_TRUE(w.Permitido(relatorio->parent()));
   EXPECT_FALSE(w.Permitido(centros));
   w.AlternaMarca(geral->child(0));
   EXPECT_TRUE(w.Permitido(geral->child(0)));
   w.AlternaMarca(geral);  // denied with everything below it
   EXPECT_FALSE(w.Permitido(geral->child(0)));
-  w.AlternaMarca(geral);  // allowed again alone
+  w.AlternaMarca(geral);  // allowed again with everything below it
   EXPECT_TRUE(w.Permitido(geral));
-  EXPECT_FALSE(w.Permitido(geral->child(0)));
+  EXPECT_TRUE(w.Permitido(geral->child(0)));
   EXPECT_TRUE(w.mnuAplicar->isEnabled());
   w.mnuAplicarClick();
-  EXPECT_EQ(Linhas("CTUA", "001"), QStringList({"mnuCC", "mnuGeral"}));
+  const QStringList linhas = Linhas("CTUA", "001");
+  for (const char* nome : {"mnuCC", "mnuRelatorios", "mnuGeral"})
+    EXPECT_TRUE(linhas.contains(nome)) << nome;
+  // Everything under "Geral" has its row (the iterator runs on past its subtree).
+  for (QTreeWidgetItemIterator it(geral); *it; ++it) {
+    const QTreeWidgetItem* p = *it;
+    while (p && p != geral) p = p->parent();
+    if (!p) break;
+    const QString nome = TfrmPermissoes::NomeDoNo(*it);
+    EXPECT_TRUE(linhas.contains(nome)) << nome.toStdString();
+  }
   EXPECT_FALSE(w.mnuAplicar->isEnabled());
 }
 
@@ -167,9 +178,9 @@ TEST_F(PermissoesTest, RestoringFromAProfileIsRefusedWithoutOne) {
 
 }  // namespace
 
-// The tree by the keys: Space and Enter mark the current node as a click does, and Enter
-// never closes the window; a single click marks. Alt+P shows the profiles with the focus in
-// their list.
+// The tree by the keys: Space and Enter mark the current node, and Enter never closes the
+// window; a click marks only on the mark itself, never on the node's text. Alt+P shows the
+// profiles with the focus in their list.
 TEST_F(PermissoesTest, TheTreeIsMarkedByKeysAndOneClick) {
   TfrmPermissoes w;
   ScopedResponder answers([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
@@ -186,10 +197,46 @@ TEST_F(PermissoesTest, TheTreeIsMarkedByKeysAndOneClick) {
   EXPECT_TRUE(w.isVisible());
   const QRect r = w.tvPermissoes->visualItemRect(geral);
   QTest::mouseClick(w.tvPermissoes->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_TRUE(w.Permitido(geral));  // on the text: looked at, not changed
+  QTest::mouseClick(w.tvPermissoes->viewport(), Qt::LeftButton, {},
+                    QPoint(r.left() + 4, r.center().y()));
   EXPECT_FALSE(w.Permitido(geral));
   EXPECT_TRUE(w.mnuAplicar->isEnabled());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
   EXPECT_EQ(w.pgcSujeitos->currentWidget(), w.grdPerfis);
   EXPECT_EQ(QApplication::focusWidget(), w.grdPerfis);
   EXPECT_TRUE(w.windowTitle().endsWith("o perfil \"LANCADORES\""));
+}
+
+// A menu says no more than its items: denying every item under it denies it, allowing one
+// allows it again, and allowing a denied menu allows what is under it (a click then Space on
+// a menu left it allowed over items all denied).
+TEST_F(PermissoesTest, AMenuFollowsTheItemsUnderIt) {
+  TfrmPermissoes w;
+  ScopedResponder answers([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  MostraAtivo(w);
+  QTreeWidgetItem* geral = w.tvPermissoes->topLevelItem(0);
+  ASSERT_TRUE(geral && geral->childCount() > 1);
+  w.tvPermissoes->setFocus(Qt::TabFocusReason);
+  auto marca = [&](QTreeWidgetItem* no) {
+    w.tvPermissoes->setCurrentItem(no);
+    QTest::keyClick(w.tvPermissoes, Qt::Key_Space);
+  };
+  auto algumFilho = [&] {
+    for (int i = 0; i < geral->childCount(); ++i)
+      if (w.Permitido(geral->child(i))) return true;
+    return false;
+  };
+  marca(geral);  // denied, with everything under it
+  EXPECT_FALSE(w.Permitido(geral));
+  EXPECT_FALSE(algumFilho());
+  marca(geral);  // allowed again: so is what is under it
+  EXPECT_TRUE(w.Permitido(geral));
+  EXPECT_TRUE(algumFilho());
+  for (int i = 0; i < geral->childCount(); ++i)
+    if (w.Permitido(geral->child(i))) marca(geral->child(i));
+  EXPECT_FALSE(algumFilho());
+  EXPECT_FALSE(w.Permitido(geral));
+  marca(geral->child(0));
+  EXPECT_TRUE(w.Permitido(geral));
 }

@@ -498,4 +498,66 @@ TEST_F(PesquisaTecladoTest, ASearchThatFindsNothingTakesNothing) {
   }
 }
 
+// A search that found nothing, given up with Esc, leaves no row to take: the grid goes back to
+// where it stood before the typing and Enter there chooses nothing; Esc then closes the look-up
+// choosing nothing. The row the user moves to after that is a choice again.
+TEST_F(PesquisaTecladoTest, ASearchGivenUpWithEscLeavesNoRowToTake) {
+  const struct {
+    const char* como;
+    std::vector<Qt::Key> depois;  // after Esc on the search that found nothing
+    const char* escolhido;
+  } casos[] = {
+      {"Enter, then Esc", {Qt::Key_Return, Qt::Key_Escape}, ""},
+      {"Down, then Enter", {Qt::Key_Down, Qt::Key_Return}, "005"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    QLineEdit codigo;
+    ScopedResponder answers(PesquisaFalha);
+    answers.ExpectDialog([&](QDialog& base) {
+      auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+      MostraAtivo(dlg);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+      EXPECT_EQ(QApplication::focusWidget(), dlg.cboOpcoes);
+      QTest::keyClick(dlg.cboOpcoes, Qt::Key_Down);
+      QTest::keyClick(dlg.cboOpcoes, Qt::Key_Down);
+      QTest::keyClick(dlg.cboOpcoes, Qt::Key_Tab);
+      QTest::keyClicks(QApplication::focusWidget(), "USUARIO ZZZ");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      EXPECT_EQ(dlg.lblInforma->text(), "- Não encontrado.");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(QApplication::focusWidget(), dlg.dbgrdConsulta);
+      EXPECT_EQ(dlg.Dados()->FieldByName("CODIGO")->AsString(), "003");
+      for (Qt::Key k : c.depois)
+        if (dlg.isVisible()) QTest::keyClick(QApplication::focusWidget(), k);
+      EXPECT_FALSE(dlg.isVisible());
+      return dlg.result();
+    });
+    PesquisaUsuarios({&codigo}, {"CODIGO"});
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_EQ(codigo.text(), c.escolhido);
+  }
+}
+
+// An Alt+letter no caption of the look-up has types nothing: no search starts for the letter,
+// and the row the user then moves to is the one taken.
+TEST_F(PesquisaTecladoTest, AnAltLetterOfNoCaptionTypesNothing) {
+  QLineEdit codigo;
+  ScopedResponder answers(PesquisaFalha);
+  answers.ExpectDialog([&](QDialog& base) {
+    auto& dlg = dynamic_cast<TfrmZRConsulta&>(base);
+    MostraAtivo(dlg);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_FALSE(dlg.pnlProcura->isVisible());
+    for (QLineEdit* e : dlg.EditsPesquisa) EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), dlg.dbgrdConsulta);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return dlg.result();
+  });
+  PesquisaUsuarios({&codigo}, {"CODIGO"});
+  EXPECT_EQ(codigo.text(), "005");
+}
+
 }  // namespace

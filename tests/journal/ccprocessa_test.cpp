@@ -2,6 +2,7 @@
 // the entry form writes it; a split file in use elsewhere is left untouched.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "tests/common/captura.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/journal/meses_ligados.h"
+#include "uikit/mnemonicos.h"
 #include "uikit/modalminimiser.h"
 
 using namespace livro;
@@ -185,4 +187,21 @@ TEST_F(CentroCustoProcessa, OkByItsLetterTakesTheTypedMonthAsLeavingWould) {
   EXPECT_EQ(dlg.mesFim->value(), 4);
   EXPECT_EQ(dlg.lblDesc->text(), "Mês de Abril concluído com sucesso !");
   EXPECT_EQ(LeRateio(3).size(), 4u);
+}
+
+// The notice over the months is answered from the keyboard: Enter (or Alt+O) takes it away and
+// nothing under it answers a key meanwhile, so Alt+O never runs the processing unseen.
+TEST_F(CentroCustoProcessa, TheNoticeTakesEnterAndHidesNothingThatAnswersItsLetter) {
+  for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+    TfrmCentroCustoProcessa dlg(kEmpresa, "EMPRESA TESTE LTDA", kAno);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    EXPECT_TRUE(LetrasRepetidas(&dlg).isEmpty());
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClick(foco, m == Qt::AltModifier ? Qt::Key_O : Qt::Key_Return, m);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.pnlAviso->isHidden(); }, 2000));
+    EXPECT_FALSE(dlg.bbtnOk->isHidden());  // nothing was processed
+    EXPECT_TRUE(dlg.mesIni->hasFocus());
+  }
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -521,6 +522,22 @@ TEST_F(TecladoTest, ChangingTheCodeKindMidEntryGoesOnInTheNewField) {
   TerminaComEsc(r);
 }
 
+// The month's list drops as the browse opens with a month lit, so Enter takes it.
+TEST_F(TecladoTest, TheMonthListOpensWithAMonthLit) {
+  AtivaEmpresaDoLivro();
+  TfrmLancamentosContabeisCon browse;
+  browse.show();
+  QApplication::setActiveWindow(&browse);
+  TecProcessa();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browse.cbxMes->view()->isVisible(); }, 2000));
+  const QModelIndex primeiro = browse.cbxMes->model()->index(0, browse.cbxMes->modelColumn());
+  EXPECT_EQ(browse.cbxMes->view()->currentIndex(), primeiro);
+  EXPECT_TRUE(browse.cbxMes->view()->selectionModel()->isSelected(primeiro));
+  QTest::keyClick(browse.cbxMes->view(), Qt::Key_Return);
+  TecProcessa();
+  EXPECT_EQ(browse.cbxMes->currentIndex(), 0);
+}
+
 // The browse with its real entry form: the month chosen in its list and "Incluir" at once.
 // The list must not drop behind the modal form (the typed document number went to it and
 // changed the month the form was working on), and the browse cannot be closed or switched
@@ -949,6 +966,36 @@ TEST_F(TecladoTest, KeysTypedWhileTheMonthOpensWaitForIt) {
   EXPECT_EQ(lancamentos[0].CRED, kVendas);
   EXPECT_EQ(outra.Termina(), 0);
   LimpaEmpresaAtiva();
+}
+
+// Reduced codes typed fast: the debit's access and auxiliary completed by the form ("20" and
+// "10" become 020.00010) while the keys typed after them wait in the queue; each of those keys
+// lands in the field after, none is eaten: the complement has its text and the value its value.
+TEST_F(TecladoTest, KeysTypedWhileAReducedCodeIsCompletedLandInTheNextField) {
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  livro::DefineAcesso(kCaixa, "020", "00010");
+  livro::DefineAcesso(kBanco, "030", "00000");
+  for (const bool fila : {false, true}) {
+    SCOPED_TRACE(fila ? "queued" : "one by one");
+    Abre();
+    ScopedResponder r(TecladoFalha);
+    NovoDocumentoSimples(r, fila ? "37" : "36", "120,00");
+    TecDigita("05");
+    ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
+    const QString teclas = QStringLiteral("20\n10\n030\n0\nSUPRIMENTO CAIXA FILIAL\n120,00");
+    if (fila) {
+      teclas::NaFila(teclas);
+      QTest::qWait(300);
+      TecProcessa();
+    } else {
+      TecAdiante(teclas);
+    }
+    EXPECT_EQ(form->lblContaDeb->text(), "CAIXA GERAL");
+    EXPECT_EQ(form->dbmemoComp->toPlainText(), "SUPRIMENTO CAIXA FILIAL");
+    EXPECT_EQ(Centavos(form->curEdtValor->Value()), 12000);
+    EXPECT_EQ(TecFoco(), form->curEdtValor);
+    TerminaComEsc(r);
+  }
 }
 
 namespace {

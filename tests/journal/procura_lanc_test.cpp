@@ -496,6 +496,49 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
   }
 }
 
+// The search by the keyboard: Alt+D on the document already focused takes what is typed next
+// in place of it ("7", Alt+D, "99" searched 799); closed with its filter kept, the browse has
+// the keys again: P opens the search once more.
+TEST_F(JanelaProcuraTeste, AltDRetypesTheDocumentAndTheBrowseHasTheKeysBack) {
+  ASSERT_NE(browse->Mes(), nullptr);
+  QApplication::setActiveWindow(browse.get());
+  browse->kitdbgrdConsulta->setFocus();
+  QCoreApplication::processEvents();
+  ScopedResponder r(ProcuraLancFalhaMensagem);
+  auto procura = [&]() -> TfrmLancamentosContabeisLoc* {
+    for (QObject* filho : browse->children())
+      if (auto* l = dynamic_cast<TfrmLancamentosContabeisLoc*>(filho); l && l->isVisible())
+        return l;
+    return nullptr;
+  };
+  QTest::keyClick(browse->kitdbgrdConsulta, Qt::Key_P);
+  QCoreApplication::processEvents();
+  TfrmLancamentosContabeisLoc* w = procura();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), w->kitcmbDocIni);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "99");
+  EXPECT_EQ(w->kitcmbDocIni->Text().trimmed(), "99");
+  w->kitcmbDocIni->SetText("00003");
+  w->btnLocalizarClick();
+  r.Expect(mrYes).WithText("Deseja permanecer com o filtro atual ?");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(procura(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), browse->kitdbgrdConsulta);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+  QCoreApplication::processEvents();
+  w = procura();
+  ASSERT_NE(w, nullptr);
+  r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
+  w->close();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(JanelaProcuraTeste, BulkDeleteAsksDeletesAndReportsTheClosingEntries) {
   PostaEncerramento("99999", "00010", 20);  // 99998 would close March
   browse->AtualizaGrade();

@@ -276,6 +276,31 @@ TEST_F(PercentuaisLalurTest, FormInsertsInARowAndRefusesAnEmptyDate) {
   DataSourceAtual = nullptr;
 }
 
+// Esc from the date or the percentage (edits that use Esc themselves) asks to cancel, with
+// Não the default; Não leaves the user in the field he was in.
+TEST_F(PercentuaisLalurTest, EscFromAFieldAsksWithNaoTheDefaultAndStaysThere) {
+  TZrTable t;
+  ASSERT_TRUE(AbrePercentuaisLalur(t));
+  TDataSource ds(&t);
+  DataSourceAtual = &ds;
+  t.Insert();
+  TfrmPercLalur f;
+  ScopedResponder answers(Falha);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  for (QWidget* campo : {static_cast<QWidget*>(f.dbData), static_cast<QWidget*>(f.dbPercent)}) {
+    campo->setFocus();
+    answers.Expect(mrNo).WithText("Deseja cancelar operação ?").WithDefault(mrNo);
+    QTest::keyClick(campo, Qt::Key_Escape);
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_TRUE(f.isVisible());
+  }
+  answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+  QTest::keyClick(f.dbPercent, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+  DataSourceAtual = nullptr;
+}
+
 }  // namespace
 
 namespace {

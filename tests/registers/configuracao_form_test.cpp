@@ -240,4 +240,49 @@ TEST_F(ConfiguracaoFormTest, EachPageByItsLetterWithTheFocusInItsFirstField) {
   delete w;
 }
 
+// A new company with its key accounts typed before its chart exists: OK copies the chart and
+// then takes the accounts (it refused them until every one was cleared by hand, and only then
+// copied the chart).
+TEST_F(ConfiguracaoFormTest, KeyAccountsTypedForANewCompanyAreTakenOnceTheChartIsCopied) {
+  QPointer<TfrmEmpresaConfiguracoes> w = new TfrmEmpresaConfiguracoes;
+  w->show();
+  QApplication::setActiveWindow(w);
+  QCoreApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_H,
+                  Qt::AltModifier);
+  ASSERT_EQ(QApplication::focusWidget(), w->edtLucroVenda);
+  w->edtCapital->setFocus();
+  QTest::keyClicks(w->edtCapital, "2");
+  ScopedResponder answers(FalhaCaixa);
+  answers.Expect(mrYes).WithText(
+      "Você deseja proceder a criação automática do plano de contas desta empresa ?"
+      "\rEmpresa: ALFA LTDA.");
+  answers.Expect(mrOk).WithText("Cópia do plano foi efetuado com sucesso !");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+  QTest::qWait(50);
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(ContasEmpresa("0001", "2024"), QStringList({"1:S:ATIVO", "2:S:PASSIVO"}));
+  EXPECT_EQ(Campo("CT_CAPITAL"), "2");
+  EXPECT_TRUE(w.isNull() || !w->isVisible());  // closed (and freed once events ran)
+  delete w;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab walk the pages round, the focus in each page's first field.
+TEST_F(ConfiguracaoFormTest, CtrlTabWalksThePages) {
+  TfrmEmpresaConfiguracoes w;
+  ScopedResponder answers(FalhaCaixa);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QCoreApplication::processEvents();
+  QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+  QTest::keyClick(foco, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w.PageControl->currentIndex(), 1);
+  EXPECT_TRUE(w.PageControl->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(w.PageControl->currentIndex(), w.PageControl->count() - 1);
+}
+
 }  // namespace

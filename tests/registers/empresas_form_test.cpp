@@ -317,11 +317,11 @@ TEST_F(EmpresasFormTest, PagesFollowOneAnotherFromTheKeyboard) {
     QTest::keyClick(cad.cboSimples, Qt::Key_Return);
     EXPECT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtContabil);
     EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
-    // An edit asks too; No keeps the dialog.
+    // An edit asks too; No keeps the dialog and the user in the field he was in.
     answers.Expect(mrNo).WithText("Deseja cancelar operação ?");
     cad.reject();
     EXPECT_TRUE(cad.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNome);
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtLivro[0]);
     answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
     cad.reject();
   });

@@ -213,6 +213,28 @@ TEST_F(TecladoCadastros, EachAltLetterReachesOneCaption) {
   w.mnuAlterar->trigger();
 }
 
+// Alt+C is Cancela's alone in the company dialog, and its question keeps the typed company
+// unless Sim is chosen: Não is the default, and the focus stays in the field it was in.
+TEST_F(TecladoCadastros, AltCAsksWithNaoTheDefaultAndKeepsTheField) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    Alt(Qt::Key_M);  // "Co&mplementos"
+    ASSERT_EQ(QApplication::focusWidget(), cad.dbedtContador);
+    answers.Expect(mrNo).WithText("Deseja cancelar operação ?").WithDefault(mrNo);
+    Alt(Qt::Key_C);
+    QTest::qWait(50);  // a button's letter presses it a moment later
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_TRUE(cad.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), cad.dbedtContador);
+    answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuAlterar->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
 // Alterar on a company starts in its name. The letter of a page's tab shows the page and puts
 // the focus in its first field, so the code typed next is not a new name; the letter of a
 // caption on a page not shown shows that page (the nearest after the one on show when two

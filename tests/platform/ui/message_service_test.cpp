@@ -335,4 +335,50 @@ TEST(MessageServiceTest, KeysSentToTheFormUnderAQuestionAreDroppedByQt) {
   EXPECT_EQ(total->text(), "7");
 }
 
+// A warning that opens while the user types ("Data inválida!" after a day and Enter): the Enter
+// typed ahead is not taken, and the box says to answer with Alt and the underlined letter. Its
+// OK has one, and once the keyboard has been quiet Enter and Space answer it too: a box with one
+// button decides nothing that a key typed on could lose. Every button of every box shows a
+// letter of its own.
+TEST(MessageServiceTest, AWarningOpenedWhileTypingIsAnsweredByEnterAltLetterOrSpace) {
+  RealBoxes realBoxes;
+  const int antes = QuietKeyboardMs;
+  QuietKeyboardMs = 150;
+  for (Qt::Key resposta : {Qt::Key_Return, Qt::Key_Space, Qt::Key_O}) {
+    SCOPED_TRACE(resposta);
+    bool fechouCedo = true, avisou = false, fechou = false;
+    QStringList legendas;
+    WhenModal([&](QWidget* box) {
+      QApplication::setActiveWindow(box);
+      QTest::keyClick(box->windowHandle(), Qt::Key_Return);  // typed ahead
+      fechouCedo = !box->isVisible();
+      avisou = static_cast<QMessageBox*>(box)->text().contains(kTeclasIgnoradas);
+      for (QPushButton* b : box->findChildren<QPushButton*>()) legendas << b->text();
+      EXPECT_TRUE(QTest::qWaitFor(
+          [box] { return !box->property(kWaitingForQuietProperty).toBool(); }, 10000));
+      QTest::qWait(QuietKeyboardMs + 50);
+      QTest::keyClick(box->windowHandle(), resposta,
+                      resposta == Qt::Key_O ? Qt::AltModifier : Qt::NoModifier);
+      fechou = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+      if (box->isVisible()) static_cast<QDialog*>(box)->reject();
+    });
+    NoteKeyPressed();
+    EXPECT_EQ(MessageDlg("Data inválida!", "Atenção !", mtWarning, mbOK), mrOk);
+    ForgetKeys();
+    EXPECT_FALSE(fechouCedo);
+    EXPECT_TRUE(avisou);
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(legendas, QStringList({"&OK"}));
+  }
+  QuietKeyboardMs = antes;
+  // The request keeps the caller's captions; only the box underlines.
+  QStringList legendas;
+  WhenModal([&](QWidget* box) {
+    for (QPushButton* b : box->findChildren<QPushButton*>()) legendas << b->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(MessageBox("x", "y", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(legendas, QStringList({"&OK", "&Cancelar"}));
+}
+
 }  // namespace
