@@ -78,8 +78,10 @@ ERefusedName::ERefusedName(const std::string& refused, const std::string& named,
 ERefusedName::ERefusedName(TRefusal why, const std::string& refused, const std::string& named,
                            std::source_location where)
     : EDbeError(TDbeErrorKind::DamagedTable,
-                refused + (why == TRefusal::Link        ? " is a link or lies beyond one"
+                refused + (why == TRefusal::Link          ? " is a link or lies beyond one"
                            : why == TRefusal::NotItsTable ? " does not fit " + named
+                           : why == TRefusal::NotAFile    ? " is not a regular file"
+                           : why == TRefusal::NoAccess    ? " cannot be opened (permission denied)"
                                                           : " names " + named),
                 where),
       why_(why),
@@ -97,6 +99,16 @@ std::string ERefusedName::Message() const {
     case TRefusal::NotItsTable:
       return "O arquivo " + refused_ + " da pasta de dados não corresponde à tabela " + named_ +
              " e foi recusado: nada do que ele pede foi feito." + tail;
+    case TRefusal::NotAFile:
+      return "O arquivo " + refused_ +
+             " da pasta de dados não é um arquivo comum (é um pipe, um dispositivo ou uma pasta) "
+             "e foi recusado: nada foi lido nem gravado nele." +
+             tail;
+    case TRefusal::NoAccess:
+      return "O arquivo " + refused_ +
+             " da pasta de dados não pode ser aberto: esta estação não tem permissão de acesso a "
+             "ele. Nada foi lido nem gravado nele. Peça ao responsável pela rede que dê ao grupo "
+             "do escritório acesso a ele.";
     case TRefusal::NamesOutside:
       break;
   }
