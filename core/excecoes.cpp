@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/estruturas.h"
 #include "core/posse.h"
+#include "core/zrtable.h"
 
 #include "dbfengine/codepage.h"
 #include "dbfengine/dbferror.h"
@@ -288,8 +290,68 @@ bool TextoDeRecusa(const QString& mensagem) {
 
 }  // namespace
 
+QString CausaTabelaDanificada(dbfengine::TDbfDamage dano) {
+  using dbfengine::TDbfDamage;
+  switch (dano) {
+    case TDbfDamage::NotDbf:
+      return QStringLiteral(
+          "ele não é uma tabela (está vazio ou não começa como uma tabela "
+          "dBASE)");
+    case TDbfDamage::TruncatedHeader:
+      return QStringLiteral("o arquivo termina antes do fim do seu cabeçalho");
+    case TDbfDamage::HeaderTooShort:
+      return QStringLiteral("o tamanho do cabeçalho gravado nele não deixa lugar para os campos");
+    case TDbfDamage::HeaderBeyondEnd:
+      return QStringLiteral("o cabeçalho diz terminar além do fim do arquivo");
+    case TDbfDamage::RecordLengthZero:
+      return QStringLiteral("o tamanho dos registros gravado no cabeçalho é zero");
+    case TDbfDamage::NoTerminator:
+      return QStringLiteral("a lista de campos do cabeçalho não termina dentro dele");
+    case TDbfDamage::TypeOfOtherDialect:
+      return QStringLiteral("um campo é de um tipo que esta versão de tabela não tem");
+    case TDbfDamage::UnknownType:
+      return QStringLiteral("um campo é de um tipo desconhecido");
+    case TDbfDamage::NestedTooDeep:
+      return QStringLiteral("as tabelas contidas umas nas outras passam do limite");
+    case TDbfDamage::FieldsWiderThanRecord:
+      return QStringLiteral(
+          "os campos ocupam mais que o tamanho dos registros gravado no "
+          "cabeçalho");
+    case TDbfDamage::RecordLongerThanFields:
+      return QStringLiteral(
+          "o tamanho dos registros gravado no cabeçalho é maior que o dos seus "
+          "campos");
+    case TDbfDamage::CountBeyondEnd:
+      return QStringLiteral(
+          "o cabeçalho conta mais registros do que o arquivo contém (o arquivo "
+          "foi cortado)");
+    case TDbfDamage::NamelessField:
+      return QStringLiteral("um campo do cabeçalho está sem nome");
+  }
+  return QStringLiteral("o cabeçalho não pode ser lido");
+}
+
+QString TextoTabelaDanificada(const QString& arquivo, dbfengine::TDbfDamage dano) {
+  QString nome = QDir(DiretorioGeral).relativeFilePath(arquivo);
+  if (DiretorioGeral.isEmpty() || nome.startsWith(QLatin1String(".."))) nome = arquivo;
+  return QStringLiteral(
+             "O arquivo %1 está danificado e não pode ser lido: %2. Nada foi gravado "
+             "nele. Restaure-o de uma cópia de segurança ou procure o suporte.")
+      .arg(QDir::toNativeSeparators(nome), CausaTabelaDanificada(dano));
+}
+
 TExplicacaoErro ExplicaErro(const std::exception& erro) {
   const QString mensagem = MensagemDoErro(erro);
+  // A file refused, in the user's words: which one and why. Nothing here is another station's
+  // doing, so nothing says to close the others.
+  const auto* danificada = dynamic_cast<const dbfengine::EXdDbfDamaged*>(&erro);
+  if (danificada || dynamic_cast<const EArquivoRecusado*>(&erro)) {
+    TExplicacaoErro e;
+    e.Texto =
+        danificada ? TextoTabelaDanificada(danificada->FileName(), danificada->Damage()) : mensagem;
+    e.MostraMensagem = false;
+    return e;
+  }
   if (const auto* held = dynamic_cast<const dbe::EFolderHeld*>(&erro)) {
     TExplicacaoErro e = ExplicaErro(mensagem);
     if (!held->InUse().isEmpty()) e.Texto = MensagemEmUso(*held);

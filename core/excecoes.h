@@ -20,6 +20,8 @@
 #include <exception>
 #include <functional>
 
+#include "dbfengine/dbferror.h"
+
 // Fields of LogErros, in this order: Nome C45, Data D, Hora C8, Controle C20, Mensagem C254.
 struct TRegistroErro {
   QString Nome;      // caption of the active form
@@ -70,6 +72,11 @@ TExplicacaoErro ExplicaErro(const std::exception& erro);
 QString MensagemParaUsuario(const std::exception& erro);
 // The error's own message as the log and the box show it.
 QString MensagemDoErro(const std::exception& erro);
+// What the user is told of a file that cannot be read as a table: its name (beneath the
+// general folder when it lies there) and, in Portuguese, what is wrong with it.
+QString TextoTabelaDanificada(const QString& arquivo, dbfengine::TDbfDamage dano);
+// What is wrong with it alone ("o arquivo termina antes do fim do seu cabeçalho").
+QString CausaTabelaDanificada(dbfengine::TDbfDamage dano);
 
 // Set at the start of every handled error; the preview clears it when it opens and keeps
 // the report's preview data when it finds it set on closing.

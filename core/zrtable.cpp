@@ -1,6 +1,7 @@
 #include "core/zrtable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/excecoes.h"
@@ -151,58 +153,52 @@ void TZrTable::RecusaSemPermissao(const std::exception& e) const {
   RegistraErroTecnico(TableFileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
   QString onde = QDir(DiretorioGeral).relativeFilePath(pasta.absoluteFilePath());
   if (DiretorioGeral.isEmpty() || onde.startsWith(QLatin1String(".."))) onde = pasta.fileName();
-  throw EInOutError(QStringLiteral("A tabela %1 não pôde ser criada na pasta %2: esta estação não "
-                                   "tem permissão de gravação nessa pasta. Peça ao responsável "
-                                   "pela rede que dê ao grupo do escritório acesso a ela.")
-                        .arg(QFileInfo(TableName()).fileName(), QDir::toNativeSeparators(onde))
-                        .toStdString());
+  throw EArquivoRecusado(
+      QStringLiteral("A tabela %1 não pôde ser criada na pasta %2: esta estação não "
+                     "tem permissão de gravação nessa pasta. Peça ao responsável "
+                     "pela rede que dê ao grupo do escritório acesso a ela.")
+          .arg(QFileInfo(TableName()).fileName(), QDir::toNativeSeparators(onde))
+          .toStdString());
 }
 
 namespace {
 
 // Whether the table's header and descriptors are whole: what every reader needs to find its
 // records. A header counting more records than the file holds is whole (the count is the
-// repair's, recordcount.h, run by the engine's open). Answers true when the file cannot be
-// opened (held by a station: the open will say).
+// repair's, recordcount.h, run by the engine's open) unless cortadaRecusada. Answers true when
+// the file cannot be opened (held by a station: the open will say).
 //
 // A table whose making was cut is told by the making's record (opmark.h, TTable::CreateTable),
 // whose repair takes it away to be made again; any other header not whole was not left by a
 // making, and the table is refused, never made again over what it holds (the disk's own
 // fault, another program).
-bool CabecalhoInteiro(const QString& dados, QString& motivo) {
+bool CabecalhoInteiro(const QString& dados, bool cortadaRecusada,
+                      std::optional<dbfengine::EXdDbfDamaged>& dano) {
   dbfengine::TProxyStream s;
   s.SetFileName(dados);
   s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
   s.Open();
   if (!s.IsOpen()) return true;
-  bool inteiro = true;
   try {
-    const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, dados, true);
+    const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, dados, !cortadaRecusada);
     for (const dbfengine::TDbfFieldLayout& f : st.fields)
-      if (dbfengine::NormaliseFieldName(f.descriptor.name).empty()) {
-        motivo = QStringLiteral("a field descriptor without a name");
-        inteiro = false;
-      }
-  } catch (const dbfengine::EXdDbfError& e) {
-    motivo = QString::fromUtf8(e.what());
-    inteiro = false;
+      if (dbfengine::NormaliseFieldName(f.descriptor.name).empty())
+        dano.emplace(dbfengine::TDbfDamage::NamelessField, dados,
+                     "a field descriptor without a name");
+  } catch (const dbfengine::EXdDbfDamaged& e) {
+    dano.emplace(e);
   }
   s.Close();
-  return inteiro;
+  return !dano;
 }
 
 }  // namespace
 
-// A table that cannot be read is refused naming its file; the engine's words go to the log.
-void TZrTable::RecusaIlegivel(const QString& motivo) const {
+// A table that cannot be read is refused naming its file and what is wrong with it; the
+// engine's words go to the log.
+void TZrTable::RecusaIlegivel(const dbfengine::EXdDbfDamaged& dano, const QString& motivo) const {
   RegistraErroTecnico(TableFileName() + QStringLiteral(": ") + motivo);
-  QString nome = QDir(DiretorioGeral).relativeFilePath(TableFileName());
-  if (DiretorioGeral.isEmpty() || nome.startsWith(QLatin1String(".."))) nome = TableFileName();
-  throw EInOutError(QStringLiteral("O arquivo %1 está danificado e não pode ser lido. Nada foi "
-                                   "gravado nele. Restaure-o de uma cópia de segurança ou procure "
-                                   "o suporte.")
-                        .arg(QDir::toNativeSeparators(nome))
-                        .toStdString());
+  throw EArquivoRecusado(TextoTabelaDanificada(TableFileName(), dano.Damage()).toStdString());
 }
 
 // The engine's open raised e: when the data file itself cannot be read (after the folder's
@@ -216,9 +212,9 @@ void TZrTable::RecusaSeIlegivel(const std::exception& e) const {
   if (!s.IsOpen()) return;
   try {
     dbfengine::ReadDbfStructure(s, TableFileName());
-  } catch (const dbfengine::EXdDbfError&) {
+  } catch (const dbfengine::EXdDbfDamaged& dano) {
     s.Close();
-    RecusaIlegivel(QString::fromUtf8(e.what()));
+    RecusaIlegivel(dano, QString::fromUtf8(e.what()));
   }
   s.Close();
 }
@@ -226,9 +222,14 @@ void TZrTable::RecusaSeIlegivel(const std::exception& e) const {
 // A table whose header is not whole was taken away when a dead station's record named its
 // making (the folder's taking up, AbreTabela), to be made again; one still here is refused
 // naming its file.
-void TZrTable::ExaminaAntesDeAbrir() {
-  QString motivo;
-  if (!CabecalhoInteiro(TableFileName(), motivo)) RecusaIlegivel(motivo);
+void TZrTable::ExaminaAntesDeAbrir(bool cortadaRecusada) {
+  struct stat st {};
+  if (platform::os::StatInTree(TableFileName(), st) && !S_ISREG(st.st_mode))
+    throw dbe::ERefusedName(S_ISLNK(st.st_mode) ? dbe::TRefusal::Link : dbe::TRefusal::NotAFile,
+                            QFile::encodeName(TableFileName()).toStdString());
+  std::optional<dbfengine::EXdDbfDamaged> dano;
+  if (!CabecalhoInteiro(TableFileName(), cortadaRecusada, dano))
+    RecusaIlegivel(*dano, QString::fromUtf8(dano->what()));
 }
 
 bool TZrTable::AbreTabela(const aStru& estruturas) {

@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "core/estruturas.h"
+#include "dbfengine/dbferror.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"  // every user of a table reads its fields
 #include "platform/dbe/dbetable.h"
@@ -34,6 +35,13 @@ class QObject;
 class EInOutError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A table's file refused at its open, in the user's words (which file, why): the handler shows
+// the text as it is.
+class EArquivoRecusado : public EInOutError {
+ public:
+  using EInOutError::EInOutError;
 };
 
 // Exactly four digits: the only company codes and years that may name a folder.
@@ -120,8 +128,15 @@ class TZrTable : public dbe::TTable {
   // LinhasDeixadas; fields the new layout lacks stay in X.bk1 and are listed in
   // CamposDescartados.
   bool ReestruturaTabela(const QString& pasta, const QString& arquivoTemporario);
-  // Regenerates the tags (a full rebuild when the index file is missing).
+  // Regenerates the tags (a full rebuild when the index file is missing); a data file that
+  // cannot be read is refused first (ExaminaAntesDeAbrir), nothing written in it.
   void Reindexa();
+  // Before the first read or write of an existing data file: anything but a plain file at its
+  // name is refused (dbe::ERefusedName), a table a cut left half made is taken away to be made
+  // again, and one that cannot be read otherwise is refused naming it (RecusaIlegivel). A
+  // count past the file's end is left to the open's repair unless cortadaRecusada (a rebuild,
+  // which would write the shortfall into the new file as if it were all).
+  void ExaminaAntesDeAbrir(bool cortadaRecusada = false);
 
   const aCamposStr& CamposEstrutura() const { return camposEstrutura_; }
   const aIndicesStr& IndicesEstrutura() const { return indicesEstrutura_; }
@@ -139,13 +154,12 @@ class TZrTable : public dbe::TTable {
  private:
   // Raises the refusal in Portuguese when e came from a folder this station may not write.
   void RecusaSemPermissao(const std::exception& e) const;
-  // Raises the refusal in Portuguese of a table that cannot be read, naming its file.
-  [[noreturn]] void RecusaIlegivel(const QString& motivo) const;
+  // Raises the refusal in Portuguese of a table that cannot be read, naming its file and what
+  // is wrong with it; motivo (the engine's words) goes to the log.
+  [[noreturn]] void RecusaIlegivel(const dbfengine::EXdDbfDamaged& dano,
+                                   const QString& motivo) const;
   // After the engine's open raised e: RecusaIlegivel when the data file cannot be read.
   void RecusaSeIlegivel(const std::exception& e) const;
-  // Before the first read of an existing data file: a table a cut left half made is taken
-  // away to be made again; one that cannot be read otherwise is refused (RecusaIlegivel).
-  void ExaminaAntesDeAbrir();
   // Rule name ("_" while rebuilding + code + suffix + ".DBF").
   QString NomeArquivoRegra() const;
   // Keeps only the most complete record of a one-record table.

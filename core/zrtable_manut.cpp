@@ -401,6 +401,8 @@ void TZrTable::Reindexa() {
     }
   } compartilha{*this};
 
+  // A rebuild writes in the table (its index mark, its copy): never in one it cannot read.
+  if (Presente(TableFileName())) ExaminaAntesDeAbrir(true);
   bool reconstroi = !Presente(IndexFileName());
   if (!reconstroi) {
     try {

@@ -49,7 +49,11 @@ void TXdDbfWindow::Invalidate() {
 uint32_t TXdDbfWindow::FileRecordCount() const {
   int64_t size = stream_->Size();
   if (size < 0) return 0;
-  return RecordCountFromSize(size, headerLength_, recordLength_);
+  const uint32_t n = RecordCountFromSize(size, headerLength_, recordLength_);
+  // A file made shorter (a pack) starts the count seen anew.
+  if (n <= held_) return held_ = n;
+  held_ = RecordsHeld(*stream_, size, headerLength_, recordLength_, held_);
+  return held_;
 }
 
 int TXdDbfWindow::ReadRecords(uint32_t first, int cnt, int firstSlot) {

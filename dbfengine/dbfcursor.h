@@ -16,7 +16,9 @@
 //   GotoRecord(n)  records from max(1, n - C/2) fill slots 0..; n's slot becomes current
 //
 // Only whole records are read: the count comes from the file size each time, so records that
-// other processes append are seen when the next window is read.
+// other processes append are seen when the next window is read; past the records already seen
+// it goes only as far as the last record written (RecordsHeld), so a tail of zeros (a hole
+// left by extending the file) is no records.
 //
 // In key order (a table with an active index, TXdWindowKeyOrder) the same slots are filled by
 // the index's buffer fills instead of file reads:
@@ -112,8 +114,11 @@ class TXdDbfWindow {
   int Slot() const { return slot_; }
   bool FromEnd() const { return fromEnd_; }
   uint32_t RecNoAt(int slot) const { return recNos_[slot]; }
-  // Records in the file now.
+  // Records in the file now (RecordsHeld: a tail past those already seen held that was never
+  // written is no records).
   uint32_t FileRecordCount() const;
+  // Records the open found held (the header's count at least): believed without a look.
+  void SetHeldRecords(uint32_t n) { held_ = n; }
   // True when record n is in the file. A shared table only grows, so a count seen once holds
   // until the window is invalidated; the file is asked only for records beyond it.
   bool HasRecord(uint32_t n) {
@@ -124,6 +129,7 @@ class TXdDbfWindow {
   // Record n is in the file (this table has just written it).
   void Written(uint32_t n) {
     if (n > knownCount_) knownCount_ = n;
+    if (n > held_) held_ = n;
   }
 
  private:
@@ -151,6 +157,7 @@ class TXdDbfWindow {
   int recordLength_ = 0;
   int capacity_ = 0;
   uint32_t knownCount_ = 0;  // records the file held when last asked
+  mutable uint32_t held_ = 0;   // records known to be written (FileRecordCount)
   uint8_t* block_ = nullptr;    // capacity records + 10 spare bytes
   uint32_t* recNos_ = nullptr;  // one per slot
   int count_ = 0;

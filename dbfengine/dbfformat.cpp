@@ -1,7 +1,13 @@
 #include "dbfengine/dbfformat.h"
 
+#include <unistd.h>
+
 #include <QString>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "dbfengine/dbferror.h"
 #include "dbfengine/proxystream.h"
@@ -37,9 +43,10 @@ int MemoRefWidth(xBaseVersion memoFormat) {
   return memoFormat == xBaseVersion::xVisualFoxPro ? 4 : 10;
 }
 
-[[noreturn]] void Damaged(const QString& fileName, const std::string& what) {
-  throw EXdDbfError("TXdDbfTable.InternalOpen: File \"" + fileName.toStdString() +
-                    "\" is damaged: " + what);
+[[noreturn]] void Damaged(const QString& fileName, TDbfDamage damage, const std::string& what) {
+  throw EXdDbfDamaged(
+      damage, fileName,
+      "TXdDbfTable.InternalOpen: File \"" + fileName.toStdString() + "\" is damaged: " + what);
 }
 
 bool ReadAt(TProxyStream& s, int64_t offset, uint8_t* buf, int count) {
@@ -74,31 +81,32 @@ void ReadDescriptors(const std::vector<uint8_t>& head, const QString& fileName,
   for (;;) {
     // The terminator itself must lie inside the header.
     if (pos >= limit || pos >= int64_t(head.size()))
-      Damaged(fileName, "field descriptors without terminator");
+      Damaged(fileName, TDbfDamage::NoTerminator, "field descriptors without terminator");
     const uint8_t* buf = head.data() + pos;
     if (buf[0] == kDescriptorTerminator) {
       pos += depth == 0 ? 1 : size;  // a nested list ends with a whole descriptor-sized block
       return;
     }
     if (pos + size + 1 > limit || pos + size > int64_t(head.size()))
-      Damaged(fileName, "field descriptors without terminator");
+      Damaged(fileName, TDbfDamage::NoTerminator, "field descriptors without terminator");
     TDbfFieldLayout f;
     f.descriptor = TDbfFieldDescriptor::Decode(buf, size);
     f.descriptorOffset = pos;
     f.recordOffset = recordOffset;
     const std::string refused = CheckOpenTypeLetter(f.descriptor.type, dialect);
-    if (!refused.empty()) throw EXdDbfError(refused);
+    if (!refused.empty()) throw EXdDbfDamaged(TDbfDamage::TypeOfOtherDialect, fileName, refused);
     const char letter = f.descriptor.type;
     const TXdDBFType ext = letter == 'E' ? f.descriptor.ExtendedType() : TXdDBFType::dbftUndefined;
     const int len = HasLength16(letter, ext) ? f.descriptor.Length16() : f.descriptor.length;
     const int w = FieldWidth(letter, ext, len, dialect, st.version.memoFormat);
     // A type this engine cannot size leaves no way to find the fields after it: read as width 0
     // they would take its bytes. The table is refused rather than read wrong.
-    if (w < 0) Damaged(fileName, UnknownTypeReason(f.descriptor));
+    if (w < 0) Damaged(fileName, TDbfDamage::UnknownType, UnknownTypeReason(f.descriptor));
     f.width = w;
     pos += size;
     if (IsNestedTable(f.descriptor)) {
-      if (depth + 1 >= kMaxNesting) Damaged(fileName, "nested tables too deep");
+      if (depth + 1 >= kMaxNesting)
+        Damaged(fileName, TDbfDamage::NestedTooDeep, "nested tables too deep");
       ReadDescriptors(head, fileName, st, pos, f.nested, depth + 1);
     }
     recordOffset += f.width;
@@ -567,18 +575,117 @@ uint32_t RecordCountFromSize(int64_t fileSize, int headerLength, int recordLengt
   return n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
 }
 
+namespace {
+
+constexpr uint8_t kEndMark = 0x1A;
+
+// A record never written: zeros, or the end mark the file had before it was extended and zeros.
+// No writer leaves one so (an empty field is blanks, a deleted record starts with '*'), and no
+// enciphered record, whose bytes are mixed, comes out so either.
+bool NeverWritten(const uint8_t* record, int recordLength) {
+  if (record[0] != 0 && record[0] != kEndMark) return false;
+  for (int i = 1; i < recordLength; ++i)
+    if (record[i] != 0) return false;
+  return true;
+}
+
+using TExtent = std::pair<int64_t, int64_t>;  // bytes [first, second) that may hold data
+using TReadAt = std::function<bool(int64_t at, uint8_t* buffer, int64_t count)>;
+
+// The last record in (believed, count] that was written, believed when none. Only the records
+// that meet an extent are read: one lying wholly in a hole is zeros.
+uint32_t LastWrittenRecord(const TReadAt& read, const std::vector<TExtent>& extents,
+                           int headerLength, int recordLength, uint32_t believed, uint32_t count) {
+  const int64_t perRead = std::max<int64_t>(1, (int64_t(1) << 20) / recordLength);
+  std::vector<uint8_t> buffer;
+  for (auto e = extents.rbegin(); e != extents.rend(); ++e) {
+    // records (from 1) that meet [e->first, e->second)
+    const int64_t firstIn = std::max<int64_t>(0, e->first - headerLength) / recordLength + 1;
+    const int64_t lastIn = (e->second - headerLength + recordLength - 1) / recordLength;
+    int64_t hi = std::min<int64_t>(lastIn, count);
+    const int64_t lo = std::max<int64_t>(firstIn, int64_t(believed) + 1);
+    while (hi >= lo) {
+      const int64_t from = std::max(lo, hi - perRead + 1);
+      const int64_t n = hi - from + 1;
+      buffer.resize(size_t(n * recordLength));
+      if (!read(RecordPosition(headerLength, recordLength, uint32_t(from)), buffer.data(),
+                int64_t(buffer.size())))
+        return uint32_t(hi);  // unreadable: taken as the size says
+      for (int64_t i = n - 1; i >= 0; --i)
+        if (!NeverWritten(buffer.data() + i * recordLength, recordLength))
+          return uint32_t(from + i);
+      hi = from - 1;
+    }
+  }
+  return believed;
+}
+
+}  // namespace
+
+uint32_t RecordsHeld(int fd, int64_t fileSize, int headerLength, int recordLength,
+                     uint32_t believed) {
+  const uint32_t count = RecordCountFromSize(fileSize, headerLength, recordLength);
+  if (count <= believed) return count;
+  const TReadAt read = [fd](int64_t at, uint8_t* p, int64_t n) {
+    while (n > 0) {
+      const ssize_t r = ::pread(fd, p, size_t(n), off_t(at));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      p += r;
+      n -= r;
+      at += r;
+    }
+    return true;
+  };
+  // The common case, records a station appended before raising the count: the last is written.
+  std::vector<uint8_t> last(static_cast<size_t>(recordLength));
+  if (!read(RecordPosition(headerLength, recordLength, count), last.data(), recordLength) ||
+      !NeverWritten(last.data(), recordLength))
+    return count;
+  std::vector<TExtent> extents;
+  int64_t at = RecordPosition(headerLength, recordLength, believed + 1);
+  while (at < fileSize) {
+    const off_t data = ::lseek(fd, off_t(at), SEEK_DATA);
+    if (data < 0) {
+      // ENXIO: only a hole is left; any other answer, a file system that tells no holes
+      if (errno != ENXIO) extents.emplace_back(at, fileSize);
+      break;
+    }
+    off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole < 0 || hole > fileSize) hole = off_t(fileSize);
+    extents.emplace_back(int64_t(data), int64_t(hole));
+    at = int64_t(hole);
+  }
+  return LastWrittenRecord(read, extents, headerLength, recordLength, believed, count);
+}
+
+uint32_t RecordsHeld(TProxyStream& stream, int64_t fileSize, int headerLength, int recordLength,
+                     uint32_t believed) {
+  if (stream.ProxyStreamType() == TProxyStreamType::pstFile && stream.Handle() >= 0)
+    return RecordsHeld(stream.Handle(), fileSize, headerLength, recordLength, believed);
+  const uint32_t count = RecordCountFromSize(fileSize, headerLength, recordLength);
+  if (count <= believed) return count;
+  const TReadAt read = [&stream](int64_t at, uint8_t* p, int64_t n) {
+    return stream.Seek(at, 0) == at && stream.Read(p, n) == n;
+  };
+  return LastWrittenRecord(read,
+                           {{RecordPosition(headerLength, recordLength, believed + 1), fileSize}},
+                           headerLength, recordLength, believed, count);
+}
+
 TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bool readCutFile) {
   TDbfStructure st;
   st.fileSize = stream.Size();
   uint8_t raw[kDbfHeaderSize];
   const auto notDbf = [&fileName]() {
-    return EXdDbfError("TXdDbfTable.InternalOpen: File \"" + fileName.toStdString() +
-                       "\" is not DBF file");
+    return EXdDbfDamaged(
+        TDbfDamage::NotDbf, fileName,
+        "TXdDbfTable.InternalOpen: File \"" + fileName.toStdString() + "\" is not DBF file");
   };
   if (st.fileSize < 1 || !ReadAt(stream, 0, raw, 1)) throw notDbf();
   if (!VersionInfo(raw[0], 0).known) throw notDbf();
   if (st.fileSize < kDbfHeaderSize || !ReadAt(stream, 0, raw, kDbfHeaderSize))
-    Damaged(fileName, "truncated header");
+    Damaged(fileName, TDbfDamage::TruncatedHeader, "truncated header");
   st.header = TDbfHeader::Decode(raw);
   // Writers add a record before they raise the header's count: the size taken after the header
   // holds every record the header counts, even while another process appends.
@@ -586,33 +693,40 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName, bo
   st.version = VersionInfo(st.header.version, st.header.tableFlags);
 
   const int start = DescriptorStart(st.version.dialect);
-  if (st.header.headerLength <= start) Damaged(fileName, "header length too small");
-  if (st.header.headerLength > st.fileSize) Damaged(fileName, "header beyond the end of the file");
-  if (st.header.recordLength < 1) Damaged(fileName, "record length 0");
+  if (st.header.headerLength <= start)
+    Damaged(fileName, TDbfDamage::HeaderTooShort, "header length too small");
+  if (st.header.headerLength > st.fileSize)
+    Damaged(fileName, TDbfDamage::HeaderBeyondEnd, "header beyond the end of the file");
+  if (st.header.recordLength < 1)
+    Damaged(fileName, TDbfDamage::RecordLengthZero, "record length 0");
 
   // The descriptors are read with the header at once: a read per descriptor made opening a
   // table of a hundred fields cost two hundred system calls.
   std::vector<uint8_t> head(size_t(st.header.headerLength));
   if (!ReadAt(stream, 0, head.data(), int(head.size())))
-    Damaged(fileName, "field descriptors without terminator");
+    Damaged(fileName, TDbfDamage::NoTerminator, "field descriptors without terminator");
   int64_t pos = start;
   ReadDescriptors(head, fileName, st, pos, st.fields, 0);
 
   int64_t width = 1;
   for (const TDbfFieldLayout& f : st.fields) width += f.width;
-  if (width > st.header.recordLength) Damaged(fileName, "fields wider than the record");
+  if (width > st.header.recordLength)
+    Damaged(fileName, TDbfDamage::FieldsWiderThanRecord, "fields wider than the record");
   // Every writer makes the record its fields and the deletion flag: a longer one claimed (65,535
   // bytes of a few fields) is a header damaged or made to be read wrong.
-  if (width < st.header.recordLength) Damaged(fileName, "record longer than its fields");
+  if (width < st.header.recordLength)
+    Damaged(fileName, TDbfDamage::RecordLongerThanFields, "record longer than its fields");
 
-  st.recordCount = RecordCountFromSize(st.fileSize, st.header.headerLength, st.header.recordLength);
+  st.recordCount = RecordsHeld(stream, st.fileSize, st.header.headerLength, st.header.recordLength,
+                               st.header.recordCount);
   // The count is taken from the file size; the header's is informational. One that promises
   // more records than the file holds means the file was cut (old disks and copies): a file is
   // read as far as it goes, the caller being told how many records are missing, and the table
   // opens read-only so that no station writes on into it. A table image inside a memo has no
   // such history: there the promise is damage.
   if (st.header.recordCount > st.recordCount) {
-    if (!readCutFile) Damaged(fileName, "record count beyond the end of the file");
+    if (!readCutFile)
+      Damaged(fileName, TDbfDamage::CountBeyondEnd, "record count beyond the end of the file");
     st.missingRecords = st.header.recordCount - st.recordCount;
   }
   return st;

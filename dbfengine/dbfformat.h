@@ -256,13 +256,16 @@ struct TDbfStructure {
   TDbfVersionInfo version;
   std::vector<TDbfFieldLayout> fields;
   int64_t fileSize = 0;
-  uint32_t recordCount = 0;  // computed from the file size
+  // Computed from the file size; past the header's count only as far as the last record
+  // written (RecordsHeld).
+  uint32_t recordCount = 0;
   // Records the header counts beyond those the file holds (a cut file), else 0.
   uint32_t missingRecords = 0;
 };
 
 // Reads and checks the header and descriptors through an open proxy (position afterwards
-// unspecified). fileName is used in messages. Raises EXdDbfError, writing nothing:
+// unspecified). fileName is used in messages. Raises EXdDbfDamaged (its kind says what is
+// wrong), writing nothing:
 //   unknown version byte: "TXdDbfTable.InternalOpen: File "<name>" is not DBF file"
 //   damaged structure (truncated header, no terminator inside the header, fields wider than
 //   the record, header beyond the end of the file, and records beyond it unless readCutFile,
@@ -274,8 +277,17 @@ TDbfStructure ReadDbfStructure(TProxyStream& stream, const QString& fileName,
 
 // Clipper, dBase III and IV, FoxPro: the dialects of the DOS products.
 bool IsDosEraDialect(xBaseVersion dialect);
-// Number of records the file holds: (file size - header length) / record length.
+// Number of records the file's size makes room for: (file size - header length) / record
+// length.
 uint32_t RecordCountFromSize(int64_t fileSize, int headerLength, int recordLength);
+// The records a file holds. Up to believed (the header's count) the size decides; past it only
+// as far as the last record written: a tail of zeros there (a hole left by extending the file,
+// the old end mark and zeros) holds no rows. Holes are skipped, not read (SEEK_DATA).
+// fd: the table's file, or -1 to read through the stream (a table image in memory).
+uint32_t RecordsHeld(int fd, int64_t fileSize, int headerLength, int recordLength,
+                     uint32_t believed);
+uint32_t RecordsHeld(TProxyStream& stream, int64_t fileSize, int headerLength, int recordLength,
+                     uint32_t believed);
 // File position of record n (from 1).
 inline int64_t RecordPosition(int headerLength, int recordLength, uint32_t n) {
   return headerLength + static_cast<int64_t>(n - 1) * recordLength;

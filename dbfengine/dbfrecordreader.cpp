@@ -13,6 +13,7 @@ TXdDbfRecordReader::TXdDbfRecordReader(TXdDbfTable& table)
   const int capacity = table.BufferSize() / table.RecordLength();
   window_.Setup(this, &table.Proxy(), table.HeaderLength(), table.RecordLength(),
                 capacity > 0 ? capacity : 1);
+  window_.SetHeldRecords(table.Header().recordCount);
   const TXdDBFFieldDefs& defs = table.DBFFieldDefs();
   for (int i = 0; i < defs.Count(); ++i) {
     const TXdDBFFieldDef* d = defs[i];

@@ -1,6 +1,7 @@
 #include "dbfengine/dbftable.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -193,6 +194,7 @@ void TXdDbfTable::InternalOpen() {
     if (bufferSize_ <= 0 || capacity == 0)
       throw EXdDbfError("TXdDbfTable.InternalOpen: BufferSize too small!");
     window_.Setup(this, &proxy_, header_.headerLength, recordLength_, capacity);
+    window_.SetHeldRecords(std::max(st.recordCount, header_.recordCount));
     window_.OnRecordRead = [this](uint32_t n, uint8_t* image) { DecryptRecord(n, image); };
     scratch_ = static_cast<uint8_t*>(XdDBFMemManager().GetMem(this, bufferSize_));
 
@@ -347,9 +349,11 @@ void TXdDbfTable::WriteEndMark() {
   int64_t size = proxy_.Size();
   if (size <= header_.headerLength) size = header_.headerLength;
   // Only after whole records: a partial record at the end (a killed append) is left for repair
-  // tools, and a mark after it would complete it into a record nobody wrote whole.
-  const int64_t end =
-      header_.headerLength + (size - header_.headerLength) / recordLength_ * recordLength_;
+  // tools, and a mark after it would complete it into a record nobody wrote whole. Nor after a
+  // tail never written (a hole): a reader that reads to the mark would read its zeros.
+  const int64_t end = RecordPosition(
+      header_.headerLength, recordLength_,
+      RecordsHeld(proxy_, size, header_.headerLength, recordLength_, header_.recordCount) + 1);
   uint8_t last = 0;
   const int64_t probe = end < size ? end : size - 1;
   if (probe >= 0 && proxy_.Seek(probe, 0) >= 0 && proxy_.Read(&last, 1) == 1 && last == kEofMark)

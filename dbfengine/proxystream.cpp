@@ -163,9 +163,15 @@ void TProxyStream::Open() {
   switch (type_) {
     case TProxyStreamType::pstFile: {
       if (IsOpen()) Close();
-      // Beneath the data tree's root, never through a link another member planted.
-      handle_ = platform::os::OpenInTree(fileName_, OpenFlags(accessMode_));
+      // Beneath the data tree's root, never through a link another member planted. A pipe
+      // planted at the name must not hold the open (O_NONBLOCK, which a plain file ignores),
+      // and is no table.
+      handle_ = platform::os::OpenInTree(fileName_, OpenFlags(accessMode_) | O_NONBLOCK);
       position_ = 0;
+      if (handle_ >= 0 && !IsPlainFile(handle_)) {
+        ::close(handle_);
+        handle_ = -1;
+      }
       if (handle_ < 0) {
         handle_ = -1;
         return;

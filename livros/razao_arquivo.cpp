@@ -30,8 +30,8 @@ bool TArquivoRazao::Abre(const QString& caminho) {
   if (!LeTudo(reinterpret_cast<uint8_t*>(cabecalho_.data()), cabecalho.headerLength, 0))
     return false;
   tamanho_ = cabecalho.recordLength;
-  registros_ =
-      dbfengine::RecordCountFromSize(st.st_size, cabecalho.headerLength, cabecalho.recordLength);
+  registros_ = dbfengine::RecordsHeld(fd_, st.st_size, cabecalho.headerLength,
+                                      cabecalho.recordLength, cabecalho.recordCount);
   return true;
 }
 

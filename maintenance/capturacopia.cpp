@@ -60,11 +60,28 @@ bool AlgumaOcupada(const std::vector<QString>& pastas) {
   return std::any_of(pastas.begin(), pastas.end(), Ocupada);
 }
 
-// A link planted at a table's name (or on the way to it) is refused in the user's words.
+// A link planted at a table's name (or on the way to it), or a file this user may not read,
+// is refused in the user's words.
 [[noreturn]] void NaoLeu(const std::string& arquivo, int erro = 0) {
   if (dbe::RefusedLink(erro))
     throw std::runtime_error(dbe::ERefusedName(dbe::TRefusal::Link, arquivo).Message());
+  if (erro == EACCES || erro == EPERM)
+    throw std::runtime_error(dbe::ERefusedName(dbe::TRefusal::NoAccess, arquivo).Message());
   throw std::runtime_error("Não foi possível ler o arquivo " + arquivo);
+}
+
+// The file at origem, for reading: a pipe planted there must not hold the open (O_NONBLOCK,
+// which a plain file ignores), and anything but a plain file is refused naming it.
+int AbreOrigem(const std::string& origem, struct stat& st) {
+  const int fd = platform::os::OpenInTree(QFile::decodeName(origem.c_str()), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return fd;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool comum = S_ISREG(st.st_mode);
+    ::close(fd);
+    if (comum) NaoLeu(origem);
+    throw std::runtime_error(dbe::ERefusedName(dbe::TRefusal::NotAFile, origem).Message());
+  }
+  return fd;
 }
 
 // Reads fd to its end, handing each block to usa; false on a read error.
@@ -83,13 +100,9 @@ bool LeTudo(int fd, std::vector<char>& bloco, F&& usa) {
 // Copies origem to destino (created), which gets origem's modification time: the archive
 // dates its entries by it.
 TFonte Copia(const std::string& origem, const std::string& destino, std::vector<char>& bloco) {
-  const int fd = platform::os::OpenInTree(QFile::decodeName(origem.c_str()), O_RDONLY);
-  if (fd < 0) NaoLeu(origem, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    NaoLeu(origem);
-  }
+  const int fd = AbreOrigem(origem, st);
+  if (fd < 0) NaoLeu(origem, errno);
   TFonte f;
   f.dispositivo = st.st_dev;
   f.inode = st.st_ino;
@@ -127,12 +140,11 @@ TFonte Copia(const std::string& origem, const std::string& destino, std::vector<
 // Whether origem is still the file copied, not written since, with the bytes copied. The
 // times catch a write that put the same bytes back; the bytes, one within the clock's tick.
 bool Igual(const std::string& origem, const TFonte& f, std::vector<char>& bloco) {
-  const int fd = platform::os::OpenInTree(QFile::decodeName(origem.c_str()), O_RDONLY);
-  if (fd < 0) return false;
   struct stat st {};
-  bool igual = ::fstat(fd, &st) == 0 && st.st_dev == f.dispositivo && st.st_ino == f.inode &&
-               st.st_size == f.tamanho && MesmoMomento(st.st_mtim, f.modificado) &&
-               MesmoMomento(st.st_ctim, f.alterado);
+  const int fd = AbreOrigem(origem, st);
+  if (fd < 0) return false;
+  bool igual = st.st_dev == f.dispositivo && st.st_ino == f.inode && st.st_size == f.tamanho &&
+               MesmoMomento(st.st_mtim, f.modificado) && MesmoMomento(st.st_ctim, f.alterado);
   uint32_t crc = 0xFFFFFFFFu;
   igual = igual && LeTudo(fd, bloco, [&](const char* dados, size_t n) {
             crc = zip::Crc32Update(crc, dados, n);

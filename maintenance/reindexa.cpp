@@ -182,16 +182,14 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     // The index goes only under the folder's hold: a station using the table would be left
     // without it.
     dbe::TFolderHold posse;
-    try {
-      posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
-    } catch (const dbe::EFolderHeld& e) {
-      throw std::runtime_error(MensagemEmUso(e).toStdString());
-    }
+    posse.Take({pasta}, 0, dbe::TOwnTables::Refuse);
     // A kill from here on leaves the table without its index: the words let the next station
     // finish it and say so; the rebuild's swap carries them too.
     const QString palavras = PalavrasReorganizacao(empresa, ano, nome, codigo);
     const TExecucaoEmCurso execucao(palavras);
     const TExecucaoRegistrada registrada(QFileInfo(tab.TableFileName()).absolutePath(), palavras);
+    // A table that cannot be read keeps its index: nothing of it is touched.
+    tab.ExaminaAntesDeAbrir(true);
     ApagaIndices(pasta, nome);
     if (!tab.LocalizaEstrutura(estruturas_)) throw std::runtime_error("sem estrutura no catálogo");
     tab.Reindexa();
@@ -200,10 +198,17 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     ++resultado.refeitas;
     return true;
   } catch (const std::exception& e) {
-    resultado.naoRefeitas << QStringLiteral("%1 em %2: %3")
-                                 .arg(nome, Local(empresa, ano), QString::fromUtf8(e.what()));
+    AnotaNaoRefeita(resultado, QStringLiteral("%1 em %2").arg(nome, Local(empresa, ano)), e);
   }
   return false;
+}
+
+void AnotaNaoRefeita(TResultadoReorganizacao& resultado, const QString& onde,
+                     const std::exception& e) {
+  // The engine's own words go to the log; the list says in Portuguese which file and why.
+  const QString texto = MensagemParaUsuario(e);
+  resultado.naoRefeitas << (onde.isEmpty() ? texto : onde + QStringLiteral(": ") + texto);
+  if (ExplicaErro(e).Recusa) resultado.emUso = true;
 }
 
 void TReorganizador::ConfereZeros(const QString& empresa, const QString& ano) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 #include "core/estruturas.h"
@@ -27,7 +28,15 @@ struct TResultadoReorganizacao {
   int refeitas = 0;
   QStringList naoRefeitas;  // "CGPC.DBF em 0001/2005: motivo"
   bool cancelado = false;
+  // Some table was not rebuilt because another station or window held it: only then is the
+  // user told to close the others.
+  bool emUso = false;
 };
+
+// Adds the table that could not be rebuilt (onde: its file and folder, or empty) with the
+// reason in the user's words.
+void AnotaNaoRefeita(TResultadoReorganizacao& resultado, const QString& onde,
+                     const std::exception& e);
 
 // Registers the part that finishes a reorganisation a dead station left cut short
 // (core/recuperacao.h).

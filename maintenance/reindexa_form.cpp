@@ -244,7 +244,7 @@ void TfrmReindexa::bbtnOkClick() {
         }
     }
   } catch (const std::exception& e) {
-    resultado_.naoRefeitas << MensagemParaUsuario(e);
+    AnotaNaoRefeita(resultado_, {}, e);
   }
   dbe::SetProgressCallback(anterior);
   executando_ = false;
@@ -264,8 +264,9 @@ void TfrmReindexa::MostraResultado() {
     ui::MessageDlg(texto, QStringLiteral("Informação"), ui::mtInformation, ui::mbOK);
     return;
   }
-  texto += QStringLiteral("\r\rNão foram reorganizados:\r") + resultado_.naoRefeitas.join(u'\r') +
-           QStringLiteral("\r\rFeche o sistema nas outras estações e tente novamente.");
+  texto += QStringLiteral("\r\rNão foram reorganizados:\r") + resultado_.naoRefeitas.join(u'\r');
+  if (resultado_.emUso)
+    texto += QStringLiteral("\r\rFeche o sistema nas outras estações e tente novamente.");
   ui::MessageDlg(texto, QStringLiteral("Atenção !"), ui::mtWarning, ui::mbOK);
 }
 

@@ -514,6 +514,8 @@ QString MotivoTabelaInvalida(const QString& arquivo, bool comIndice) {
     } else {
       t.UpdateDefs();
     }
+  } catch (const dbfengine::EXdDbfDamaged& e) {
+    return QStringLiteral("está danificado (%1)").arg(CausaTabelaDanificada(e.Damage()));
   } catch (const std::exception&) {
     return comIndice ? QStringLiteral("não abre como tabela com o seu índice")
                      : QStringLiteral("não abre como tabela");

@@ -80,9 +80,11 @@ ERefusedName::ERefusedName(const std::string& refused, const std::string& named,
 ERefusedName::ERefusedName(TRefusal why, const std::string& refused, const std::string& named,
                            std::source_location where)
     : EDbeError(TDbeErrorKind::DamagedTable,
-                refused + (why == TRefusal::Link        ? " is a link or lies beyond one"
+                refused + (why == TRefusal::Link          ? " is a link or lies beyond one"
                            : why == TRefusal::RootChanged ? " was removed or replaced"
                            : why == TRefusal::NotItsTable ? " does not fit " + named
+                           : why == TRefusal::NotAFile    ? " is not a regular file"
+                           : why == TRefusal::NoAccess    ? " cannot be opened (permission denied)"
                                                           : " names " + named),
                 where),
       why_(why),
@@ -105,6 +107,16 @@ std::string ERefusedName::Message() const {
              " foi removida ou trocada por outra enquanto o sistema estava aberto, e o trabalho "
              "foi interrompido: nada foi lido nem gravado no lugar dela. Verifique a pasta com o "
              "administrador e abra o sistema novamente.";
+    case TRefusal::NotAFile:
+      return "O arquivo " + refused_ +
+             " da pasta de dados não é um arquivo comum (é um pipe, um dispositivo ou uma pasta) "
+             "e foi recusado: nada foi lido nem gravado nele." +
+             tail;
+    case TRefusal::NoAccess:
+      return "O arquivo " + refused_ +
+             " da pasta de dados não pode ser aberto: esta estação não tem permissão de acesso a "
+             "ele. Nada foi lido nem gravado nele. Peça ao responsável pela rede que dê ao grupo "
+             "do escritório acesso a ele.";
     case TRefusal::NamesOutside:
       break;
   }

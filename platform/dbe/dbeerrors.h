@@ -51,10 +51,13 @@ enum class TRefusal {
   Link,          // a link is at its name or on the way to it (below the tree's root)
   NotItsTable,   // a journal whose contents do not fit the table it is beside
   RootChanged,   // the tree's own folder was removed or replaced while the program ran
+  NotAFile,      // a pipe, a device or a folder where a table's file is looked for
+  NoAccess,      // a table's file this user may not read (or write, to open it so)
 };
 
 // A file of the shared tree is refused: a journal, log or record naming a file outside its
-// folder, a link at a name the program reaches, a journal that does not fit its table. Nothing
+// folder, a link at a name the program reaches, a journal that does not fit its table, no plain
+// file or one this user may not open at a table's name. Nothing
 // it asks is carried out, and it stays where it is for someone to look at. Refused() is that
 // file, Named() the name it holds (or the table it is beside).
 class ERefusedName : public EDbeError {

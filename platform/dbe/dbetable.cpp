@@ -260,7 +260,7 @@ void TTable::InternalOpen() {
     } catch (const ERefusedName&) {
       throw;
     } catch (const std::exception&) {
-      RefuseLinkedFiles(file);
+      RefusePlantedFiles(file);
       throw;
     }
     // A table opened alone writes without the log, as a hold does: no other station can
@@ -285,9 +285,10 @@ void TTable::InternalOpen() {
   }
 }
 
-void TTable::RefuseLinkedFiles(const QString& file) const {
-  // An open that failed because a link stands at one of the table's names (or on the way):
-  // the user is told which file, rather than that the table is damaged or busy.
+void TTable::RefusePlantedFiles(const QString& file) const {
+  // An open that failed because a link, a pipe, a device or a folder stands at one of the
+  // table's names (or a link on the way): the user is told which file, rather than that the
+  // table is damaged or busy.
   const QString base = file.left(file.lastIndexOf(u'.') > file.lastIndexOf(u'/')
                                      ? file.lastIndexOf(u'.')
                                      : file.size());
@@ -296,6 +297,8 @@ void TTable::RefuseLinkedFiles(const QString& file) const {
     const bool seen = platform::os::StatInTree(name, st);
     if (seen ? S_ISLNK(st.st_mode) : RefusedLink(errno))
       throw ERefusedName(TRefusal::Link, QFile::encodeName(name).toStdString());
+    if (seen && !S_ISREG(st.st_mode))
+      throw ERefusedName(TRefusal::NotAFile, QFile::encodeName(name).toStdString());
   }
 }
 
@@ -321,26 +324,32 @@ void TTable::OpenFiles(const QString& file) {
       // so no station works on it.
       if (MissingRecords() != 0) {
         TXdDbfTable::InternalClose();
-        throw dbfengine::EXdDbfError("TXdDbfTable.InternalOpen: File \"" +
-                                     TableFileName().toStdString() +
-                                     "\" is damaged: record count beyond the end of the file");
+        throw dbfengine::EXdDbfDamaged(
+            dbfengine::TDbfDamage::CountBeyondEnd, TableFileName(),
+            "TXdDbfTable.InternalOpen: File \"" + TableFileName().toStdString() +
+                "\" is damaged: record count beyond the end of the file");
       }
       return;
+    } catch (const dbfengine::EXdDbfDamaged&) {
+      throw;
     } catch (const dbfengine::EXdDbfError&) {
-      // A link at one of the table's names is refused at once: it is no holder to wait for.
-      RefuseLinkedFiles(file);
-      // Nothing, or no file (a folder), at the table's name is not a table another station
-      // holds.
+      // A link, a pipe or a folder at one of the table's names is refused at once: it is no
+      // holder to wait for.
+      RefusePlantedFiles(file);
+      // Nothing at the table's name is not a table another station holds.
       struct stat st {};
-      if (!platform::os::StatInTree(file, st) || !S_ISREG(st.st_mode)) throw;
+      if (!platform::os::StatInTree(file, st)) throw;
+      // Nor is a file this user may not open so: a member's private umask, not a holder.
+      const bool writes = AccessMode().OpenReadWrite || AccessMode().OpenWrite;
+      if (!platform::os::TTreeFolder(QFileInfo(file).absolutePath())
+               .Allows(QFileInfo(file).fileName(), R_OK | (writes ? W_OK : 0)))
+        throw ERefusedName(TRefusal::NoAccess, QFile::encodeName(file).toStdString());
       if (ShareModesAdmit(file, AccessMode().AccessMode())) {
         if (triedAdmitted) throw;
         triedAdmitted = true;
         continue;
       }
-      if (ultima || !platform::os::TTreeFolder(QFileInfo(file).absolutePath())
-                          .Allows(QFileInfo(file).fileName(), R_OK))
-        throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
+      if (ultima) throw EDbeError(TDbeErrorKind::TableBusy, file.toStdString());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -285,8 +285,9 @@ class TTable : public dbfengine::TXdDbfTable,
   enum class TKeyBuffer { search, rangeStart, rangeEnd, probe };
   void ApplyPaths();
   void OpenFiles(const QString& file);
-  // Raises ERefusedName(Link) when a link stands at (or on the way to) a file of the table.
-  void RefuseLinkedFiles(const QString& file) const;
+  // Raises ERefusedName when a link stands at (or on the way to) a file of the table (Link), or
+  // anything but a plain file at its name (NotAFile).
+  void RefusePlantedFiles(const QString& file) const;
   void CheckClosed(const char* what) const;
   TXdMDXIndex* NavIndex() const;
   TXdMDXIndex* AnyOpenIndex() const;

@@ -61,8 +61,9 @@ TRecordMend MendRecordCount(int fd, const QString& name) {
   const int64_t recordLength = int64_t(GetLe(h + 10, 2));
   if (headerLength < dbfengine::kDbfHeaderSize || recordLength < 1 || st.st_size < headerLength)
     return mend;
-  uint32_t records = dbfengine::RecordCountFromSize(st.st_size, int(headerLength),
-                                                    int(recordLength));
+  // A tail never written past the header's count (a hole) is not read record by record.
+  uint32_t records = dbfengine::RecordsHeld(fd, st.st_size, int(headerLength), int(recordLength),
+                                            uint32_t(GetLe(h + 4, 4)));
   const std::vector<bool> whole = WholeRecords(fd, name, headerLength, recordLength, records);
   // Records never written at the end go with the tail; those before a whole one are deleted.
   while (records > 0 && !whole[records - 1]) --records;

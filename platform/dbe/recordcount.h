@@ -1,6 +1,7 @@
 // A DBF file mended to what a dBASE reader reads whole after a power cut.
 //
-// The program counts a table's records by its size; dBase readers and other programs trust the
+// The program counts a table's records by its size (past the header's count only as far as
+// the last record written, RecordsHeld in dbfformat.h); dBase readers and other programs trust the
 // header's count (offset 4, little-endian) and stop at a record whose flag byte (its first) is
 // neither a blank (live) nor '*' (deleted). A power cut keeps, of the writes since a file's
 // last sync, any part: a raised count without the record appended before it, an append

@@ -96,6 +96,34 @@ TEST(ExplicaErro, EngineErrorsByKind) {
   EXPECT_TRUE(posse.Texto.startsWith("A empresa está em uso: outra estação está substituindo"))
       << posse.Texto.toStdString();
   EXPECT_FALSE(posse.Encerra);
+  // A file refused at its open is named with what is wrong with it, in Portuguese.
+  const struct {
+    std::function<void()> falha;
+    const char* causa;
+  } recusas[] = {
+      {[] {
+         throw dbfengine::EXdDbfDamaged(dbfengine::TDbfDamage::TruncatedHeader,
+                                        "/dados/0001/2025/CGLA03.DBF",
+                                        "TXdDbfTable.InternalOpen: File is damaged");
+       },
+       "termina antes do fim do seu cabeçalho"},
+      {[] { throw dbe::ERefusedName(dbe::TRefusal::NotAFile, "/dados/0001/2025/CGLA03.DBF"); },
+       "não é um arquivo comum"},
+      {[] { throw dbe::ERefusedName(dbe::TRefusal::NoAccess, "/dados/0001/2025/CGLA03.DBF"); },
+       "não tem permissão de acesso"},
+  };
+  for (const auto& r : recusas) {
+    try {
+      r.falha();
+    } catch (const std::exception& erro) {
+      const TExplicacaoErro e = ExplicaErro(erro);
+      EXPECT_TRUE(e.Texto.contains("CGLA03.DBF") && e.Texto.contains(QString::fromUtf8(r.causa)))
+          << e.Texto.toStdString();
+      EXPECT_FALSE(e.MostraMensagem);
+      EXPECT_FALSE(e.Recusa);
+      EXPECT_FALSE(e.Encerra);
+    }
+  }
   // The dataset layer's required-field text names the field between apostrophes.
   EXPECT_EQ(ExplicaErro(EDatabaseError(QString(dbmsg::SFieldRequired).arg("HISTORICO"))).Texto,
             "É obrigatório o preenchimento do campo HISTORICO.");

@@ -33,20 +33,22 @@
 
 #include "arvore_teste.h"
 #include "core/excecoes.h"
+#include "core/zrtable.h"
 #include "journal/transferencia.h"
 #include "maintenance/backup.h"
 #include "maintenance/capturacopia.h"
+#include "maintenance/reindexa.h"
 #include "maintenance/restore.h"
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swapjournal.h"
-#include "tests/common/morte_contada.h"
 #include "platform/dbe/syncfile.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
+#include "tests/common/morte_contada.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/journal/encerramento_teste.h"
 
@@ -465,6 +467,131 @@ QStringList CaminhosDaLinha(const QString& linha, QString& chamada,
 constexpr char kVariavelFilho[] = "ORB_PLANTADOS_GRAVADOS";
 constexpr char kMarcaInicio[] = "/orb-plantados-passo/inicio";
 constexpr char kMarcaFim[] = "/orb-plantados-passo/fim";
+
+// A pipe at a table's name and every kind of header the engine cannot read: each window that
+// opens the table (the books' and the start's open, a plain open of the engine, the
+// reorganisation) tells the user which file and why, in Portuguese; never the engine's
+// English, never the general box in its place. The file is left as it was.
+TEST(PlantadosNaArvore, APipeOrADamagedHeaderIsToldNamingTheFileAndWhy) {
+  using TBytes = QByteArray;
+  // The header's 16-bit word at offset at.
+  const auto palavra = [](int at, int valor) {
+    return [at, valor](TBytes& b) {
+      b[at] = char(valor & 0xff);
+      b[at + 1] = char(valor >> 8);
+    };
+  };
+  // Where the descriptors start, their size and the offset of the type letter in one.
+  const auto nivel7 = [](const TBytes& b) { return (uint8_t(b[0]) & 0x07) == 0x04; };
+  const auto inicio = [&](const TBytes& b) { return nivel7(b) ? 68 : 32; };
+  const auto tamanho = [&](const TBytes& b) { return nivel7(b) ? 48 : 32; };
+  const auto letra = [&](const TBytes& b) { return inicio(b) + (nivel7(b) ? 32 : 11); };
+  const struct {
+    const char* nome;
+    std::function<void(TBytes&)> dano;  // empty: a pipe in place of the file
+    const char* causa;
+    bool motorAbre;  // the engine alone reads it (only the books' check refuses it)
+  } casos[] = {
+      {"a pipe", {}, "não é um arquivo comum", false},
+      {"empty", [](TBytes& b) { b.clear(); }, "não é uma tabela", false},
+      {"unknown version", [](TBytes& b) { b[0] = 0x05; }, "não é uma tabela", false},
+      {"header cut short", [](TBytes& b) { b.resize(20); }, "termina antes do fim", false},
+      {"cut in the descriptors", [&](TBytes& b) { b.resize(inicio(b) + 10); },
+       "além do fim do arquivo", false},
+      {"header length inside the descriptors",
+       [&](TBytes& b) { palavra(8, inicio(b) + tamanho(b))(b); }, "não termina dentro dele", false},
+      {"header length below the descriptors", palavra(8, 20), "não deixa lugar para os campos",
+       false},
+      {"record length 0", palavra(10, 0), "tamanho dos registros gravado no cabeçalho é zero",
+       false},
+      {"fields wider than the record", palavra(10, 3), "os campos ocupam mais", false},
+      {"record longer than its fields", palavra(10, 65535), "é maior que o dos seus campos", false},
+      {"count beyond the file", [](TBytes& b) { b[4] = 9; }, "conta mais registros", false},
+      {"a letter of another level", [&](TBytes& b) { b[letra(b)] = 'T'; },
+       "tipo que esta versão de tabela não tem", false},
+      {"an unknown letter", [&](TBytes& b) { b[letra(b)] = 'Q'; }, "tipo desconhecido", false},
+      {"a field without a name",
+       [&](TBytes& b) { std::fill(b.begin() + inicio(b), b.begin() + inicio(b) + 10, '\0'); },
+       "sem nome", true},
+  };
+  static const QRegularExpression ingles(
+      QStringLiteral("\\b(cannot|Corrupt|damaged|File|Open error|header|is not|Table|"
+                     "BufferSize)\\b"));
+  const QString geral = QStringLiteral("Ocorreu um problema no sistema");
+  const auto arquivos = {std::pair{"GECE", ""}, std::pair{"CGLA", "01"}};
+  for (const auto& [codigo, mes] : arquivos)
+    for (const auto& c : casos) {
+      const QString nome = QString::fromLatin1(codigo) + mes + QStringLiteral(".DBF");
+      SCOPED_TRACE(nome.toStdString() + ": " + c.nome);
+      TArvoreTeste arvore;
+      const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
+      Estruturas = TArvoreTeste::Catalogo();
+      // Real tables in place of the fixture's stand-ins: only the one of the case.
+      for (const auto& [rel, bytes] : TArvoreTeste::Conteudo(arvore.Raiz()))
+        QFile::remove(arvore.Raiz() + rel);
+      const bool daRaiz = !*mes;
+      const QString emp = daRaiz ? QString() : QStringLiteral("0001");
+      const QString ano = daRaiz ? QString() : QStringLiteral("2005");
+      const QString pasta = daRaiz ? arvore.Raiz() : arvore.Dados() + "0001/2005/";
+      const QString caminho = pasta + nome;
+      const auto abre = [&] {
+        TZrTable t;
+        AbreArquivo(t, codigo, emp, ano, mes, daRaiz, false, true);
+      };
+      QFile::remove(caminho);
+      abre();
+      TBytes antes;
+      {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        antes = f.readAll();
+      }
+      if (c.dano) {
+        c.dano(antes);
+        TArvoreTeste::Grava(caminho, antes);
+      } else {
+        ASSERT_TRUE(QFile::remove(caminho));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(caminho).constData(), 0660), 0);
+      }
+      QStringList ditos;
+      {
+        TCaixasVistas caixas;
+        ExecutaProtegido(abre);
+        if (!c.motorAbre)
+          ExecutaProtegido([&] {
+            dbe::TTable t;
+            t.SetDatabaseName(pasta);
+            t.SetTableName(nome);
+            t.Open();
+          });
+        ditos = caixas.textos;
+      }
+      TResultadoReorganizacao reorganizacao;
+      TReorganizador(Estruturas)
+          .Executa(daRaiz ? trGeral : trMensais, emp, daRaiz ? QStringList{} : QStringList{ano},
+                   daRaiz ? QList<int>{} : QList<int>{1}, reorganizacao);
+      ASSERT_EQ(reorganizacao.naoRefeitas.size(), 1);
+      ditos << reorganizacao.naoRefeitas;
+      EXPECT_FALSE(reorganizacao.emUso);
+      EXPECT_EQ(ditos.size(), c.motorAbre ? 2 : 3);
+      for (const QString& d : ditos) {
+        EXPECT_TRUE(d.contains(nome)) << d.toStdString();
+        EXPECT_TRUE(d.contains(QString::fromUtf8(c.causa))) << d.toStdString();
+        EXPECT_FALSE(d.contains(geral)) << d.toStdString();
+        EXPECT_FALSE(ingles.match(d).hasMatch()) << d.toStdString();
+      }
+      if (c.dano) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+      } else {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(caminho).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      }
+      Estruturas.clear();
+    }
+}
 
 TEST(PlantadosNaArvore, OProgramaNaoTocaNaArvoreSemOGravadorSaber) {
   const TAjustes ajustes;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
 
 #include "arvore_teste.h"
 #include "core/zrtable.h"
@@ -138,6 +143,7 @@ TEST_F(ReindexaTest, AnotherStationKeepsTheIndexAndOneOpeningMidwayIsKeptOut) {
     EXPECT_TRUE(res.naoRefeitas[0].contains("em uso em outra estação") &&
                 res.naoRefeitas[0].contains("CGLA01.DBF"))
         << res.naoRefeitas[0].toStdString();
+    EXPECT_TRUE(res.emUso);
     EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.MDX"), indice);
     EXPECT_TRUE(outra.Leave());
   }
@@ -170,11 +176,59 @@ TEST_F(ReindexaTest, AnotherWindowKeepsTheIndexToo) {
   EXPECT_TRUE(res.naoRefeitas[0].contains("abertos em outra janela") &&
               res.naoRefeitas[0].contains("CGLA01.DBF"))
       << res.naoRefeitas[0].toStdString();
+  EXPECT_TRUE(res.emUso);
   EXPECT_EQ(TArvoreTeste::Conteudo(arvore.Raiz()).at("CONTABIL/0001/2005/CGPC.MDX"), indice);
   janela.Close();
   TResultadoReorganizacao depois;
   r.Executa(trAnuais, "0001", {"2005"}, {}, depois);
   EXPECT_TRUE(depois.naoRefeitas.isEmpty()) << depois.naoRefeitas.join(' ').toStdString();
+}
+
+// What a planted or damaged file makes the run list: the file named and why, in Portuguese,
+// none of the engine's English, and no advice to close other stations, which hold nothing.
+TEST_F(ReindexaTest, APlantedOrDamagedFileIsListedInPortuguese) {
+  const QString ano = arvore.Dados() + "0001/2005/";
+  Cria("CGLA", "0001", "2005", "02");
+  QTemporaryDir fora;
+  const QString alvo = fora.filePath("alvo");
+  TArvoreTeste::Grava(alvo, "de outro usuário");
+  const struct {
+    const char* nome;
+    const char* arquivo;
+    std::function<void(const QString&)> planta;
+    const char* causa;
+  } casos[] = {
+      {"a link at the batch journal's name", "CGLA02.DBF.lote",
+       [&](const QString& p) { ASSERT_TRUE(QFile::link(alvo, p)); }, "atalho"},
+      {"a pipe at the table's name", "CGLA02.DBF",
+       [](const QString& p) {
+         QFile::remove(p);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0660), 0);
+       },
+       "não é um arquivo comum"},
+      {"a header cut short", "CGLA02.DBF",
+       [](const QString& p) { TArvoreTeste::Grava(p, QByteArray("\x03\x7a\x0c\x0e", 4)); },
+       "termina antes do fim do seu cabeçalho"},
+  };
+  static const QRegularExpression ingles(
+      QStringLiteral("\\b(cannot|failure|Corrupt|names|damaged|is a link|File|Index|Table|"
+                     "header|error)\\b"));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* f : {"CGLA02.DBF", "CGLA02.DBF.lote", "CGLA02.MDX"}) QFile::remove(ano + f);
+    Cria("CGLA", "0001", "2005", "02");
+    ASSERT_NO_FATAL_FAILURE(c.planta(ano + c.arquivo));
+    TReorganizador r(Estruturas);
+    TResultadoReorganizacao res;
+    r.Executa(trMensais, "0001", {"2005"}, {2}, res);
+    ASSERT_EQ(res.naoRefeitas.size(), 1);
+    const QString dito = res.naoRefeitas[0];
+    EXPECT_TRUE(dito.contains(c.arquivo)) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(c.causa)) << dito.toStdString();
+    EXPECT_FALSE(ingles.match(dito).hasMatch()) << dito.toStdString();
+    EXPECT_FALSE(res.emUso);
+    EXPECT_EQ(TArvoreTeste::Conteudo(fora.path()).at("alvo"), "de outro usuário");
+  }
 }
 
 // The chart's codes in its index's order, and all its codes in file order: a whole index walks

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -134,6 +135,68 @@ TEST_F(RecordCount, RecordsNeverWrittenAreMendedToWhatADbaseReaderReadsWhole) {
     const int again = ::open(QFile::encodeName(Path()).constData(), O_RDWR | O_CLOEXEC);
     EXPECT_FALSE(MendRecordCount(again, Path()).Changed());
     ::close(again);
+  }
+}
+
+// A file extended far past its records by a hole (ftruncate) holds no rows there: the header's
+// count, and the records written past it (a batch raises the count only at its end), are what
+// an open sees; the next append takes the place after them, and the repair cuts the hole off.
+TEST_F(RecordCount, AHoleAfterTheRecordsIsNoRows) {
+  constexpr off_t kBuraco = off_t(8) << 30;
+  struct TCaso {
+    const char* nome;
+    uint32_t contagem;  // the header's count
+    int linhas;
+    const char* peer;  // after one more append
+  };
+  const TCaso casos[] = {
+      {"the count the records'", kRegistros, kRegistros,
+       "C00001 C00002 C00003 C00004 C00005 C00099 deleted 0"},
+      {"records written past the count", 3, kRegistros,
+       "C00001 C00002 C00003 C00004 C00005 C00099 deleted 0"},
+  };
+  QFile mdx(dir.filePath("SALDOS.MDX"));
+  ASSERT_TRUE(mdx.open(QIODevice::ReadOnly));
+  const QByteArray indice = mdx.readAll();
+  mdx.close();
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QByteArray b = original_;
+    Count(b, c.contagem);
+    ASSERT_NO_FATAL_FAILURE(Write(b));
+    ASSERT_TRUE(mdx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(mdx.write(indice), indice.size());
+    mdx.close();
+    {
+      const int fd = ::open(QFile::encodeName(Path()).constData(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, off_t(b.size()) + kBuraco), 0);
+      ::close(fd);
+    }
+    {
+      TTable t;
+      Open(t);
+      EXPECT_EQ(t.RecordCount(), c.linhas);
+      QStringList codigos;
+      t.SetIndexName({});
+      for (t.First(); !t.Eof(); t.Next()) codigos << t.FieldByName("CODIGO")->AsString();
+      EXPECT_EQ(codigos.size(), c.linhas);
+      t.Last();
+      EXPECT_EQ(t.FieldByName("CODIGO")->AsString(), "C00005");
+      Add(t, "C00099", 99);
+      EXPECT_EQ(t.RecordCount(), c.linhas + 1);
+      t.Close();
+    }
+    // A dBASE reader trusts the header's count.
+    EXPECT_EQ(ReadByPeer(Path()).toStdString(), c.peer);
+    const int fd = ::open(QFile::encodeName(Path()).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(MendRecordCount(fd, Path()).count);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ::close(fd);
+    EXPECT_EQ(st.st_size, header_ + (kRegistros + 1) * length_ + 1);
+    EXPECT_EQ(ReadByPeer(Path()).toStdString(), c.peer);
   }
 }
 
