@@ -259,7 +259,8 @@ TEST_F(ConfiguracaoFormTest, KeyAccountsTypedForANewCompanyAreTakenOnceTheChartI
       "\rEmpresa: ALFA LTDA.");
   answers.Expect(mrOk).WithText("Cópia do plano foi efetuado com sucesso !");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
-  QTest::qWait(50);
+  // A button's letter clicks it on a timer: wait for the boxes, not for a fixed time.
+  for (int i = 0; i < 500 && answers.Pending() > 0; ++i) QTest::qWait(10);
   EXPECT_EQ(answers.Pending(), 0);
   EXPECT_EQ(ContasEmpresa("0001", "2024"), QStringList({"1:S:ATIVO", "2:S:PASSIVO"}));
   EXPECT_EQ(Campo("CT_CAPITAL"), "2");
