@@ -172,7 +172,7 @@ constexpr const char* kLetraDupla = "letra-dupla";       // an Alt+letter on two
 constexpr const char* kLetraSemAlvo = "letra-sem-alvo";  // an Alt+letter shown, nothing reached
 constexpr const char* kCaixaTeclas = "caixa-enter-esc";  // a box Enter or Esc does not answer
 constexpr const char* kIngles = "texto-ingles";          // a text not in Portuguese
-constexpr const char* kEmpresa = "pagina-empresa";       // a page not naming the window's company
+constexpr const char* kPaginaEmpresa = "pagina-empresa";  // a page not naming the window's company
 constexpr const char* kModal = "modal-fora";             // a modal window outside the service
 constexpr const char* kEsc = "esc";                      // Esc neither closes nor asks
 
@@ -400,7 +400,7 @@ class TCaminhada : public QObject, public ui::Responder {
       const bool outra = texto.contains(kNomeOutra);
       const bool propria = texto.contains(nomeEmpresa_) || texto.contains(kEmpresaJanela + " -");
       if (outra || !propria) {
-        Acha(kEmpresa, QStringLiteral("página %1%2")
+        Acha(kPaginaEmpresa, QStringLiteral("página %1%2")
                            .arg(n)
                            .arg(outra ? QStringLiteral(" com a outra empresa") : QString()));
         break;

@@ -1,5 +1,6 @@
 // The benches open a data tree as the program does (app/recuperacao_programa.h): what a station
 // killed in the middle of a post left is put right by the next bench run, not measured over.
+#include <cstdio>
 #include "app/recuperacao_programa.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ int ProcessoProprio(const std::function<int()>& f) {
     int r = 9;
     try {
       r = f();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());  // the child's failure, told before it ends
+      r = 8;
     } catch (...) {
       r = 8;
     }
