@@ -87,8 +87,6 @@ struct TAchadoConhecido {
 };
 
 constexpr TAchadoConhecido kAchadosConhecidos[] = {
-    {"Itens1/frmLalurParteBCad", "caixas",
-     "errado, clique em OK: Data inválida! | O Campo 'Conta' não foi preenchido. | Data inválida!"},
     {"mnuArqMagFed/frmArqMagFer", "caixas",
      "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
      "todos os sócios!"},
@@ -113,54 +111,38 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
      "| O campo (Núm..."},
     {"mnuGeralEmp/frmEmpresasCad", "foco", "errado, clique em OK (em dbedtEmail)"},
     {"mnuIntegraConfig", "letra-sem-alvo", "Alt+R: Relatório"},
-    {"mnuIntegraConfig/frmIntegracaoConfigCad", "letra-dupla",
-     "Alt+D: Código | Número de documento"},
-    {"mnuIntegraConfig/frmIntegracaoConfigCad", "sem-fim",
-     "vazio em dbNUMDOC: o Nº de documento deve estar no intervalo de 99001 a 99949 !"},
     {"mnuItemLalurLancB", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuItemRelBalancMen/frmCustPrevConfig", "letra-dupla", "Alt+O: Ordem | OK"},
     {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
     {"mnuLancCont", "foco", "Ins (em nada)", true},
     {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:"},
-    {"mnuLancRemun/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
     {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
+    {"mnuPlContasGer", "pagina-empresa", "página 1"},
     {"mnuPlanoContas", "esc", "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuProcessaCentroCusto/frmCentroCustoProcessa", "letra-dupla", "Alt+O: OK | OK"},
     {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
     {"mnuPwsAuditoria", "pagina-empresa", "página 1"},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPwsPermissoes/frmPermissoes", "esc", "Permissões de acesso para o perfil '99'"},
-    {"mnuRelAtivRazAux/TfrmBensRazao", "caixas",
-     "errado em dtedtDtBalAtu: Data inválida! | Data inválida!"},
     {"mnuRelBaixaDep/TfrmBensMov", "caixas",
      "vazio em edtDataFinal: Data inválida! | Data inválida!"},
     {"mnuRelBalanco/frmRelBalancoPat", "esc", "Configurar Relatório"},
-    {"mnuRelDLPA/frmCustPrevConfig", "caixas",
-     "errado em LPdteMesFim: Data inválida! | Data inválida!"},
-    {"mnuRelDiario/frmCustPrevConfig", "caixas",
-     "errado em LDDataFim: Data inválida! | Data inválida!"},
+    {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelGerBens/TfrmBensDadosRel", "letra-dupla", "Alt+O: Ordem | OK"},
-    {"mnuRelLivCaixa/frmCustPrevConfig", "caixas",
-     "errado em LCDateFim: Data inválida! | Data inválida!"},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
-     "errado em LRDataFim: Data inválida! | Data inválida!"},
-    {"mnuRelTermos/frmCustPrevConfig", "caixas",
-     "errado em TRDataFim: Data inválida! | Data inválida!"},
+     "errado em LRDataFim: Data inválida! | Data inválida!", true},
     {"mnuReorganiza/frmReindexa", "letra-sem-alvo", "Alt+O: OK"},
     {"mnuResp/frmPadraoCad", "caixas", "vazio em dbedtNumDoc: Número do documento inválido!"},
-    {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuResultCorMonet/frmResultCorMonet", "esc", "Configurar relatório"},
+    {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
     {"mnuSendMail/QPrintDialog", "esc", "Imprimir"},
     {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:"},
     {"mnuSendMail/QPrintDialog", "modal-fora", "Imprimir", true},
-    {"mnuValores/frmPadraoCad", "caixas", "Esc: Deseja cancelar operação ? | Data inválida!"},
-    {"mnuValores/frmPadraoCad", "letra-dupla", "Alt+D: Código: | Data:"},
 };
 
 // Rules, as the findings name them.
@@ -480,6 +462,7 @@ class TCaminhada : public QObject, public ui::Responder {
       std::fprintf(stderr, "[caminhada] %s: %s\n", qPrintable(Nome()), qPrintable(descricao));
     // The main window installs its own preview when its set-up ends, a timer's while later.
     RegisterPreviewInterface(std::make_unique<TPaginas>(this));
+    AutoVisualizarRelatorios = true;  // every report to the pages, whatever the menu's option
     TPasso novo;
     novo.descricao = descricao;
     passos_.push_back(novo);
