@@ -72,7 +72,7 @@ TfrmBensDadosRel::TfrmBensDadosRel(QWidget* parent)
   lblTpRelat = new QLabel(QStringLiteral("Tipo do &Relatório"), areaOpcoes);
   lblBalanco = new QLabel(QStringLiteral("Data de balanço (depreciação):"), areaOpcoes);
   auto* lblTpBem = new QLabel(QStringLiteral("&Tipo do Bem "), areaOpcoes);
-  auto* lblOrdem = new QLabel(QStringLiteral("&Ordem"), areaOpcoes);
+  auto* lblOrdem = new QLabel(QStringLiteral("Orde&m"), areaOpcoes);
   lblTpBem->setBuddy(cbTpBem);
   lblSitBem->setBuddy(cbSitBem);
   lblOrdem->setBuddy(cbOrdem);

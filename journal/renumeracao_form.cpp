@@ -148,7 +148,7 @@ QWidget* TfrmRenumeracao::MontaRenumeracao() {
     medtNLanc->setText(PreencheZeros(medtNLanc->text().trimmed(), 5, true));
   });
   f->addRow(QStringLiteral("&Mês:"), cbxMes);
-  f->addRow(QStringLiteral("&Classificar por:"), cbxClassi);
+  f->addRow(QStringLiteral("C&lassificar por:"), cbxClassi);
   f->addRow(QStringLiteral("&Número inicial:"), medtNLanc);
   return gpbOrdem;
 }

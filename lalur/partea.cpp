@@ -70,7 +70,7 @@ TfrmLalurParteACon::TfrmLalurParteACon(QWidget* parent)
   for (const TColunaParteA& c : kColunasParteA)
     AdicionaColuna(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
   rbtnDesc->setText(QStringLiteral("Co&nta"));
-  rbtnNomeRel->setText(QStringLiteral("C&onta"));
+  rbtnNomeRel->setText(QStringLiteral("Cont&a"));
 
   PanelEncerramentos = new QWidget(this);
   PanelEncerramentos->setObjectName(QStringLiteral("PanelEncerramentos"));

@@ -298,7 +298,7 @@ TPaginaBalMen::TPaginaBalMen(TfrmCustPrevConfig& dialogo)
   int n = 0;
   LinhaBal(g, n++, QStringLiteral("&Mês inicial"), BMmesIni);
   LinhaBal(g, n++, QStringLiteral("Mês fin&al"), BMmesFim);
-  LinhaBal(g, n++, QStringLiteral("&Ordem"), BMcmbOrdem);
+  LinhaBal(g, n++, QStringLiteral("Or&dem"), BMcmbOrdem);
   LinhaBal(g, n++, QStringLiteral("Conta &inicial"), BMcmbContaIni);
   LinhaBal(g, n++, QStringLiteral("Conta &final"), BMcmbContaFim);
   LinhaBal(g, n++, QStringLiteral("&Emissão"), BMcmbEmissao);
