@@ -438,28 +438,31 @@ TEST_F(CorteDeEnergiaEmManutencao, ARenumberingCutAtAnyWriteLeavesAllNumbersNewO
   Corta(Renumeracao());
 }
 
-// The disk as every sync of the run left it, and nothing written since.
-TEST_F(CorteDeEnergiaEmManutencao, ACarryOverCutAfterAnySyncIsWholeOrUndone) {
+// The disk as every sync of the run left it, and nothing written since. Suites of their own:
+// every state of a run is tried, and CI runs a suite in one process.
+class CorteSincronizadoEmManutencao : public CorteDeEnergiaEmManutencao {};
+
+TEST_F(CorteSincronizadoEmManutencao, ACarryOverCutAfterAnySyncIsWholeOrUndone) {
   ASSERT_NO_FATAL_FAILURE(AnoSeguinte());
   Corta(Transferencia(), disco::TModo::Sincronizados);
 }
 
 // The next year's folder made by the run itself.
-TEST_F(CorteDeEnergiaEmManutencao, ACarryOverIntoANewYearCutAfterAnySyncIsWholeOrUndone) {
+TEST_F(CorteSincronizadoEmManutencao, ACarryOverIntoANewYearCutAfterAnySyncIsWholeOrUndone) {
   Corta(Transferencia(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteDeEnergiaEmManutencao, ARestoreCutAfterAnySyncLeavesTheArchivesYearOrTheOldOne) {
+TEST_F(CorteSincronizadoEmManutencao, ARestoreCutAfterAnySyncLeavesTheArchivesYearOrTheOldOne) {
   Corta(Restauracao(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteDeEnergiaEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
+TEST_F(CorteSincronizadoEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
 // Off until mended: cut after some of its syncs, the rebuild's copies (_CGLS03.DBF and its
 // index) stay beside the table and the next station says nothing.
-TEST_F(CorteDeEnergiaEmManutencao, DISABLED_AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+TEST_F(CorteSincronizadoEmManutencao, DISABLED_AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
@@ -489,15 +492,17 @@ TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARenumberingCutAtAnyWriteLeavesAllNumbe
   Corta(Renumeracao());
 }
 
-TEST_F(CorteDeEnergiaEmManutencaoNaRede, ACarryOverIntoANewYearCutAfterAnySyncIsWholeOrUndone) {
+class CorteSincronizadoEmManutencaoNaRede : public CorteDeEnergiaEmManutencaoNaRede {};
+
+TEST_F(CorteSincronizadoEmManutencaoNaRede, ACarryOverIntoANewYearCutAfterAnySyncIsWholeOrUndone) {
   Corta(Transferencia(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARestoreCutAfterAnySyncLeavesTheArchivesYearOrTheOldOne) {
+TEST_F(CorteSincronizadoEmManutencaoNaRede, ARestoreCutAfterAnySyncLeavesTheArchivesYearOrTheOldOne) {
   Corta(Restauracao(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteDeEnergiaEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
+TEST_F(CorteSincronizadoEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
