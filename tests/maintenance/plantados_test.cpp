@@ -759,6 +759,15 @@ int ComoInvasor(const std::function<int()>& trabalho) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : 100;
 }
 
+// The one-field table the root tests post to, in a year folder.
+void CriaSaldoNoAno(const QString& ano) {
+  dbe::TTable t;
+  t.SetDatabaseName(ano);
+  t.SetTableName("SALDO.DBF");
+  t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+  t.CreateTable();
+}
+
 // The data folder replaced by another member while the victim's program runs (its contents
 // moved away and the folder removed, or the folder renamed away; a link to the victim's home
 // or a folder of the member's put at its name): the next restore and the next post stop
@@ -773,13 +782,7 @@ TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
     const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
     const QString ano = arvore.Dados() + "0001/2005/";
     const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
-    {
-      dbe::TTable t;
-      t.SetDatabaseName(ano);
-      t.SetTableName("SALDO.DBF");
-      t.DBFFieldDefs().Add("CODIGO", 'C', 10);
-      t.CreateTable();
-    }
+    CriaSaldoNoAno(ano);
     ASSERT_GT(GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()),
                          {}),
               0);
@@ -862,13 +865,7 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
     const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
     const QString ano = arvore.Dados() + "0001/2005/";
     const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
-    {
-      dbe::TTable t;
-      t.SetDatabaseName(ano);
-      t.SetTableName("SALDO.DBF");
-      t.DBFFieldDefs().Add("CODIGO", 'C', 10);
-      t.CreateTable();
-    }
+    CriaSaldoNoAno(ano);
     AbreAoGrupo(arvore);
     const QString dados = QDir::cleanPath(arvore.Dados());
     const QString geral = QDir::cleanPath(arvore.Raiz());
