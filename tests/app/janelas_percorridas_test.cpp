@@ -82,7 +82,8 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is.
+  // Seen in some runs only: the window's own timers decide where the focus is, or Qt's print
+  // dialog shows what the machine's printers are (none, or CUPS's test queues).
   bool instavel = false;
 };
 
@@ -138,8 +139,9 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
-    {"mnuSendMail/QPrintDialog", "esc", "Imprimir"},
-    {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:"},
+    {"mnuSendMail/QPrintDialog", "esc", "Imprimir", true},
+    {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:", true},
+    {"mnuSendMail/QPrintDialog", "texto-ingles", "Printer em 'Local Raw Printer'", true},
     {"mnuSendMail/QPrintDialog", "modal-fora", "Imprimir", true},
 };
 
