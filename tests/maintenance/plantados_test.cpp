@@ -129,6 +129,15 @@ void FimDaMorta(pid_t filho) {
   if (posse_teste::FimDe(filho) == 100 + SIGKILL) ++mortasNaTroca;
 }
 
+// The archive restored whole, every question answered as the user who wants it would.
+void RestauraSemPerguntar(const QString& copia) {
+  const TAnaliseCopia a = AnalisaCopia(copia);
+  if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
+  RestauraCopia(
+      copia, a, {}, [](const QString&) { return true; }, {}, 1,
+      [](const QStringList&) { return false; });
+}
+
 // The backup's tree: one run of its part of the scenario in a fresh tree; plant prepares the
 // tree (its root given) first. Answers the texts the failed steps gave the user.
 QStringList CenarioArvore(const std::function<void(const QString&)>& plant) {
@@ -175,13 +184,7 @@ QStringList CenarioArvore(const std::function<void(const QString&)>& plant) {
   passo([&] {
     GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
   });
-  const auto restaura = [&] {
-    const TAnaliseCopia a = AnalisaCopia(copia);
-    if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
-    RestauraCopia(
-        copia, a, {}, [](const QString&) { return true; }, {}, 1,
-        [](const QStringList&) { return false; });
-  };
+  const auto restaura = [&] { RestauraSemPerguntar(copia); };
   passo(restaura);
   // A restore killed in the middle of its swap, finished by the next one.
   passo([&] {
@@ -816,13 +819,7 @@ TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
     const auto noLugar = QDir(dados + "/0001/2005").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QStringList ditos;
     TCaixasVistas caixas;
-    Passo(ditos, [&] {
-      const TAnaliseCopia a = AnalisaCopia(copia);
-      if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
-      RestauraCopia(
-          copia, a, {}, [](const QString&) { return true; }, {}, 1,
-          [](const QStringList&) { return false; });
-    });
+    Passo(ditos, [&] { RestauraSemPerguntar(copia); });
     Passo(ditos, [&] {
       dbe::TTable t;
       t.SetDatabaseName(ano);
@@ -903,13 +900,7 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
     Passo(ditos, [&] {
       GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
     });
-    Passo(ditos, [&] {
-      const TAnaliseCopia a = AnalisaCopia(copia);
-      if (!a.erro.isEmpty()) throw std::runtime_error(a.erro.toStdString());
-      RestauraCopia(
-          copia, a, {}, [](const QString&) { return true; }, {}, 1,
-          [](const QStringList&) { return false; });
-    });
+    Passo(ditos, [&] { RestauraSemPerguntar(copia); });
     ::kill(invasor, SIGKILL);
     ::waitpid(invasor, nullptr, 0);
     // Put back whichever name the loop was stopped at.
