@@ -336,6 +336,9 @@ void TfrmIntegracaoCon::MostraConclusao(bool sucesso, const QString& texto) {
   bbtnOK->setText(QStringLiteral("&OK"));
   bbtnOK->setEnabled(true);
   bbtnCancela->hide();
+  // Disabled while it ran, OK had lost the focus with nothing to take it: Enter answered nothing.
+  bbtnOK->setDefault(true);
+  bbtnOK->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmIntegracaoCon::Executa() {

@@ -146,8 +146,12 @@ bool TfrmAtivaEmpresa::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == edtEmp && enter) {
       // The company the list shows, found by what was typed. Text that found none leaves the
-      // list on an earlier company: Enter then chooses nothing and the text is kept for mending.
+      // list on an earlier company: Enter then chooses nothing, says so, and the text is
+      // kept for mending.
       if (NadaEncontrado()) {
+        MessageDlg(QStringLiteral("Nenhuma empresa encontrada com \"%1\".").arg(edtEmp->text()),
+                   QStringLiteral("Atenção !"), mtInformation, mbOK);
+        edtEmp->setFocus(Qt::OtherFocusReason);
         edtEmp->selectAll();
         return true;
       }

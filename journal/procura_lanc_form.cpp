@@ -124,7 +124,9 @@ class TBloqueiaBrowse : public QObject {
 
 TfrmLancamentosContabeisLoc::TfrmLancamentosContabeisLoc(TfrmLancamentosContabeisCon* browse,
                                                          int tag)
-    : QWidget(browse, Qt::Window | Qt::Tool | Qt::WindowStaysOnTopHint), Tag(tag), browse_(browse) {
+    // Not a tool window: Qt keeps the keys of a tool window's owner live under it, so the
+    // menu bar's and the browse's Alt+letters took this window's own (Alt+D opened "Ajuda").
+    : QWidget(browse, Qt::Window | Qt::WindowStaysOnTopHint), Tag(tag), browse_(browse) {
   setObjectName(QStringLiteral("frmLancamentosContabeisLoc"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tag == 1 ? QStringLiteral("Deletar seleção...")

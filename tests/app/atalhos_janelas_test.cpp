@@ -10,7 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <set>
 
 #include "app/comandos_programa.h"
@@ -18,6 +21,11 @@
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "janelas/mainwindow.h"
+#include "journal/lancamentos_con.h"
+#include "journal/procura_lanc_form.h"
+#include "platform/ui/scoped_responder.h"
+#include "uikit/comboedit.h"
+#include "uikit/kitdbgrid.h"
 #include "platform/ui/message_service.h"
 #include "tests/common/atalhos.h"
 
@@ -96,4 +104,76 @@ TEST(AtalhosJanelas, NoWindowOfTheMenuSharesAnAltLetter) {
   }
   EXPECT_GT(olha.vistas.size(), 20);
   EXPECT_TRUE(olha.conflitos.isEmpty()) << olha.conflitos.join("\n").toStdString();
+}
+
+// The search of the entries browse (P) is a window of its own over the main one: its letters
+// are its own (Alt+D "&Documento", Alt+N "Lançame&ntos"), never the menu bar's titles
+// ("Aju&da", "E&ncerramento"), and once it closes the browse has the keys: P opens it again,
+// Alt+N is the browse's year and Esc closes the search.
+TEST(AtalhosJanelas, TheEntriesSearchAndItsBrowseKeepTheirLettersFromTheMenuBar) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(FazArvore(dir.path(), PlanoBench()));
+  ASSERT_TRUE(AbreArvore(dir.path()));
+  TdmMain dm;
+  TfrmTorvik janela;
+  RegistraComandosDoPrograma();
+  janela.show();
+  ASSERT_TRUE(AtivaEmpresa(QStringLiteral("0001")));
+  QApplication::setActiveWindow(&janela);
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  janela.ItemMenu(QStringLiteral("mnuLancCont"))->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(janela.mdiArea->activeSubWindow(), nullptr);
+  auto* browse = qobject_cast<TfrmLancamentosContabeisCon*>(janela.mdiArea->activeSubWindow()->widget());
+  ASSERT_NE(browse, nullptr);
+  if (browse->cbxMes->view()->isVisible()) browse->cbxMes->hidePopup();
+  browse->cbxMes->setCurrentIndex(0);
+  QApplication::processEvents();
+  ASSERT_NE(browse->Mes(), nullptr);
+  auto procura = [&]() -> TfrmLancamentosContabeisLoc* {
+    for (QObject* filho : browse->children())
+      if (auto* l = dynamic_cast<TfrmLancamentosContabeisLoc*>(filho); l && l->isVisible())
+        return l;
+    return nullptr;
+  };
+  auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClick(foco, k, m);
+    QApplication::processEvents();
+  };
+  auto semMenu = [] {
+    QWidget* menu = QApplication::activePopupWidget();
+    EXPECT_EQ(menu, nullptr) << (menu ? menu->metaObject()->className() : "");
+    if (menu) menu->close();
+  };
+  browse->kitdbgrdConsulta->setFocus();
+  QApplication::processEvents();
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    tecla(Qt::Key_P);
+    TfrmLancamentosContabeisLoc* w = procura();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->kitcmbDocIni);
+    tecla(Qt::Key_7);
+    tecla(Qt::Key_N, Qt::AltModifier);
+    semMenu();
+    EXPECT_EQ(QApplication::focusWidget(), w->kitcmbLanIni);
+    tecla(Qt::Key_D, Qt::AltModifier);
+    semMenu();
+    EXPECT_EQ(QApplication::focusWidget(), w->kitcmbDocIni);
+    QTest::keyClicks(QApplication::focusWidget(), "99");
+    EXPECT_EQ(w->kitcmbDocIni->Text().trimmed(), "99");
+    tecla(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(procura(), nullptr);
+    QApplication::setActiveWindow(&janela);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), browse->kitdbgrdConsulta);
+  }
+  tecla(Qt::Key_N, Qt::AltModifier);
+  semMenu();
+  EXPECT_EQ(QApplication::focusWidget(), browse->cbxAno);
 }

@@ -25,6 +25,7 @@
 #include "govfiles/layouts_importacao.h"
 #include "importa_teste.h"
 #include "platform/os/treepath.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/common/atalhos.h"
 #include "tests/govfiles/valores_importacao.h"
@@ -191,6 +192,34 @@ TEST_F(ImportaTeste, OsAtalhosDoDialogoAlcancamSeusCampos) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), dlg.cmbArq);
+}
+
+// The summary that ends the import answers the keyboard: Alt+G runs it from the file's name,
+// and Enter on the summary is its OK (nothing had the focus, and no button was the default).
+TEST_F(ImportaTeste, OResumoDaImportacaoFechaComEnter) {
+  ASSERT_NO_FATAL_FAILURE(NoDialogo(LayoutDelimitado()));
+  const QString arq = Arquivo(Boas().mid(0, 2));
+  Importa(Parametros(arq, LayoutDelimitado()));
+  LinhaDeEncerramento("03", "2");
+  platform::ui::FieldNavigationHook::Install();
+  platform::ui::ScopedResponder resp;
+  resp.Expect(platform::ui::IDOK).WithTextContaining("já foi encerrado");
+  TfrmIntegracaoCon dlg;
+  dlg.cbxMes->setCurrentIndex(2);
+  dlg.cmbConf->setCurrentIndex(0);
+  dlg.cmbArq->setText(arq);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  dlg.cmbArq->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.pgcInc->currentIndex() == 2; }, 2000));
+  EXPECT_EQ(resp.Pending(), 0);
+  QWidget* foco = QApplication::focusWidget();
+  QTest::keyClick(foco ? foco : &dlg, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }, 2000));
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  platform::ui::FieldNavigationHook::Uninstall();
 }
 
 TEST_F(ImportaTeste, UmaLinhaRuimNoMeioNaoGravaNadaEListaALinha) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/ui/field_navigation.h"
+#include "platform/ui/scoped_responder.h"
 #include "tests/core/empresaativa_teste.h"
 
 namespace {
@@ -63,8 +64,14 @@ TEST_F(EmpresaAtivaFormTest, EnterChoosesFromTheSearchBoxAndFromTheList) {
     dlg.edtEmp->setFocus();
     QTest::keyClicks(dlg.edtEmp, QString::fromLatin1(c.digitado));
     for (int i = 0; i < c.baixo; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     const bool escolheu = *c.escolhida != '\0';
+    // Text that found nothing says so; the box answered, the text is still there to mend.
+    platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (!escolheu && c.baixo == 0)
+      r.Expect(platform::ui::mrOk).WithText(
+          QStringLiteral("Nenhuma empresa encontrada com \"%1\".").arg(c.digitado));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(r.Pending(), 0);
     EXPECT_EQ(dlg.result(), escolheu ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(dlg.isVisible(), !escolheu);
     EXPECT_EQ(EmpresaAtual, QString::fromLatin1(c.escolhida));

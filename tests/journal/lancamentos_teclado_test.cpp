@@ -998,6 +998,45 @@ TEST_F(TecladoTest, KeysTypedWhileAReducedCodeIsCompletedLandInTheNextField) {
   }
 }
 
+// The same at a typist's pace, one key each 60 ms through the event loop, on a line of a
+// double document (the credit stays blank): "20" Enter "10" Enter, Enter on the history, the
+// complement and Enter, the value and Enter; nothing is eaten nor lands a field late.
+TEST_F(TecladoTest, AReducedCodeAtATypistsPaceLeavesTheComplementAndTheValueAsTyped) {
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  livro::DefineAcesso(kCaixa, "020", "00010");
+  struct Caso {
+    const char* como;
+    int pausa;  // before each field
+  };
+  const Caso casos[] = {{"straight on", TDatilografo::kRitmo}, {"pausing", 600}};
+  int doc = 38;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    Abre();
+    {
+      ScopedResponder r(TecladoFalha);
+      ASSERT_NO_FATAL_FAILURE(NovoDocumentoDobrado(r, QString::number(++doc), "120,00"));
+    }
+    TecDigita("05");
+    ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
+    TDatilografo datilografo;
+    datilografo.Digita("20\n", c.pausa)
+        .Digita("10\n", c.pausa)
+        .Digita("\n", c.pausa)
+        .Digita("SUPRIMENTO CAIXA FILIAL\n", c.pausa)
+        .Digita("120,00", c.pausa);
+    EXPECT_EQ(datilografo.Executa(), QStringList{});
+    EXPECT_EQ(form->lblContaDeb->text(), "CAIXA GERAL");
+    EXPECT_EQ(form->dbmemoComp->toPlainText(), "SUPRIMENTO CAIXA FILIAL");
+    EXPECT_EQ(Centavos(form->curEdtValor->Value()), 12000);
+    EXPECT_EQ(TecFoco(), form->curEdtValor);
+    ScopedResponder r(TecladoFalha);
+    r.Expect(mrYes).WithText(kTerminarDigitacao);
+    form->bbtnCancela->click();
+    TecProcessa();
+  }
+}
+
 namespace {
 
 // An entry of document 70 (CAIXA / VENDAS, day 05, history 00001, 150,00), changed from the
