@@ -31,7 +31,8 @@ TfrmLancamentosContabeisDlgCodRed::TfrmLancamentosContabeisDlgCodRed(QWidget* do
     connect(b, &QPushButton::clicked, this, [this, resultado] { done(resultado); });
     return b;
   };
-  bbtnCadatrar = botao(QStringLiteral("C&adastrar"), Cadastrar);
+  // One letter a button: with "&Associar" beside it, Alt+A pressed either by turns.
+  bbtnCadatrar = botao(QStringLiteral("Ca&dastrar"), Cadastrar);
   bbtnAssociar = botao(QStringLiteral("&Associar"), Associar);
   bbtnCancelar = botao(QStringLiteral("&Cancelar"), Cancelar);
   // Enter presses the focused button only: it is never passed on to the entry form below.

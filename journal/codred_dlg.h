@@ -35,5 +35,5 @@ class TfrmLancamentosContabeisDlgCodRed : public QDialog {
   std::unique_ptr<platform::ui::KeyHookScope> semNavegacao_;
 };
 
-// Asks the question modally: 1 "C&adastrar", 6 "&Associar", 2 "&Cancelar".
+// Asks the question modally: 1 "Ca&dastrar", 6 "&Associar", 2 "&Cancelar".
 int PerguntaCodigoReduzido(QWidget* dono);

@@ -229,7 +229,7 @@ void TfrmLancamentosContabeisCad::CadastraConta(bool debito, const QString& codi
   }
   TDataSource fonte(tabPlano.get());
   {
-    // Without a code it comes from the reduced-code dialog, whose "C&adastrar" the user chose.
+    // Without a code it comes from the reduced-code dialog, whose "Ca&dastrar" the user chose.
     TCadastroDeOutroForm escopo(&fonte, true, codigo.isEmpty());
     TfrmPlanoCECad cad(*plano_, this);
     cad.Tag = 1;

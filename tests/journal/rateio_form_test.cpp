@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "journal/codred_dlg.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/journal/livro_teste.h"
+#include "uikit/mnemonicos.h"
 
 using platform::ui::FieldNavigationHook;
 using platform::ui::ScopedResponder;
@@ -327,7 +329,7 @@ TEST_F(CodigoReduzido, EachButtonIsItsAnswer) {
     QPushButton* D::*botao;
     const char* rotulo;
     int resultado;
-  } casos[] = {{&D::bbtnCadatrar, "C&adastrar", 1},
+  } casos[] = {{&D::bbtnCadatrar, "Ca&dastrar", 1},
                {&D::bbtnAssociar, "&Associar", 6},
                {&D::bbtnCancelar, "&Cancelar", 2}};
   for (const auto& c : casos) {
@@ -341,6 +343,28 @@ TEST_F(CodigoReduzido, EachButtonIsItsAnswer) {
         })
         .WithCaption("Atenção !");
     EXPECT_EQ(PerguntaCodigoReduzido(nullptr), c.resultado) << c.rotulo;
+  }
+}
+
+// Each button has a letter of its own: Alt+A is "&Associar" (it pressed "Cadastrar" as well,
+// by turns, and opened the account register).
+TEST_F(CodigoReduzido, EachAltLetterPressesItsOwnButton) {
+  const struct {
+    Qt::Key letra;
+    int resultado;
+  } casos[] = {{Qt::Key_A, 6}, {Qt::Key_A, 6}, {Qt::Key_D, 1}, {Qt::Key_C, 2}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QKeySequence(c.letra).toString().toStdString());
+    ScopedResponder respostas;
+    respostas.ExpectDialog([&](QDialog& d) {
+      auto& f = dynamic_cast<TfrmLancamentosContabeisDlgCodRed&>(d);
+      RateioFormMostra(f);
+      EXPECT_TRUE(LetrasRepetidas(&f).isEmpty());
+      QTest::keyClick(QApplication::focusWidget(), c.letra, Qt::AltModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 2000));
+      return f.result();
+    });
+    EXPECT_EQ(PerguntaCodigoReduzido(nullptr), c.resultado);
   }
 }
 
