@@ -15,6 +15,9 @@
 # accounts of the new company typed before its chart exists, Ctrl+Tab in its configuration,
 # the browse's search by P with Alt+D, and the browse answering P and Esc after it. The documents posted (CGLA
 # of the month, read back with Python's dbfread) are then compared with the documents typed.
+# Later in the day: reduced codes typed in a double document (20 Enter 10 Enter, Enter, the
+# complement, the value), F2 with P and with Alt+R in the credit, the browse's search kept
+# filtered and reopened by P, Alt+N in the browse, and a wrong year in the company form.
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
@@ -184,6 +187,7 @@ documents=(
   "15|26|4220200001|1110100001|ALUGUEL DO DEPOSITO|75,00|atalhos"
   "16|26|4220200002|1110200001|AGUA DA LOJA|42,10|historico"
   "17|25|1110100001|3110100001|VENDA DO DIA 25|65,00|esc"
+  "18|05|1110100001|2310100001|SUPRIMENTO CAIXA FILIAL|120,00|reduzido"
 )
 # A payroll of one debit and three credits, each line with one side blank: the day leads to
 # the debit on every line, and Enter on the blank debit goes to the credit.
@@ -272,6 +276,29 @@ for d in "${documents[@]}"; do
       key Escape; sleep 0.5
       [[ $(active) == Pesquisa* ]] && { key Escape; sleep 0.5; }
       pause; type_ "$deb"
+      # In the credit: F2, P (the search bar), Down, Down, Tab, a name that finds nothing,
+      # Enter ("Não encontrado"), Esc (the bar closes), Enter: no row is taken (it took the
+      # row nearest the name). Then F2, Alt+R ("Procurar por"), Down, Enter: no "r" typed in
+      # the code, no row taken. Whatever is taken would be the credit posted.
+      pause; key F2
+      if wait_active "Pesquisa*"; then
+        key p; key Down; key Down; key Tab
+        type_ "CAIXA ZZZ"; key Return; sleep 0.5
+        key Escape; key Return; sleep 1
+        [[ $(active) == Pesquisa* ]] ||
+          falha "doc $doc: F2, P, a name not found, Esc, Enter took a row into the credit"
+        shot "doc-$doc-credito-pesquisa"
+        for _ in 1 2 3; do [[ $(active) == Pesquisa* ]] || break; key Escape; sleep 0.5; done
+        key F2
+        wait_active "Pesquisa*" || falha "doc $doc: F2 opened no search in the credit"
+        key alt+r; key Down; key Return; sleep 1
+        [[ $(active) == Pesquisa* ]] ||
+          falha "doc $doc: F2, Alt+R, Down, Enter took a row into the credit"
+        shot "doc-$doc-credito-procurar-por"
+        for _ in 1 2 3; do [[ $(active) == Pesquisa* ]] || break; key Escape; sleep 0.5; done
+      else
+        falha "doc $doc: F2 opened no search in the credit"
+      fi
       pause; type_ "$cred"
       pause; type_ "0"; key Return
       pause; type_ "$comp"; key Return
@@ -338,6 +365,40 @@ for d in "${documents[@]}"; do
       pause; key alt+o
       sleep 1
       ;;
+    reduzido)
+      # Reduced codes in a double document: Alt+Z; "20" Enter "10" Enter, a code no account
+      # has: Associar (Shift+Tab from Cancelar, Space) and the first account the look-up lists
+      # (CAIXA GERAL, moved to). Then the line typed again as a typist does: the day, "20"
+      # Enter "10" Enter, Enter on the history, the complement and Enter, the value and Enter
+      # (the complement was lost and the value landed in it). The credit line by full code.
+      new_document "$doc"
+      pause; type_ "$valor"; key alt+b; pause; key Return
+      key alt+z; sleep 0.5
+      key alt+i; type_ "$dia"
+      pause; type_ "20"; key Return; type_ "10"; key Return
+      if wait_active "Aten*"; then
+        shot "doc-$doc-reduzido-pergunta"
+        key shift+Tab; key space
+        if wait_active "Pesquisa*"; then
+          key Down; key Up; key Return; sleep 1
+        else
+          falha "doc $doc: Associar opened no look-up"
+        fi
+      else
+        falha "doc $doc: a reduced code no account has asked nothing (active: $(active))"
+      fi
+      for _ in 1 2 3; do [[ $(active) == *Lan*amentos* ]] && break; key Escape; sleep 0.5; done
+      key alt+i; type_ "$dia"
+      type_ "20"; key Return; type_ "10"; key Return
+      key Return
+      type_ "$comp"; key Return
+      type_ "$valor"; key Return
+      sleep 0.5
+      shot "doc-$doc-reduzido"
+      pause; key alt+o; sleep 1
+      key alt+r; sleep 0.5; key alt+i
+      type_line "$dia" "" "$cred" "$comp" "$valor"
+      ;;
     errado)
       # The payroll first (document 12), then the line with the unknown account.
       new_document 12
@@ -383,16 +444,28 @@ sleep 2
 shot fim
 # The search of the browse (P): Alt+D on the document typed retypes it; closed, the browse has
 # the keys again (P did nothing, Esc did not close it).
+# Alt+L searches and Esc closes it keeping the filter (Alt+S): the browse has the keys, P
+# opens the search again. Then, the filter taken away, Alt+N is the browse's year (it opened
+# the Encerramento menu, which took the P typed next).
 key p
 if wait_active "Consulta*"; then
   type_ "7"; key alt+d; type_ "99"
   sleep 0.5
   shot consulta-documento
+  key alt+l; sleep 1
+  key Escape
+  sleep 1
+  if [[ $(active) == Aviso* ]]; then key alt+s; sleep 1; else falha "Esc on a search that filtered asked nothing"; fi
+  shot consulta-filtro-mantido
+  key p
+  wait_active "Consulta*" || falha "P after the search closed did not open it again"
   key Escape
   sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+  key alt+n; sleep 0.5
+  shot browse-alt-n
   key p
-  wait_active "Consulta*" || falha "P after the search closed did not open it again"
+  wait_active "Consulta*" || falha "P after Alt+N in the browse opened no search (a menu took it)"
   key Escape
   sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
@@ -407,9 +480,14 @@ for _ in 1 2 3; do
   key Escape; sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
 done
-# The browse of the month: Esc closes it.
+# The browse of the month: Esc closes it (P then opens no search).
 key Escape
 sleep 1
+key p; sleep 1.5
+if [[ $(active) == Consulta* ]]; then
+  falha "Esc did not close the browse"
+  key Escape; sleep 1; key ctrl+F4; sleep 1
+fi
 
 # ---- The company changed by Alt+letters: Ctrl+E, Enter (Alterar), Alt+M, "900" -----------------
 # Alt+M is the page "Co&mplementos": the focus must leave the name, whose text "900" replaced.
@@ -418,6 +496,21 @@ sleep 2
 key Return
 sleep 2
 shot empresa-alterar
+# A year the form refuses, left by Tab: "Ano informado esta incorreto." answers Enter, and once
+# more Esc; then the year typed right.
+key alt+u
+for resposta in Return Escape; do
+  key ctrl+a; type_ "20x5"; key Tab
+  sleep 1
+  if [[ $(active) == Aten* ]]; then
+    shot "empresa-ano-$resposta"
+    key "$resposta"; sleep 1
+    [[ $(active) == Aten* ]] && { falha "the wrong year's box ignored $resposta"; key alt+o; sleep 1; }
+  else
+    falha "a wrong year asked nothing (active: $(active))"
+  fi
+done
+key alt+u; key ctrl+a; type_ "2025"
 key alt+m; type_ "900"
 sleep 0.5
 shot empresa-alt-m
@@ -550,6 +643,16 @@ def centavos(valor):
 for linha in open(digitados, encoding="utf-8"):
     doc, dia, deb, cred, comp, valor, como = linha.rstrip("\n").split("|")
     rs = postados.pop(doc, [])
+    if como == "reduzido":
+        rs = sorted(rs, key=lambda r: str(r["LANC"]))
+        got = [(str(r["DEB"]).strip(), str(r["CRED"]).strip(), str(r["HIST"]).strip(),
+                int(round(Decimal(str(r["VALOR"])) * 100)), "%02d" % r["DATA"].day if r["DATA"] else "")
+               for r in rs]
+        want = [(deb, "", comp, centavos(valor), dia), ("", cred, comp, centavos(valor), dia)]
+        if got != want:
+            print("doc %s (reduced codes) typed %s posted %s" % (doc, want, got))
+            falhas += 1
+        continue
     if como == "errado":
         if rs:
             print("doc %s with an account the chart lacks: %d entries posted" % (doc, len(rs)))
