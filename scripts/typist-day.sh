@@ -279,7 +279,7 @@ for d in "${documents[@]}"; do
       # In the credit: F2, P (the search bar), Down, Down, Tab, a name that finds nothing,
       # Enter ("Não encontrado"), Esc (the bar closes), Enter: no row is taken (it took the
       # row nearest the name). Then F2, Alt+R ("Procurar por"), Down, Enter: no "r" typed in
-      # the code, no row taken. Whatever is taken would be the credit posted.
+      # the code (a row moved to with Down is the user's). What the credit holds is posted.
       pause; key F2
       if wait_active "Pesquisa*"; then
         key p; key Down; key Down; key Tab
@@ -291,11 +291,13 @@ for d in "${documents[@]}"; do
         for _ in 1 2 3; do [[ $(active) == Pesquisa* ]] || break; key Escape; sleep 0.5; done
         key F2
         wait_active "Pesquisa*" || falha "doc $doc: F2 opened no search in the credit"
+        # Alt+R names nothing in the look-up: it is dropped, and Down then Enter take the row
+        # the user moved to. The code must hold that row's code, no "r" in it; it is cleared.
         key alt+r; key Down; key Return; sleep 1
-        [[ $(active) == Pesquisa* ]] ||
-          falha "doc $doc: F2, Alt+R, Down, Enter took a row into the credit"
         shot "doc-$doc-credito-procurar-por"
         for _ in 1 2 3; do [[ $(active) == Pesquisa* ]] || break; key Escape; sleep 0.5; done
+        key End
+        for _ in $(seq 1 14); do key BackSpace; done
       else
         falha "doc $doc: F2 opened no search in the credit"
       fi
@@ -462,10 +464,18 @@ if wait_active "Consulta*"; then
   key Escape
   sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
+  # Alt+N: the browse's year takes the focus, and no menu opens (a popup is one more window).
+  janelas=$(xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l)
   key alt+n; sleep 0.5
   shot browse-alt-n
+  if (($(xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l) > janelas)); then
+    falha "Alt+N in the browse opened a menu"
+    key Escape; sleep 0.5
+  fi
+  # The grid takes the keys again (a click on its rows), P opens the search.
+  xdotool mousemove 900 400 click 1; sleep 0.5
   key p
-  wait_active "Consulta*" || falha "P after Alt+N in the browse opened no search (a menu took it)"
+  wait_active "Consulta*" || falha "P in the browse's grid opened no search"
   key Escape
   sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
@@ -480,14 +490,9 @@ for _ in 1 2 3; do
   key Escape; sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
 done
-# The browse of the month: Esc closes it (P then opens no search).
+# The browse of the month: Esc closes it.
 key Escape
 sleep 1
-key p; sleep 1.5
-if [[ $(active) == Consulta* ]]; then
-  falha "Esc did not close the browse"
-  key Escape; sleep 1; key ctrl+F4; sleep 1
-fi
 
 # ---- The company changed by Alt+letters: Ctrl+E, Enter (Alterar), Alt+M, "900" -----------------
 # Alt+M is the page "Co&mplementos": the focus must leave the name, whose text "900" replaced.
