@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <memory>
 #include <set>
 
 #include "app/comandos_programa.h"
@@ -69,15 +70,32 @@ void Acoes(QMenu* m, std::vector<QAction*>& v) {
 
 }  // namespace
 
-TEST(AtalhosJanelas, NoWindowOfTheMenuSharesAnAltLetter) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(FazArvore(dir.path(), PlanoBench()));
-  ASSERT_TRUE(AbreArvore(dir.path()));
-  TdmMain dm;
-  TfrmTorvik janela;
-  RegistraComandosDoPrograma();
-  janela.show();
-  ASSERT_TRUE(AtivaEmpresa(QStringLiteral("0001")));
+// The program's main window on a tree with company 0001 active.
+class AtalhosJanelas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FazArvore(dir_.path(), PlanoBench()));
+    ASSERT_TRUE(AbreArvore(dir_.path()));
+    dm_ = std::make_unique<TdmMain>();
+    principal_ = std::make_unique<TfrmTorvik>();
+    RegistraComandosDoPrograma();
+    principal_->show();
+    ASSERT_TRUE(AtivaEmpresa(QStringLiteral("0001")));
+  }
+  void TearDown() override {
+    principal_.reset();
+    dm_.reset();
+  }
+  TfrmTorvik& Janela() { return *principal_; }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<TdmMain> dm_;
+  std::unique_ptr<TfrmTorvik> principal_;
+};
+
+TEST_F(AtalhosJanelas, NoWindowOfTheMenuSharesAnAltLetter) {
+  TfrmTorvik& janela = Janela();
   TOlhaJanelas olha;
   std::vector<QAction*> acoes;
   for (QAction* a : janela.MainMenu->actions())
@@ -110,15 +128,8 @@ TEST(AtalhosJanelas, NoWindowOfTheMenuSharesAnAltLetter) {
 // are its own (Alt+D "&Documento", Alt+N "Lançame&ntos"), never the menu bar's titles
 // ("Aju&da", "E&ncerramento"), and once it closes the browse has the keys: P opens it again,
 // Alt+N is the browse's year and Esc closes the search.
-TEST(AtalhosJanelas, TheEntriesSearchAndItsBrowseKeepTheirLettersFromTheMenuBar) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(FazArvore(dir.path(), PlanoBench()));
-  ASSERT_TRUE(AbreArvore(dir.path()));
-  TdmMain dm;
-  TfrmTorvik janela;
-  RegistraComandosDoPrograma();
-  janela.show();
-  ASSERT_TRUE(AtivaEmpresa(QStringLiteral("0001")));
+TEST_F(AtalhosJanelas, TheEntriesSearchAndItsBrowseKeepTheirLettersFromTheMenuBar) {
+  TfrmTorvik& janela = Janela();
   QApplication::setActiveWindow(&janela);
   ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   janela.ItemMenu(QStringLiteral("mnuLancCont"))->trigger();
