@@ -211,7 +211,7 @@ TfrmBensCon::TfrmBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   tabPlanoContas = new TZrTable(this);
   tabPlanoContas->SetName(QStringLiteral("tabPlanoContas"));
   dsPlanoContas = new TDataSource(tabPlanoContas);
-  Procura = new TProcuraBens(PnlProcura, kitdbgrdConsulta);
+  Procura = new TProcuraBens(PnlProcura, kitdbgrdConsulta, Mascara);
   medtNumBem = Procura->medtNumBem;
   dtedtDtAquis = Procura->dtedtDtAquis;
   auto* pagina = CriaPaginaRelatorioBens();

@@ -97,7 +97,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuArqMagnticoINSS2005/frmArqDigINSS", "caixas",
      "errado, clique em Gerar: O contabilista 99 não está no cadastro de responsáveis. | O "
      "contabilista 99 não es..."},
-    {"mnuArqsCont/frmArqsCont", "pagina-empresa", "página 1"},
     {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
      "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
      "configuração das contas ..."},
@@ -119,11 +118,9 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
     {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPlContasGer", "pagina-empresa", "página 1"},
     {"mnuPlanoContas", "esc", "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
     {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
-    {"mnuPwsAuditoria", "pagina-empresa", "página 1"},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPwsPermissoes/frmPermissoes", "esc", "Permissões de acesso para o perfil '99'"},
@@ -381,7 +378,9 @@ class TCaminhada : public QObject, public ui::Responder {
         if (i.Kind == TPageItemKind::Text) texto += i.Text + QLatin1Char('\n');
       const bool outra = texto.contains(kNomeOutra);
       const bool propria = texto.contains(nomeEmpresa_) || texto.contains(kEmpresaJanela + " -");
-      if (outra || !propria) {
+      // A general page (the standard chart, the audit trail, the data files) names no company;
+      // it is wrong only when it shows the other company's instead.
+      if (JanelaGeral() ? outra && !propria : outra || !propria) {
         Acha(kPaginaEmpresa, QStringLiteral("página %1%2")
                            .arg(n)
                            .arg(outra ? QStringLiteral(" com a outra empresa") : QString()));
@@ -406,6 +405,12 @@ class TCaminhada : public QObject, public ui::Responder {
 
  private:
   QString Nome() const { return nomes_.join(QLatin1Char('/')); }
+
+  // The window of a command that needs no active company is a general one.
+  bool JanelaGeral() const {
+    const TItemMenu* item = nomes_.isEmpty() ? nullptr : ItemMenuPrincipal(nomes_.first());
+    return item && item->exige == TExige::Nada;
+  }
 
   static ui::MessageReply Escapa(const ui::MessageRequest& r) {
     if (r.kind == ui::MessageRequest::Kind::Input) return {ui::mrCancel, {}};
