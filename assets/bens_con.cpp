@@ -207,6 +207,7 @@ TfrmBensCon::TfrmBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   NomeEmpresa = NomeEmpresaAtual;
   Ano = AnoAtual;
   Mascara = MascaraConta;
+  plano_ = TContextoPlano::DaEmpresaAtiva();
   setWindowTitle(QStringLiteral("Cadastro de Bens: ") + Empresa + QStringLiteral(" - ") + NomeEmpresa);
   tabPlanoContas = new TZrTable(this);
   tabPlanoContas->SetName(QStringLiteral("tabPlanoContas"));

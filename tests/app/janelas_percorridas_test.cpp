@@ -56,6 +56,7 @@
 #include "platform/ui/message_service.h"
 #include "platform/ui/qt_translations.h"
 #include "reporting/previewprovider.h"
+#include "reporting/printdlg.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is, or Qt's print
-  // dialog shows what the machine's printers are (none, or CUPS's test queues).
+  // Seen in some runs only: the window's own timers decide where the focus is.
   bool instavel = false;
 };
 
@@ -136,10 +136,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
-    {"mnuSendMail/QPrintDialog", "esc", "Imprimir", true},
-    {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:", true},
-    {"mnuSendMail/QPrintDialog", "texto-ingles", "Printer em 'Local Raw Printer'", true},
-    {"mnuSendMail/QPrintDialog", "modal-fora", "Imprimir", true},
 };
 
 // Rules, as the findings name them.
@@ -820,6 +816,15 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   ASSERT_TRUE(AtivaEmpresa(kEmpresaJanela));
   caminhada.nomeEmpresa_ = NomeEmpresaAtual;
+  // One printer of no device fonts, whatever the machine has; what the print dialog prints
+  // lands in a file.
+  const QStringList nomesAntes = NomesImpressoras, fontesAntes = TabelaFontesImpressoras;
+  NomesImpressoras = {QStringLiteral("Impressora da caminhada")};
+  TabelaFontesImpressoras = {QStringLiteral("0\n")};
+  TfrmZRPrintdlg::CapsOf = [](int) { return TPrinterCaps{1 << 24, false}; };
+  QTemporaryDir impressoes;
+  TfrmZRPrintdlg::PrintToFile = impressoes.filePath(QStringLiteral("impressao.prn"));
+  TfrmZRPrintdlg::TempFolder = impressoes.path();
 
   int passo = qEnvironmentVariableIntValue("ORB_CAMINHADA_PASSO");
 #ifdef __SANITIZE_ADDRESS__
@@ -839,6 +844,11 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   }
   RegisterPreviewInterface(nullptr);
   ContaImpressoras = {};
+  TfrmZRPrintdlg::PrintToFile.clear();
+  TfrmZRPrintdlg::TempFolder.clear();
+  TfrmZRPrintdlg::CapsOf = PrinterCaps;
+  NomesImpressoras = nomesAntes;
+  TabelaFontesImpressoras = fontesAntes;
 
   std::set<std::pair<QString, QString>> conhecidos, instaveis, vistos;
   for (const TAchadoConhecido& k : kAchadosConhecidos)
