@@ -704,6 +704,7 @@ TEST_F(EmailTeste, TheMessagePrintsThroughTheProgramsPrintDialog) {
       EXPECT_NE(dialogo, nullptr) << d.metaObject()->className();
       if (!dialogo) return int(QDialog::Rejected);
       EXPECT_EQ(d.windowTitle(), QStringLiteral("Imprimir"));
+      CapturaJanelaTeste(d, "email_impressao");
       EXPECT_FALSE(dialogo->btnpreview->isVisible());
       QTest::mouseClick(dialogo->btnprint, Qt::LeftButton);
       return d.result();
