@@ -38,7 +38,8 @@ TfrmBaixaBensConF2::TfrmBaixaBensConF2(QWidget* parent)
   tab->SetName(QStringLiteral("tabBaixas"));
 
   pesquisa_ = new TPesquisaBaixas(this, {PnlProcura, rbtnCodigo, rbtnDesc, medtProc, dbgrdConsulta},
-                                  [this] { return TabelaBaixasF2(Fonte()); }, &OrdenaCamposDoIndiceF2, false, mascara_);
+                                  [this] { return TabelaBaixasF2(Fonte()); },
+                                  &OrdenaCamposDoIndiceF2, false, mascara_);
   medtNumBem = pesquisa_->medtNumBem;
   dtedtDtConsulta = pesquisa_->dtedtDtConsulta;
 }
