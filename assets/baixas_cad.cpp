@@ -67,7 +67,7 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   setWindowTitle(browse ? browse->windowTitle() : QStringLiteral("Cadastro de baixa de bens"));
   lblCodigo->setText(QStringLiteral("Conta"));
   dbedtCodigo->SetDataField(CGAC::CONTA);
-  dbedtCodigo->SetEditMask(MascaraConta);
+  dbedtCodigo->SetEditMask(Mascara());
   dbedtCodigo->SetButtonHint(QStringLiteral("<F2>-Consulta|Consulta bens cadastrados."));
   dbedtNome->hide();
   lblNome->hide();
@@ -101,7 +101,7 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   dbtxtIndBaixados = new QLabel(this);
   cbedtCtaDeb = new TComboEdit(this);
   cbedtCtaDeb->setObjectName(QStringLiteral("cbedtCtaDeb"));
-  cbedtCtaDeb->SetEditMask(MascaraConta);
+  cbedtCtaDeb->SetEditMask(Mascara());
   cbedtCtaDeb->ClickKey = VK_F2;
   cbedtCtaDeb->setMinimumWidth(170);
   medtDtBaixa->setMinimumWidth(110);
@@ -192,7 +192,7 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   // The year comes filled in: entering the date selects nothing, so the day and month typed
   // go in front of it instead of replacing the whole date.
   medtDtBaixa->OnEnter = [this] {
-    if (medtDtBaixa->Text() != QStringLiteral("  /  /") + AnoAtual) return;
+    if (medtDtBaixa->Text() != QStringLiteral("  /  /") + Ano()) return;
     medtDtBaixa->deselect();
     medtDtBaixa->setCursorPosition(0);
   };
@@ -232,7 +232,7 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   TDataSet& d = Dados();
   // The asset's account is typed in the chart's mask into the record's CONTA: unbound, the
   // field refused every key and only the look-up button filled it.
-  if (TField* f = d.FindField(CGAC::CONTA)) f->SetEditMask(MascaraConta);
+  if (TField* f = d.FindField(CGAC::CONTA)) f->SetEditMask(Mascara());
   dbedtCodigo->SetDataSource(browse_->ds);
   stbPainel0->setText(d.State() == dsEdit ? QStringLiteral("Modo : Alteração") : QStringLiteral("Modo : Inclusão"));
   const bool inclui = d.State() == dsInsert && !AbertoDeOutroForm;
@@ -280,6 +280,11 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
 }
 
 TfrmBaixaBensCad::~TfrmBaixaBensCad() = default;
+
+// The browse's company and year, kept when it was opened: another may be active by now.
+QString TfrmBaixaBensCad::Empresa() const { return browse_ ? browse_->Empresa : QString(); }
+QString TfrmBaixaBensCad::Ano() const { return browse_ ? browse_->Ano : QString(); }
+QString TfrmBaixaBensCad::Mascara() const { return browse_ ? browse_->Mascara : QString(); }
 
 TDataSet& TfrmBaixaBensCad::Dados() const {
   // The browse's record: the dialog is built before the browse hands it over.
@@ -330,7 +335,7 @@ void TfrmBaixaBensCad::PreparaNovaBaixa() {
   if (Editando()) Dados().FieldByName(CGAB::CALCDEPR)->SetAsString(QStringLiteral("F"));
   dbckbCalDepr->setChecked(false);
   pnlPosicao->hide();
-  medtDtBaixa->SetText(QStringLiteral("  /  /") + AnoAtual);
+  medtDtBaixa->SetText(QStringLiteral("  /  /") + Ano());
   medtDtBaixa->setEnabled(false);
   dataBaixa_ = QDate();
   cbedtCtaDeb->SetText(QString());
@@ -414,7 +419,7 @@ QString TfrmBaixaBensCad::ProximaSequencia() const {
 
 bool TfrmBaixaBensCad::medtDtBaixaExit() {
   if (!Editando() || QApplication::focusWidget() == bbtnCancela) return true;
-  const QString vazio = QStringLiteral("  /  /") + AnoAtual;
+  const QString vazio = QStringLiteral("  /  /") + Ano();
   if (medtDtBaixa->Text() == vazio) return true;
   const bool listaHabilitada = dbcboTpBaixa->isEnabled();
   const QDate d = medtDtBaixa->GetDate();
@@ -425,7 +430,7 @@ bool TfrmBaixaBensCad::medtDtBaixaExit() {
     medtDtBaixa->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  const int ano = AnoAtual.toInt();
+  const int ano = Ano().toInt();
   if ((pnlPosicao->isVisible() && pos_.Inicio.isValid() && pos_.Inicio > d) || d < QDate(ano, 1, 1) ||
       d > QDate(ano, 12, 31)) {
     MessageDlg(QStringLiteral("Data de baixa deve ser MAIOR que\ra data do último balanço e estar no mesmo ano!"),
@@ -433,7 +438,7 @@ bool TfrmBaixaBensCad::medtDtBaixaExit() {
     medtDtBaixa->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  if (MesSobEncerramento(EmpresaAtual, AnoAtual, d.month())) {
+  if (MesSobEncerramento(Empresa(), Ano(), d.month())) {
     MessageDlg(QStringLiteral("O mês de ") + NomeMesAtivo(d.month()) +
                    QStringLiteral(" está encerrado, não se pode fazer a depreciação !"),
                kAtencaoCad, mtError, mbOK);
@@ -797,6 +802,6 @@ bool TfrmBaixaBensCad::GravaRegistro(TDataSet& dados) {
                      inserindo ? QVariantList() : original_);
   browse_->ChavesBaixas.push_back({chave, data, seq});
   pnpPrg->hide();
-  AvisaMesesDesatualizados(MesesDocumentoDesatualizado(EmpresaAtual, AnoAtual, m88, m89));
+  AvisaMesesDesatualizados(MesesDocumentoDesatualizado(Empresa(), Ano(), m88, m89));
   return true;
 }

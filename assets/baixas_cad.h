@@ -86,6 +86,9 @@ class TfrmBaixaBensCad : public TfrmPadraoCad {
 
  private:
   TDataSet& Dados() const;
+  QString Empresa() const;
+  QString Ano() const;
+  QString Mascara() const;
   bool Editando() const;
   int Tipo() const;  // the kind chosen, -1 for none
   void MostraPosicao();

@@ -312,7 +312,8 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
 
 void TfrmBaixaBensCon::CriaPesquisa() {
   pesquisa_ = new TPesquisaBaixas(this, {PnlProcura, rbtnCodigo, rbtnDesc, medtProc, kitdbgrdConsulta},
-                                  [this] { return static_cast<dbe::TTable*>(tab); }, nullptr, true);
+                                  [this] { return static_cast<dbe::TTable*>(tab); }, nullptr, true,
+                                  Mascara);
   medtNumBem = pesquisa_->medtNumBem;
   dtedtDtConsulta = pesquisa_->dtedtDtConsulta;
 }
@@ -441,7 +442,7 @@ void TfrmBaixaBensCon::DefineContaFim() {
 
 void TfrmBaixaBensCon::cbedtContaIniButtonClick() {
   const QString antes = cbedtContaIni->Text();
-  const QString r = ConsultaBaixasBens(ds, cbedtContaIni, {0});
+  const QString r = ConsultaBaixasBens(ds, cbedtContaIni, Empresa, Ano, Mascara, {0});
   if (!RetornoPesquisa.isEmpty() || r != antes) DefineContaIni();
 }
 
@@ -451,7 +452,7 @@ void TfrmBaixaBensCon::cbedtContaFimButtonClick() {
     return;
   }
   const QString antes = cbedtContaFim->Text();
-  const QString r = ConsultaBaixasBens(ds, cbedtContaFim, {0});
+  const QString r = ConsultaBaixasBens(ds, cbedtContaFim, Empresa, Ano, Mascara, {0});
   if (!RetornoPesquisa.isEmpty() || r != antes) DefineContaFim();
 }
 

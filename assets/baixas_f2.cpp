@@ -30,19 +30,29 @@ dbe::TTable* TabelaBaixasF2(TDataSource* fonte) {
 
 }  // namespace
 
-TfrmBaixaBensConF2::TfrmBaixaBensConF2(QWidget* parent) : TfrmPadraoConF2(parent) {
+TfrmBaixaBensConF2::TfrmBaixaBensConF2(QWidget* parent)
+    : TfrmPadraoConF2(parent), empresa_(EmpresaAtual), ano_(AnoAtual), mascara_(MascaraConta) {
   setObjectName(QStringLiteral("TfrmBaixaBensConF2"));
   setWindowTitle(QStringLiteral("Consulta das baixas realizadas nos bens"));
   CamposRetorno = {0};
   tab->SetName(QStringLiteral("tabBaixas"));
 
   pesquisa_ = new TPesquisaBaixas(this, {PnlProcura, rbtnCodigo, rbtnDesc, medtProc, dbgrdConsulta},
-                                  [this] { return TabelaBaixasF2(Fonte()); }, &OrdenaCamposDoIndiceF2, false);
+                                  [this] { return TabelaBaixasF2(Fonte()); },
+                                  &OrdenaCamposDoIndiceF2, false, mascara_);
   medtNumBem = pesquisa_->medtNumBem;
   dtedtDtConsulta = pesquisa_->dtedtDtConsulta;
 }
 
 TfrmBaixaBensConF2::~TfrmBaixaBensConF2() = default;
+
+void TfrmBaixaBensConF2::DefineEmpresa(const QString& empresa, const QString& ano,
+                                       const QString& mascara) {
+  empresa_ = empresa;
+  ano_ = ano;
+  mascara_ = mascara;
+  pesquisa_->Mascara = mascara;
+}
 
 void TfrmBaixaBensConF2::showEvent(QShowEvent* event) {
   if (!pronto_) {
@@ -50,13 +60,13 @@ void TfrmBaixaBensConF2::showEvent(QShowEvent* event) {
     if (AbreTabelaPropria) {
       DefineFonte(nullptr);
       bool ok = false;
-      ExecutaProtegido([&] { ok = AbreBaixasBens(*tab, EmpresaAtual, AnoAtual); });
+      ExecutaProtegido([&] { ok = AbreBaixasBens(*tab, empresa_, ano_); });
       if (!ok) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         TfrmPadraoConF2::showEvent(event);
         return;
       }
-      tab->FieldByName(CGAC::CONTA)->SetEditMask(MascaraConta);
+      tab->FieldByName(CGAC::CONTA)->SetEditMask(mascara_);
     }
     ExecutaProtegido([this] { PreparaPesquisa(); });
   }
@@ -85,11 +95,13 @@ void TfrmBaixaBensConF2::rbtnDatasClick() { pesquisa_->Datas(); }
 
 void TfrmBaixaBensConF2::Procura() { pesquisa_->Procura(); }
 
-QString ConsultaBaixasBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos) {
+QString ConsultaBaixasBens(TDataSource* fonte, TComboEdit* edit, const QString& empresa,
+                           const QString& ano, const QString& mascara, const QList<int>& campos) {
   const QString anterior = edit ? edit->Text() : QString();
   RetornoPesquisa.clear();
   TfrmBaixaBensConF2 dlg(edit ? edit->window() : nullptr);
   dlg.DefineFonte(fonte);
+  dlg.DefineEmpresa(empresa, ano, mascara);
   dlg.CamposRetorno = campos;
   platform::ui::ExecDialog(dlg);
   const QString r = RetornoPesquisa;

@@ -22,6 +22,10 @@ class TfrmBaixaBensConF2 : public TfrmPadraoConF2 {
   // Its own CGAB (tabBaixas = tab) opened when shown, for callers without a table.
   bool AbreTabelaPropria = false;
 
+  // The company, year and chart mask whose write-offs are looked up: the active ones unless
+  // the opener keeps its own.
+  void DefineEmpresa(const QString& empresa, const QString& ano, const QString& mascara);
+
   // ---- search controls (medtProc is the account) ----
   TMaskEdit* medtNumBem;
   TDateEdit* dtedtDtConsulta;
@@ -38,6 +42,7 @@ class TfrmBaixaBensConF2 : public TfrmPadraoConF2 {
   static void OrdenaCamposDoIndiceF2(dbe::TTable& t);
   TPesquisaBaixas* pesquisa_ = nullptr;
   bool pronto_ = false;
+  QString empresa_, ano_, mascara_;
 };
 
 class TComboEdit;
@@ -45,5 +50,8 @@ class TDataSource;
 // Opens the look-up over a caller's CGAB data source (borrowed) and answers the fields at the
 // given positions of the chosen write-off joined (CONTA comes first once the look-up has
 // ordered the table), or the edit's former text when nothing was chosen (edit may be null).
-// The data set is left on the chosen row.
-QString ConsultaBaixasBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos = {0});
+// empresa, ano and mascara are the data source's company, year and chart mask. The data set
+// is left on the chosen row.
+QString ConsultaBaixasBens(TDataSource* fonte, TComboEdit* edit, const QString& empresa,
+                           const QString& ano, const QString& mascara,
+                           const QList<int>& campos = {0});

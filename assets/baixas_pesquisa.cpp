@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QRadioButton>
+#include <utility>
 
 #include "assets/tabelas.h"
-#include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -29,9 +29,10 @@ bool EhEnterPesquisaBaixas(QEvent* e) {
 }  // namespace
 
 TPesquisaBaixas::TPesquisaBaixas(QWidget* dono, const Painel& p, std::function<dbe::TTable*()> tabela,
-                                 std::function<void(dbe::TTable&)> aoTrocarTag, bool contaProcura)
-    : QObject(dono), p_(p), tabela_(std::move(tabela)), aoTrocarTag_(std::move(aoTrocarTag)),
-      contaProcura_(contaProcura) {
+                                 std::function<void(dbe::TTable&)> aoTrocarTag, bool contaProcura,
+                                 QString mascara)
+    : QObject(dono), Mascara(std::move(mascara)), p_(p), tabela_(std::move(tabela)),
+      aoTrocarTag_(std::move(aoTrocarTag)), contaProcura_(contaProcura) {
   p_.bens->setText(QStringLiteral("&Bens"));
   p_.datas->setText(QStringLiteral("&Datas"));
   // The panel's own code and name search gives way to the asset and date search.
@@ -90,7 +91,7 @@ void TPesquisaBaixas::TrocaTag(const char* tag) {
 void TPesquisaBaixas::Bens() {
   p_.bens->setChecked(true);
   TrocaTag(CGAB::TagA);
-  p_.conta->SetEditMask(MascaraConta);
+  p_.conta->SetEditMask(Mascara);
   for (TCustomComboEdit* e : {static_cast<TCustomComboEdit*>(p_.conta), static_cast<TCustomComboEdit*>(medtNumBem),
                               static_cast<TCustomComboEdit*>(dtedtDtConsulta)}) {
     e->SetText(QString());

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QObject>
+#include <QString>
 
 class QRadioButton;
 class QWidget;
@@ -25,10 +26,13 @@ class TPesquisaBaixas : public QObject {
     QWidget* grade;       // focused after Enter on a search
   };
   // tabela answers the searched table (null or closed: nothing is searched); aoTrocarTag runs
-  // after the tag changes. contaProcura: Enter on the account searches too.
+  // after the tag changes. contaProcura: Enter on the account searches too. mascara: the
+  // chart's mask of the company whose write-offs are searched.
   TPesquisaBaixas(QWidget* dono, const Painel& p, std::function<dbe::TTable*()> tabela,
-                  std::function<void(dbe::TTable&)> aoTrocarTag, bool contaProcura);
+                  std::function<void(dbe::TTable&)> aoTrocarTag, bool contaProcura,
+                  QString mascara);
 
+  QString Mascara;  // the account's edit mask
   TMaskEdit* medtNumBem;
   TDateEdit* dtedtDtConsulta;
 

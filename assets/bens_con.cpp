@@ -207,11 +207,12 @@ TfrmBensCon::TfrmBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   NomeEmpresa = NomeEmpresaAtual;
   Ano = AnoAtual;
   Mascara = MascaraConta;
+  plano_ = TContextoPlano::DaEmpresaAtiva();
   setWindowTitle(QStringLiteral("Cadastro de Bens: ") + Empresa + QStringLiteral(" - ") + NomeEmpresa);
   tabPlanoContas = new TZrTable(this);
   tabPlanoContas->SetName(QStringLiteral("tabPlanoContas"));
   dsPlanoContas = new TDataSource(tabPlanoContas);
-  Procura = new TProcuraBens(PnlProcura, kitdbgrdConsulta);
+  Procura = new TProcuraBens(PnlProcura, kitdbgrdConsulta, Mascara);
   medtNumBem = Procura->medtNumBem;
   dtedtDtAquis = Procura->dtedtDtAquis;
   auto* pagina = CriaPaginaRelatorioBens();

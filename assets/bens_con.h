@@ -11,6 +11,7 @@
 
 #include "assets/tabelas.h"
 #include "janelas/padraomanut.h"
+#include "registers/plano.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -129,4 +130,5 @@ class TfrmBensCon : public TfrmPadraoManut {
   void DefineCampos();
   QWidget* CriaPaginaRelatorioBens();
   bool PreparaTabelas();
+  TContextoPlano plano_;  // the chart of the company the window was opened on
 };

@@ -176,10 +176,9 @@ TOpcoesRelBens TfrmBensCon::OpcoesRelatorio() const {
   o.PorNumero = grupoOrdem->checkedId() == 1;
   o.Intervalo = rbSelect->isChecked();
   if (o.Intervalo) {
-    // Accounts typed short are the active chart's codes.
-    const TContextoPlano plano = TContextoPlano::DaEmpresaAtiva();
-    o.ContaIni = NormalizaCodigoDigitado(cbedtContaIni->displayText(), plano).codigo.trimmed();
-    o.ContaFim = NormalizaCodigoDigitado(cbedtContaFim->displayText(), plano).codigo.trimmed();
+    // Accounts typed short are codes of the window's chart.
+    o.ContaIni = NormalizaCodigoDigitado(cbedtContaIni->displayText(), plano_).codigo.trimmed();
+    o.ContaFim = NormalizaCodigoDigitado(cbedtContaFim->displayText(), plano_).codigo.trimmed();
     o.NumeroIni = NumeroBemPreenchido(medtBemIni);
     o.NumeroFim = NumeroBemPreenchido(medtBemFim);
   }

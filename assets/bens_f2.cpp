@@ -4,6 +4,7 @@
 
 #include "assets/bens_procura.h"
 #include "assets/tabelas.h"
+#include "core/empresaativa.h"
 #include "core/zrtable.h"
 #include "janelas/padroes.h"
 #include "janelas/painelprocura.h"
@@ -18,7 +19,7 @@
 TfrmBensConF2::TfrmBensConF2(QWidget* parent) : TfrmPadraoConF2(parent) {
   setObjectName(QStringLiteral("frmBensConF2"));
   setWindowTitle(QStringLiteral("Consulta dos bens cadastrados"));
-  Procura = new TProcuraBens(PnlProcura, dbgrdConsulta);
+  Procura = new TProcuraBens(PnlProcura, dbgrdConsulta, MascaraConta);
   medtNumBem = Procura->medtNumBem;
   dtedtDtAquis = Procura->dtedtDtAquis;
   resize(640, 380);
@@ -86,6 +87,10 @@ QString AbreConsultaBens(TDataSource* fonte, QWidget* edit, const QString& anter
                          const QList<int>& campos) {
   TfrmBensConF2 dlg(edit ? edit->window() : nullptr);
   dlg.DefineFonte(fonte);
+  // The account searched is typed as the field it fills: in its window's chart, which need
+  // not be the active company's.
+  if (const auto* e = dynamic_cast<const TCustomComboEdit*>(edit); e && !e->EditMask().isEmpty())
+    dlg.Procura->Mascara = e->EditMask();
   dlg.CamposRetorno = campos;
   TField* natureza = nullptr;
   TField::TFieldGetTextEvent antes;

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <utility>
 
 #include "assets/tabelas.h"
-#include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "janelas/consultaf2.h"
@@ -26,8 +26,8 @@ dbe::TTable* TabelaProcuraBens(TPainelProcura* p) {
 
 }  // namespace
 
-TProcuraBens::TProcuraBens(TPainelProcura* painel, QWidget* grade)
-    : QObject(painel), painel_(painel), grade_(grade) {
+TProcuraBens::TProcuraBens(TPainelProcura* painel, QWidget* grade, QString mascara)
+    : QObject(painel), Mascara(std::move(mascara)), painel_(painel), grade_(grade) {
   medtNumBem = new TMaskEdit(painel);
   medtNumBem->setObjectName(QStringLiteral("medtNumBem"));
   medtNumBem->SetEditMask(QString::fromLatin1(kMascaraNumeroBem));
@@ -69,7 +69,7 @@ void TProcuraBens::rbtnCodigoClick() {
   painel_->rbtnCodigo->setChecked(true);
   if (dbe::TTable* t = TabelaProcuraBens(painel_)) t->SetIndexName(painel_->Arquivo() + 'A');
   TMaskEdit* p = painel_->medtProc;
-  p->SetEditMask(MascaraConta);
+  p->SetEditMask(Mascara);
   p->setEnabled(true);
   p->show();
   p->SetText(QString());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -15,8 +16,11 @@ class TPainelProcura;
 class TProcuraBens : public QObject {
  public:
   // Adds the two boxes to the panel (owned by it). The grid gets the focus after Enter.
-  // Both are borrowed and must outlive this object.
-  TProcuraBens(TPainelProcura* painel, QWidget* grade);
+  // Both are borrowed and must outlive this object. mascara: the chart's mask of the
+  // company whose assets are searched.
+  TProcuraBens(TPainelProcura* painel, QWidget* grade, QString mascara);
+
+  QString Mascara;  // the account's edit mask
 
   TMaskEdit* medtNumBem;
   TDateEdit* dtedtDtAquis;

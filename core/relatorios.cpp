@@ -113,6 +113,16 @@ void Visualiza(TReport& relatorio) {
   PreviewReport(relatorio);
 }
 
+// False, the user told, when no printer is installed.
+bool HaImpressora() {
+  if (ContaImpressoras && ContaImpressoras() > 0) return true;
+  platform::ui::MessageBox(
+      QStringLiteral("Não há impressora instalada !\rÉ necessário instalar pelo menos um driver "
+                     "de impressora."),
+      QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+  return false;
+}
+
 }  // namespace
 
 void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar) {
@@ -121,13 +131,7 @@ void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar) {
   struct TLimpaCondensado {
     ~TLimpaCondensado() { ImprimeCondensado = false; }
   } limpa;
-  if (!ContaImpressoras || ContaImpressoras() == 0) {
-    platform::ui::MessageBox(
-        QStringLiteral("Não há impressora instalada !\rÉ necessário instalar pelo menos um driver "
-                       "de impressora."),
-        QStringLiteral("Atenção !"), platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
-    return;
-  }
+  if (!HaImpressora()) return;
   // Default paper, top margin 10 mm, bottom 15 mm (the engine counts 0.1 mm).
   relatorio.Page.Paper = TPaperSize::Default;
   relatorio.Page.TopMargin = 100;
@@ -144,4 +148,12 @@ void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar) {
     resposta = platform::ui::ExecDialog(dialogo);
   }
   if (resposta == TfrmZRPrintdlg::mrVisualizar) Visualiza(relatorio);
+}
+
+void ImprimePaginas(QWidget* dono, TPageSet& paginas) {
+  if (!HaImpressora()) return;
+  TfrmZRPrintdlg dialogo(dono, &TabelaFontesImpressoras, &NomesImpressoras, true, false, 0,
+                         int(paginas.Setup.Paper), DefaultPrinterIndex(), 1, false, nullptr,
+                         &paginas);
+  platform::ui::ExecDialog(dialogo);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QWidget;
+class TPageSet;
 class TReport;
 
 // Names of the installed printers, in printer-index order.
@@ -40,3 +41,6 @@ void ProcessaPreview(TReport& relatorio);
 void ProcessaPreview(QWidget* dono, TReport& relatorio, bool autoVisualizar);
 // ProcessaPreview of a wide report: condensed print for this one call, whatever happens in it.
 void ProcessaPreviewCondensado(TReport& relatorio);
+// Pages made outside the report engine (a text the user typed) through the same print dialog,
+// with no preview. Without any printer: the same message and nothing printed.
+void ImprimePaginas(QWidget* dono, TPageSet& paginas);

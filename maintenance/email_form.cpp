@@ -1,6 +1,7 @@
 #include "maintenance/email_form.h"
 
 #include "core/campos.h"
+#include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "janelas/menu.h"
 #include "janelas/padroes.h"
@@ -10,6 +11,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/os/savefile.h"
+#include "platform/report/pageset.h"
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
 #include "uikit/fileutil.h"
@@ -17,6 +19,7 @@
 #include "uikit/kitmaskedits.h"
 #include "uikit/modalminimiser.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,8 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -42,7 +45,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 using namespace platform::ui;
 
@@ -75,6 +80,56 @@ QAction* EmailAcao(QWidget* dono, const char* nome, const QString& texto, const 
   }
   dono->addAction(a);
   return a;
+}
+
+// The message as the report engine's pages, on A4 within its margins: one text item for each
+// run of one format on each laid-out line, so the print dialog prints it as any report.
+TPageSet PaginasDaMensagem(const QTextDocument& mensagem, const QString& titulo) {
+  TPageSet set;
+  set.Title = titulo;
+  set.Setup.Paper = TPaperSize::A4;
+  const TPageSetup& s = set.Setup;
+  const int altura = s.Height() - s.TopMargin - s.BottomMargin;
+  std::unique_ptr<QTextDocument> doc(mensagem.clone());
+  doc->setDocumentMargin(0);
+  doc->setTextWidth(UnitsToPixels(s.Width() - s.LeftMargin - s.RightMargin));
+  TPage* pagina = nullptr;
+  int topo = 0;  // where the page begins, in the text's units
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    const QPointF origem = doc->documentLayout()->blockBoundingRect(b).topLeft();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine linha = layout->lineAt(i);
+      const int y = PixelsToUnits(origem.y() + linha.y());
+      const int h = PixelsToUnits(linha.height());
+      if (!pagina || y + h - topo > altura) {
+        pagina = &set.AddPage();
+        topo = y;
+      }
+      const int inicioLinha = linha.textStart(), fimLinha = inicioLinha + linha.textLength();
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int ini = std::max(f.position() - b.position(), inicioLinha);
+        const int fim = std::min(f.position() - b.position() + f.length(), fimLinha);
+        if (ini >= fim) continue;
+        TPageItem item;
+        item.Text = b.text().mid(ini, fim - ini).remove(QChar::LineSeparator);
+        if (item.Text.trimmed().isEmpty()) continue;
+        const QTextCharFormat fmt = f.charFormat();
+        item.Font = fmt.font();
+        if (fmt.foreground().style() != Qt::NoBrush) item.Color = fmt.foreground().color();
+        const qreal x = linha.cursorToX(ini);
+        item.X = s.LeftMargin + PixelsToUnits(origem.x() + x);
+        item.Y = s.TopMargin + y - topo;
+        item.Width = PixelsToUnits(linha.cursorToX(fim) - x);
+        item.Height = h;
+        pagina->Items.push_back(item);
+      }
+    }
+  }
+  if (set.PageCount() == 0) set.AddPage();
+  set.SetFinished(true);
+  return set;
 }
 
 }  // namespace
@@ -698,11 +753,8 @@ void TfrmEmail::tlbtnSalvarClick() {
 }
 
 void TfrmEmail::tlbtnImprimirClick() {
-  QPrinter impressora;
-  QPrintDialog d(&impressora, this);
-  if (ExecDialog(d) != QDialog::Accepted) return;
-  impressora.setDocName(arquivoSalvo_);
-  rtxtMail->print(&impressora);
+  TPageSet paginas = PaginasDaMensagem(*rtxtMail->document(), arquivoSalvo_);
+  ImprimePaginas(this, paginas);
 }
 
 // ---- formatting -------------------------------------------------------------------------

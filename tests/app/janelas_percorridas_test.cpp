@@ -56,6 +56,7 @@
 #include "platform/ui/message_service.h"
 #include "platform/ui/qt_translations.h"
 #include "reporting/previewprovider.h"
+#include "reporting/printdlg.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is, or Qt's print
-  // dialog shows what the machine's printers are (none, or CUPS's test queues).
+  // Seen in some runs only: the window's own timers decide where the focus is.
   bool instavel = false;
 };
 
@@ -97,7 +97,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuArqMagnticoINSS2005/frmArqDigINSS", "caixas",
      "errado, clique em Gerar: O contabilista 99 não está no cadastro de responsáveis. | O "
      "contabilista 99 não es..."},
-    {"mnuArqsCont/frmArqsCont", "pagina-empresa", "página 1"},
     {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
      "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
      "configuração das contas ..."},
@@ -119,11 +118,9 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
     {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPlContasGer", "pagina-empresa", "página 1"},
     {"mnuPlanoContas", "esc", "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
     {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
-    {"mnuPwsAuditoria", "pagina-empresa", "página 1"},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPwsPermissoes/frmPermissoes", "esc", "Permissões de acesso para o perfil '99'"},
@@ -139,10 +136,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
-    {"mnuSendMail/QPrintDialog", "esc", "Imprimir", true},
-    {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:", true},
-    {"mnuSendMail/QPrintDialog", "texto-ingles", "Printer em 'Local Raw Printer'", true},
-    {"mnuSendMail/QPrintDialog", "modal-fora", "Imprimir", true},
 };
 
 // Rules, as the findings name them.
@@ -381,7 +374,9 @@ class TCaminhada : public QObject, public ui::Responder {
         if (i.Kind == TPageItemKind::Text) texto += i.Text + QLatin1Char('\n');
       const bool outra = texto.contains(kNomeOutra);
       const bool propria = texto.contains(nomeEmpresa_) || texto.contains(kEmpresaJanela + " -");
-      if (outra || !propria) {
+      // A general page (the standard chart, the audit trail, the data files) names no company;
+      // it is wrong only when it shows the other company's instead.
+      if (JanelaGeral() ? outra && !propria : outra || !propria) {
         Acha(kPaginaEmpresa, QStringLiteral("página %1%2")
                            .arg(n)
                            .arg(outra ? QStringLiteral(" com a outra empresa") : QString()));
@@ -406,6 +401,12 @@ class TCaminhada : public QObject, public ui::Responder {
 
  private:
   QString Nome() const { return nomes_.join(QLatin1Char('/')); }
+
+  // The window of a command that needs no active company is a general one.
+  bool JanelaGeral() const {
+    const TItemMenu* item = nomes_.isEmpty() ? nullptr : ItemMenuPrincipal(nomes_.first());
+    return item && item->exige == TExige::Nada;
+  }
 
   static ui::MessageReply Escapa(const ui::MessageRequest& r) {
     if (r.kind == ui::MessageRequest::Kind::Input) return {ui::mrCancel, {}};
@@ -815,6 +816,15 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   ASSERT_TRUE(AtivaEmpresa(kEmpresaJanela));
   caminhada.nomeEmpresa_ = NomeEmpresaAtual;
+  // One printer of no device fonts, whatever the machine has; what the print dialog prints
+  // lands in a file.
+  const QStringList nomesAntes = NomesImpressoras, fontesAntes = TabelaFontesImpressoras;
+  NomesImpressoras = {QStringLiteral("Impressora da caminhada")};
+  TabelaFontesImpressoras = {QStringLiteral("0\n")};
+  TfrmZRPrintdlg::CapsOf = [](int) { return TPrinterCaps{1 << 24, false}; };
+  QTemporaryDir impressoes;
+  TfrmZRPrintdlg::PrintToFile = impressoes.filePath(QStringLiteral("impressao.prn"));
+  TfrmZRPrintdlg::TempFolder = impressoes.path();
 
   int passo = qEnvironmentVariableIntValue("ORB_CAMINHADA_PASSO");
 #ifdef __SANITIZE_ADDRESS__
@@ -834,6 +844,11 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   }
   RegisterPreviewInterface(nullptr);
   ContaImpressoras = {};
+  TfrmZRPrintdlg::PrintToFile.clear();
+  TfrmZRPrintdlg::TempFolder.clear();
+  TfrmZRPrintdlg::CapsOf = PrinterCaps;
+  NomesImpressoras = nomesAntes;
+  TabelaFontesImpressoras = fontesAntes;
 
   std::set<std::pair<QString, QString>> conhecidos, instaveis, vistos;
   for (const TAchadoConhecido& k : kAchadosConhecidos)

@@ -581,3 +581,55 @@ TEST_F(FormsBaixas, LeavingTheAcquisitionReachesTheWriteOffDate) {
     FieldNavigationHook::Uninstall();
   }
 }
+
+// The browse keeps the company, year and chart it was opened on: another company chosen in the
+// main window meanwhile changes neither the write-off it records (the date's year, the checks
+// of the date, the books written) nor the masks of its look-up.
+TEST_F(FormsBaixas, AWriteOffRecordedAfterAnotherCompanyIsChosenIsTheBrowses) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  ASSERT_TRUE(f.tab->Active());
+  struct TOutraEmpresa {
+    TOutraEmpresa() {
+      EmpresaAtual = "0002";
+      NomeEmpresaAtual = "OUTRA EMPRESA LTDA";
+      AnoAtual = "2024";
+      MascaraConta = "99\\.99\\.999999;0;_";
+    }
+    ~TOutraEmpresa() { AtivaEmpresaDoLivro(); }
+  } outra;
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    EXPECT_EQ(c.dbedtCodigo->EditMask(), livro::kMascara);
+    EXPECT_EQ(c.cbedtCtaDeb->EditMask(), livro::kMascara);
+    EXPECT_EQ(c.medtDtBaixa->Text(), "  /  /" + livro::kAno);
+    r.ExpectDialog([](QDialog& consulta) -> int {
+      auto& l = dynamic_cast<TfrmBensConF2&>(consulta);
+      l.show();
+      l.rbtnCodigo->click();
+      EXPECT_EQ(l.medtProc->EditMask(), livro::kMascara);
+      return int(QDialog::Rejected);
+    });
+    c.dbedtCodigo->OnButtonClick();
+    Digita(c, {2025, 4, 15}, 2, 3000);
+    QTest::mouseClick(c.bbtnOk, Qt::LeftButton);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  EXPECT_EQ(Vivas(*f.tab), 1);
+  EXPECT_EQ(Conta("0"), 1);
+
+  f.cbedtContaIni->SetText("9");
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = dynamic_cast<TfrmBaixaBensConF2&>(d);
+    c.show();
+    QCoreApplication::processEvents();
+    c.rbtnCodigo->click();
+    EXPECT_EQ(c.medtProc->EditMask(), livro::kMascara);
+    return int(QDialog::Rejected);
+  });
+  f.cbedtContaIni->OnButtonClick();
+  f.rbtnCodigo->click();
+  EXPECT_EQ(f.medtProc->EditMask(), livro::kMascara);
+  EXPECT_EQ(r.Pending(), 0);
+}

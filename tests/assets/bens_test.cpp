@@ -522,3 +522,40 @@ TEST_F(BensJanela, TheLookUpReturnsTheChosenKeyAndLeavesTheOpenerOnIt) {
   respostas.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
   EXPECT_EQ(ConsultaBens(f.ds, &edit, {0}), "ANTES");
 }
+
+// Another company chosen while the asset browse is open: the browse's search, its report
+// page and the look-up opened for one of its account fields still read the account in the
+// browse's chart.
+TEST_F(BensJanela, TheSearchesKeepTheChartOfTheBrowsesCompany) {
+  BemEm("1101010001", "0000000001");
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  struct TOutraEmpresa {
+    TOutraEmpresa() {
+      EmpresaAtual = "0002";
+      AnoAtual = "2024";
+      MascaraConta = "99\\.99\\.999999;0;_";
+      ZerosDireita = false;
+    }
+    ~TOutraEmpresa() { AtivaEmpresaDoLivro(); }
+  } outra;
+  // An account typed short on the report page is a code of the browse's chart.
+  f.rbSelect->click();
+  f.cbedtContaIni->SetText("11");
+  f.cbedtContaFim->SetText("11");
+  EXPECT_EQ(f.OpcoesRelatorio().ContaIni, "1100000000");
+  f.rbtnCodigo->click();
+  EXPECT_EQ(f.medtProc->EditMask(), livro::kMascara);
+  TComboEdit edit;
+  edit.SetEditMask(f.Mascara);
+  respostas.ExpectDialog([&](QDialog& d) {
+    auto& c = dynamic_cast<TfrmBensConF2&>(d);
+    c.show();
+    c.rbtnCodigo->click();
+    EXPECT_EQ(c.medtProc->EditMask(), livro::kMascara);
+    return int(QDialog::Rejected);
+  });
+  ConsultaBens(f.ds, &edit, {0});
+  EXPECT_EQ(respostas.Pending(), 0);
+}

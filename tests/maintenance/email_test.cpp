@@ -32,6 +32,7 @@
 
 #include "arvore_teste.h"
 #include "core/excecoes.h"
+#include "core/relatorios.h"
 #include "core/zrtable.h"
 #include "janelas/logerroscon.h"
 #include "janelas/menu.h"
@@ -47,6 +48,8 @@
 #include "platform/ui/scoped_responder.h"
 #include "reporting/preview.h"
 #include "reporting/previewlogic.h"
+#include "reporting/printdlg.h"
+#include "tests/common/preview_pdf.h"
 #include "tests/common/captura.h"
 #include "tests/common/qstring_printer.h"
 #include "tests/platform/net/smtp_sink.h"
@@ -664,3 +667,59 @@ TEST_F(EmailTeste, DraftsRoundTripAsRtfAndSizesAreChecked) {
 }
 
 }  // namespace
+
+// The message prints through the program's own print dialog, as every report does: answered
+// through the message service, the text of every line on the pages as an independent reader
+// finds it; with no printer installed, the program's message and no dialog. The printers the
+// machine has play no part.
+TEST_F(EmailTeste, TheMessagePrintsThroughTheProgramsPrintDialog) {
+  struct TImpressoraDeTeste {
+    explicit TImpressoraDeTeste(const QString& arquivo) : conta(ContaImpressoras) {
+      ContaImpressoras = [] { return 1; };
+      nomes = NomesImpressoras;
+      fontes = TabelaFontesImpressoras;
+      NomesImpressoras = {QStringLiteral("Laser")};
+      TabelaFontesImpressoras = {QStringLiteral("0\n")};
+      TfrmZRPrintdlg::CapsOf = [](int) { return TPrinterCaps{1 << 24, false}; };
+      TfrmZRPrintdlg::PrintToFile = arquivo;
+    }
+    ~TImpressoraDeTeste() {
+      ContaImpressoras = conta;
+      NomesImpressoras = nomes;
+      TabelaFontesImpressoras = fontes;
+      TfrmZRPrintdlg::CapsOf = PrinterCaps;
+      TfrmZRPrintdlg::PrintToFile.clear();
+    }
+    std::function<int()> conta;
+    QStringList nomes, fontes;
+  } impressora(Arquivo("mensagem.pdf"));
+  TfrmEmail email;
+  QStringList linhas;
+  for (int i = 1; i <= 90; ++i) linhas << QStringLiteral("Linha %1 da mensagem, São José").arg(i);
+  email.rtxtMail->setPlainText(linhas.join('\n'));
+  {
+    ui::ScopedResponder r(EmailTesteFalha);
+    r.ExpectDialog([](QDialog& d) {
+      auto* dialogo = dynamic_cast<TfrmZRPrintdlg*>(&d);
+      EXPECT_NE(dialogo, nullptr) << d.metaObject()->className();
+      if (!dialogo) return int(QDialog::Rejected);
+      EXPECT_EQ(d.windowTitle(), QStringLiteral("Imprimir"));
+      CapturaJanelaTeste(d, "email_impressao");
+      EXPECT_FALSE(dialogo->btnpreview->isVisible());
+      QTest::mouseClick(dialogo->btnprint, Qt::LeftButton);
+      return d.result();
+    });
+    email.tlbtnImprimirClick();
+    EXPECT_EQ(r.Pending(), 0);
+  }
+  const QString texto = PdfTexto(Arquivo("mensagem.pdf"));
+  EXPECT_TRUE(texto.contains(QStringLiteral("Linha 1 da mensagem, São José"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("Linha 90 da mensagem, São José")));
+  EXPECT_GE(texto.count(QChar('\f')), 2);  // more than one page
+
+  ContaImpressoras = [] { return 0; };
+  ui::ScopedResponder r(EmailTesteFalha);
+  r.Expect(ui::mrOk).WithTextContaining(QStringLiteral("Não há impressora instalada !"));
+  email.tlbtnImprimirClick();
+  EXPECT_EQ(r.Pending(), 0);
+}
