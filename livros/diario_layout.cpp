@@ -262,6 +262,8 @@ void TfrmLivroDiario::Monta() {
 // Start of a run: sheets from the dialog's last page plus one, totals from zero, the history
 // column widened for the run's output.
 void TfrmLivroDiario::InicioExecucao(TReport& r) {
+  // Pages written as they end need no row behind them again in this run.
+  qry_->SoltaLidas(bool(r.OnPageDone));
   folha_ = (UltimaPagina ? FolhaDoLivro(UltimaPagina()).value_or(0) : 0) + 1;
   ultimaFolha_ = folha_ - 1;
   lblPagina_->Caption = QString::number(folha_);

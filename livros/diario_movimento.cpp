@@ -55,17 +55,27 @@ void TMovimentoDiario::LeTudo() {
   }
 }
 
-void TMovimentoDiario::InternalOpen() {
+void TMovimentoDiario::LePrimeira() {
   valores_.clear();
   linhas_ = 0;
+  soltas_ = 0;
   largura_ = 0;
   colunas_.clear();
   colunasComLinhas_ = false;
   lidas_ = 0;
   while (linhas_ == 0 && LeParte()) {
   }
+}
+
+void TMovimentoDiario::InternalOpen() {
+  LePrimeira();
   cursor_ = -1;
   aberto_ = true;
+}
+
+void TMovimentoDiario::InternalFirst() {
+  if (soltas_ > 0) LePrimeira();  // the rows let go are read again
+  TRowIdDataSet::InternalFirst();
 }
 
 void TMovimentoDiario::InternalClose() {
@@ -92,9 +102,20 @@ void TMovimentoDiario::InternalInitRecord(TRecordBuffer buffer) {
 TGetResult TMovimentoDiario::GetRecord(TRecordBuffer buffer, TGetMode mode, bool) {
   // Only appended to, and only when the cursor stands on the last row read: no row moves.
   if (mode == gmNext)
-    while (cursor_ == RowCount() - 1 && LeParte()) {
+    while (cursor_ == RowCount() - 1) {
+      // The rows before the cursor's are not gone back to by a forward-only run.
+      if (solta_ && cursor_ > soltas_) {
+        valores_.erase(valores_.begin(),
+                       valores_.begin() + ptrdiff_t(cursor_ - soltas_) * ptrdiff_t(largura_));
+        soltas_ = cursor_;
+      }
+      if (!LeParte()) break;
     }
   if (const TGetResult r = StepRowCursor(cursor_, RowCount(), mode); r != grOK) return r;
+  if (cursor_ < soltas_) {
+    cursor_ = soltas_;
+    return grBOF;
+  }
   auto* b = static_cast<Buffer*>(AsRowIdBuffer(buffer));
   b->id = RowIdAt(cursor_);
   b->flag = bfCurrent;
@@ -127,8 +148,9 @@ void TMovimentoDiario::InternalDelete() {
 QVariant TMovimentoDiario::GetFieldData(const TField& field) {
   const auto* b = static_cast<const Buffer*>(AsRowIdBuffer(GetActiveRecordBuffer()));
   const int i = field.FieldNo() - 1;
-  if (!b || b->linha < 0 || b->linha >= RowCount() || i < 0 || i >= largura_) return QVariant();
-  return valores_[size_t(b->linha) * size_t(largura_) + size_t(i)];
+  if (!b || b->linha < soltas_ || b->linha >= RowCount() || i < 0 || i >= largura_)
+    return QVariant();
+  return valores_[size_t(b->linha - soltas_) * size_t(largura_) + size_t(i)];
 }
 
 void TMovimentoDiario::SetFieldData(TField&, const QVariant&) {

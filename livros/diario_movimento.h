@@ -28,6 +28,10 @@ class TMovimentoDiario : public TRowIdDataSet {
   // comes; the others as the cursor passes their start (Last and RecordCount read them all).
   void DefinePartes(int partes, TPreparaParte prepara);
   int PartesLidas() const { return lidas_; }
+  // Forward only, for a run that writes its pages as it goes: as a part is read, the rows the
+  // cursor has left are let go, so that the rows held are a month's. First reads the parts
+  // again; the rows let go cannot be gone back to.
+  void SoltaLidas(bool solta) { solta_ = solta; }
 
  protected:
   void InternalOpen() override;
@@ -57,6 +61,8 @@ class TMovimentoDiario : public TRowIdDataSet {
   };
   bool LeParte();  // false when every part was read
   void LeTudo();
+  void LePrimeira();  // from the first part until a row comes
+  void InternalFirst() override;
 
   TPreparaParte prepara_;
   int partes_ = 0;
@@ -66,5 +72,7 @@ class TMovimentoDiario : public TRowIdDataSet {
   std::vector<QVariant> valores_;  // row after row, colunas_.size() values each
   int largura_ = 0;                 // values a row
   int linhas_ = 0;
+  int soltas_ = 0;  // rows let go, the first ones: valores_ starts at row soltas_
+  bool solta_ = false;
   bool aberto_ = false;
 };

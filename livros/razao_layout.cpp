@@ -89,8 +89,9 @@ struct TfrmLivroRazao::TDados {
   }
 
   TOpcoesRazao o;
-  std::vector<TMovimentoRazao> linhas;  // read so far
+  std::vector<TMovimentoRazao> linhas;  // read so far (less those let go)
   TLeituraRazaoPtr leitura;             // the rest, when read as the run asks
+  size_t soltas = 0;                    // rows let go by a run that writes as it goes
   TGruposConta grupos;
   QString mascara;  // edit mask of the codes
   TReport r;
@@ -119,6 +120,7 @@ struct TfrmLivroRazao::TDados {
   qint64 SaldoAnterior(const QString& conta, const QDate& data);
   void MontaPlano();
   bool ProximoBloco();
+  void Solta(size_t feitos);
   // Whether row k is there, reading on when it is not yet.
   bool Tem(size_t k) {
     while (k >= linhas.size() && leitura && ProximasLinhasRazao(*leitura, linhas)) {
@@ -155,6 +157,13 @@ qint64 TfrmLivroRazao::TDados::SaldoAnterior(const QString& conta, const QDate& 
 }
 
 void TfrmLivroRazao::TDados::MontaPlano() {
+  // Rows let go by the last run are read again from the start.
+  if (soltas > 0) {
+    linhas.clear();
+    soltas = 0;
+    leitura = AbreLeituraRazao(o);
+    Tem(0);
+  }
   plano.clear();
   proxima = 0;
   contaCab.clear();
@@ -242,6 +251,22 @@ bool TfrmLivroRazao::TDados::ProximoBloco() {
   }
   proxima = linhas.size();
   return false;
+}
+
+// The first feitos items of the plan were printed and their pages written: they and the rows
+// only they show are let go, so that a book written page by page holds a block of rows.
+void TfrmLivroRazao::TDados::Solta(size_t feitos) {
+  feitos = std::min(feitos, plano.size());
+  size_t primeira = proxima;
+  for (size_t k = feitos; k < plano.size(); ++k)
+    primeira = std::min(primeira, size_t(plano[k].linha));
+  if (feitos == 0 || primeira == 0) return;
+  plano.erase(plano.begin(), plano.begin() + ptrdiff_t(feitos));
+  atual -= feitos;
+  for (TItem& item : plano) item.linha -= int(primeira);
+  linhas.erase(linhas.begin(), linhas.begin() + ptrdiff_t(primeira));
+  proxima -= primeira;
+  soltas += primeira;
 }
 
 QString TfrmLivroRazao::TDados::ContaTexto(const TMovimentoRazao& m) const {
@@ -485,7 +510,11 @@ void TfrmLivroRazao::TDados::Constroi() {
     }
     if (iniciado) ++atual;
     iniciado = true;
-    if (atual >= plano.size()) ProximoBloco();
+    if (atual >= plano.size()) {
+      const size_t feitos = atual;
+      // Pages that go to the file as they end need no row behind them again in this run.
+      if (ProximoBloco() && rel.OnPageDone && leitura) Solta(feitos);
+    }
     mais = atual < plano.size();
     if (!mais) atual = plano.size() - 1;
   };
@@ -529,7 +558,7 @@ int TfrmLivroRazao::UltimaFolha() const {
 }
 
 size_t TfrmLivroRazao::LinhasLidas() const {
-  return d_->linhas.size();
+  return d_->soltas + d_->linhas.size();
 }
 
 std::unique_ptr<TfrmLivroRazao> CriaLivroRazao(const TOpcoesRazao& opcoes) {

@@ -120,7 +120,7 @@ struct TZRRptPDFFilter::State {
   QByteArray content;                              // the page's content stream
   QByteArray imageBuffer;                          // the page's image objects
   std::vector<std::pair<qint64, int>> pageImages;  // offset in imageBuffer -> object
-  double spacing = 0;  // character spacing in force in the page's text state
+  QByteArray spacingText = Num(0);  // character spacing in force in the page's text state
   bool pageOpen = false;
   bool incompleto = false;  // a write was cut short (the disk filled): the file is not put in place
 
@@ -220,7 +220,7 @@ void TZRRptPDFFilter::NewPage(const TPage& page) {
   s.pageImages.clear();
   s.content.clear();
   s.imageBuffer.clear();
-  s.spacing = 0;
+  s.spacingText = Num(0);
   s.pageObject = ++s.objects;
   s.contentsObject = ++s.objects;
   s.kids += ' ' + Int(s.pageObject) + " 0 R";
@@ -257,23 +257,28 @@ void TZRRptPDFFilter::TextItem(const tzrRptTextRec& rec) {
   const double pdfWidth = sum * size / 1000.0;
   const double spacing = chars > 0 ? (width - pdfWidth) / double(chars) : 0.0;
   const double baseline = rec.Y - height + 3;
-  QByteArray out = "BT" + kEol + Colour(rec.Font.Color) + " rg" + kEol + "/F" + Int(index) + ' ' +
-                   Int(size) + " Tf" + kEol;
+  // Appended straight to the page's stream: a book's pages are mostly these few lines.
+  QByteArray& out = s.content;
+  const QByteArray colour = Colour(rec.Font.Color);
+  out.append("BT\r\n").append(colour).append(" rg\r\n/F").append(Int(index)).append(' ');
+  out.append(Int(size)).append(" Tf\r\n");
   // The spacing is part of the text state and outlives ET: write it whenever it changes.
-  if (Num(spacing) != Num(s.spacing)) {
-    out += Num(spacing) + " Tc" + kEol;
-    s.spacing = spacing;
+  const QByteArray spacingText = Num(spacing);
+  if (spacingText != s.spacingText) {
+    out.append(spacingText).append(" Tc\r\n");
+    s.spacingText = spacingText;
   }
-  out += Num(x) + ' ' + Num(baseline) + " Td (" + bytes + ") Tj" + kEol + "ET";
+  out.append(Num(x)).append(' ').append(Num(baseline)).append(" Td (").append(bytes);
+  out.append(") Tj\r\nET");
   auto rule = [&](int thickness, int position) {
     const double t = std::max(1, thickness) * size / 1000.0;
     const double y = position * size / 1000.0 + baseline;
-    out += kEol + Colour(rec.Font.Color) + " RG" + kEol + Num(t) + " w" + kEol + Num(x) + ' ' +
-           Num(y) + " m" + kEol + Num(x + width) + ' ' + Num(y) + " l" + kEol + "S";
+    out += kEol + colour + " RG" + kEol + Num(t) + " w" + kEol + Num(x) + ' ' + Num(y) + " m" +
+           kEol + Num(x + width) + ' ' + Num(y) + " l" + kEol + "S";
   };
   if (rec.Font.Underline) rule(info.UnderlineThickness, info.UnderlinePosition);
   if (rec.Font.StrikeOut) rule(info.StrikeOutThickness, info.StrikeOutPosition);
-  s.content += out + kEol;
+  out.append(kEol);
 }
 
 namespace {

@@ -18,6 +18,7 @@ class TRptXLSFilter : public TRptGridFilter {
   QString Description() const override { return QStringLiteral("Excel file format"); }
   QString FileExtension() const override { return kExtension; }
   void Start(const TPageSet& pageSet) override;
+  bool NeedsWholePageSet() const override { return true; }  // the sheet is sized first
   void EndPage(const TPage& page) override;
   void Finish() override;
 

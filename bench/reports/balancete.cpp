@@ -55,7 +55,6 @@ int Balancete(int argc, char** argv) {
   std::printf("months_with_difference %lld\n", static_cast<long long>(diferencas));
   std::printf("balances_s %.3f\n", montar);
   std::printf("run_s %.3f\n", t.run);
-  std::printf("export_s %.3f\n", t.exportar);
   std::printf("first_page_s %.3f\n", t.primeira);
   if (!gSoPrimeiraPaginaBench) std::printf("year_s %.3f\n", t.total);
   platform::ui::SetResponder(nullptr);

@@ -60,14 +60,15 @@ int Caixa(int argc, char** argv) {
       if (paginas == 1) primeira = SegundosDesde(inicio);
       if (gSoPrimeiraPaginaBench) rr.Cancel();
     };
-    const TPageSet& pages = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
-    r.OnProgress = nullptr;  // it points at this frame
     if (gSoPrimeiraPaginaBench) {
+      r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+      r.OnProgress = nullptr;  // it points at this frame
       std::printf("first_page_s %.3f\n", primeira);
       return 0;
     }
     TZRRptPDFFilter filtro(saida);
-    ExportPageSet(pages, filtro);
+    const TPageSet& pages = ExportReport(r, filtro);
+    r.OnProgress = nullptr;  // it points at this frame
     const double total = SegundosDesde(inicio);
     if (filtro.Aborted()) {
       std::fprintf(stderr, "não foi possível gravar %s\n", qPrintable(saida));

@@ -23,17 +23,18 @@ TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, co
     if (gSoPrimeiraPaginaBench) rr.Cancel();
   };
   const auto execucao = TRelogioBench::now();
-  TPageSet& paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName);
+  if (gSoPrimeiraPaginaBench) {
+    t.paginas = r.Prepare(TReportOutput::Export, TZRRptPDFFilter::kFilterName).PageCount();
+  } else {
+    // Each page is written as it ends: the run's time is the export's.
+    TZRRptPDFFilter filtro(saida);
+    t.paginas = ExportReport(r, filtro).PageCount();
+    if (filtro.Aborted())
+      std::fprintf(stderr, "reports_bench: cannot write %s\n", qPrintable(saida));
+  }
   r.OnProgress = nullptr;  // it points at this frame
   t.run = SegundosDesde(execucao);
-  const auto exportacao = TRelogioBench::now();
-  if (!gSoPrimeiraPaginaBench) {
-    TZRRptPDFFilter filtro(saida);
-    ExportPageSet(paginas, filtro);
-  }
-  t.exportar = SegundosDesde(exportacao);
   t.total = SegundosDesde(inicio);
-  t.paginas = paginas.PageCount();
   return t;
 }
 
@@ -44,7 +45,6 @@ void ImprimeTemposPdfBench(double consulta, const TTemposPdfBench& t) {
     return;
   }
   std::printf("run_s %.3f\n", t.run);
-  std::printf("export_s %.3f\n", t.exportar);
   std::printf("total_s %.3f\n", t.total);
   std::printf("first_page_s %.3f\n", t.primeira);
   std::printf("pages_per_s %.1f\n", t.paginas / t.total);

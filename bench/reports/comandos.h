@@ -26,8 +26,7 @@ class TReport;
 // One run of a report for export, its pages written to a PDF; times in seconds from the start
 // of the set-up (first: until the first page was ready, what the preview waits for).
 struct TTemposPdfBench {
-  double run = 0;
-  double exportar = 0;
+  double run = 0;  // the run, its pages written as they end
   double total = 0;
   double primeira = -1;
   int paginas = 0;
@@ -37,5 +36,5 @@ struct TTemposPdfBench {
 TTemposPdfBench ExportaPdfBench(TReport& r, TRelogioBench::time_point inicio, const QString& saida);
 // True when the command line asked for --first-page (main takes it out of argv).
 extern bool gSoPrimeiraPaginaBench;
-// The lines query_s, run_s, export_s, total_s, first_page_s and pages_per_s.
+// The lines query_s, run_s, total_s, first_page_s and pages_per_s.
 void ImprimeTemposPdfBench(double consulta, const TTemposPdfBench& t);

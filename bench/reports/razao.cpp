@@ -30,18 +30,24 @@
 namespace {
 
 // Each entry once, from its debit side: the account debited and the counter-account credited,
-// as ledger-cli reads a journal.
-bool EscreveDiarioLedger(const std::vector<TMovimentoRazao>& linhas, const QString& arquivo) {
+// as ledger-cli reads a journal. The rows are read as the ledger's run reads them, a batch at a
+// time, so that the file costs the process no memory of its own.
+bool EscreveDiarioLedger(const TOpcoesRazao& opcoes, const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  std::vector<TMovimentoRazao> linhas;
+  TLeituraRazaoPtr leitura = AbreLeituraRazao(opcoes);
   QByteArray texto;
-  for (const TMovimentoRazao& m : linhas) {
-    if (!m.debito || m.contrap.isEmpty()) continue;
-    const QByteArray valor = QByteArray::number(m.valor / 100) + '.' +
-                             QByteArray::number(m.valor % 100).rightJustified(2, '0');
-    texto += m.data.toString(QStringLiteral("yyyy/MM/dd")).toLatin1() + ' ' + m.lanc.toUtf8() +
-             ' ' + m.doc.toUtf8() + ' ' + m.hist.toUtf8() + "\n    " + m.conta.toLatin1() +
-             "    " + valor + "\n    " + m.contrap.toLatin1() + "    -" + valor + "\n\n";
+  while (leitura && ProximasLinhasRazao(*leitura, linhas)) {
+    for (const TMovimentoRazao& m : linhas) {
+      if (!m.debito || m.contrap.isEmpty()) continue;
+      const QByteArray valor = QByteArray::number(m.valor / 100) + '.' +
+                               QByteArray::number(m.valor % 100).rightJustified(2, '0');
+      texto += m.data.toString(QStringLiteral("yyyy/MM/dd")).toLatin1() + ' ' + m.lanc.toUtf8() +
+               ' ' + m.doc.toUtf8() + ' ' + m.hist.toUtf8() + "\n    " + m.conta.toLatin1() +
+               "    " + valor + "\n    " + m.contrap.toLatin1() + "    -" + valor + "\n\n";
+    }
+    linhas.clear();
     if (texto.size() > (1 << 20)) {
       if (f.write(texto) != texto.size()) return false;
       texto.clear();
@@ -90,8 +96,7 @@ int Razao(int argc, char** argv) {
   // ledger-cli's side: the same entries as a plain-text journal, written before the timing.
   const QString diarioLedger = saida + QStringLiteral(".ledger");
   if (!gSoPrimeiraPaginaBench) {
-    std::vector<TMovimentoRazao> entradas;
-    if (!LeMovimentoRazao(opcoes, entradas) || !EscreveDiarioLedger(entradas, diarioLedger)) {
+    if (!EscreveDiarioLedger(opcoes, diarioLedger)) {
       std::fprintf(stderr, "reports_bench razao: cannot write %s\n", qPrintable(diarioLedger));
       return 1;
     }

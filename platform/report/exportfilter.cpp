@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/report/pageset.h"
+#include "platform/report/report.h"
 #include "platform/os/savefile.h"
 
 namespace {
@@ -60,30 +61,69 @@ bool TExportFilter::CommitOutput(platform::os::TTreeSaveFile& file) {
   return false;
 }
 
+void ExportPage(const TPage& page, TExportFilter& filter) {
+  filter.NewPage(page);
+  for (const TPageItem& item : page.Items) {
+    if (filter.Aborted()) break;
+    switch (item.Kind) {
+      case TPageItemKind::Text:
+        filter.TextOut(item);
+        break;
+      case TPageItemKind::Line:
+        filter.Line(item);
+        break;
+      case TPageItemKind::Rectangle:
+      case TPageItemKind::Ellipse:
+        filter.Shape(item);
+        break;
+      case TPageItemKind::Picture:
+        filter.Picture(item);
+        break;
+    }
+  }
+  if (!filter.Aborted()) filter.EndPage(page);
+}
+
 void ExportPageSet(const TPageSet& pageSet, TExportFilter& filter) {
   filter.Start(pageSet);
   for (const TPage& page : pageSet.Pages()) {
     if (filter.Aborted()) break;
-    filter.NewPage(page);
-    for (const TPageItem& item : page.Items) {
-      if (filter.Aborted()) break;
-      switch (item.Kind) {
-        case TPageItemKind::Text:
-          filter.TextOut(item);
-          break;
-        case TPageItemKind::Line:
-          filter.Line(item);
-          break;
-        case TPageItemKind::Rectangle:
-        case TPageItemKind::Ellipse:
-          filter.Shape(item);
-          break;
-        case TPageItemKind::Picture:
-          filter.Picture(item);
-          break;
-      }
-    }
-    if (!filter.Aborted()) filter.EndPage(page);
+    ExportPage(page, filter);
   }
   filter.Finish();
+}
+
+TPageSet& ExportReport(TReport& report, TExportFilter& filter) {
+  if (filter.NeedsWholePageSet()) {
+    TPageSet& pageSet = report.Prepare(TReportOutput::Export, filter.FilterName());
+    ExportPageSet(pageSet, filter);
+    return pageSet;
+  }
+  bool started = false;
+  report.OnPageDone = [&report, &filter, &started](const TPageSet& pageSet, const TPage& page) {
+    if (!started) {
+      started = true;
+      filter.Start(pageSet);
+    }
+    if (!filter.Aborted()) ExportPage(page, filter);
+    if (filter.Aborted()) report.Cancel();  // no page more can be written
+  };
+  struct Unhook {
+    TReport& r;
+    ~Unhook() { r.OnPageDone = nullptr; }  // it points at this frame
+  } unhook{report};
+  TPageSet* pageSet = nullptr;
+  try {
+    pageSet = &report.Prepare(TReportOutput::Export, filter.FilterName());
+  } catch (...) {
+    if (started) {
+      filter.AbortRun();
+      filter.Finish();
+    }
+    throw;
+  }
+  if (!started) filter.Start(*pageSet);
+  if (pageSet->Cancelled()) filter.AbortRun();
+  filter.Finish();
+  return *pageSet;
 }

@@ -11,6 +11,7 @@ namespace platform::os {
 class TTreeSaveFile;
 }  // namespace platform::os
 class TPageSet;
+class TReport;
 struct TPage;
 struct TPageItem;
 
@@ -32,6 +33,14 @@ class TExportFilter {
   virtual void Picture(const TPageItem& item) { (void)item; }
   virtual void EndPage(const TPage& page) = 0;
   virtual void Finish() = 0;
+
+  // Whether Start reads the pages themselves (a filter that sizes its output by every page):
+  // such a filter gets the whole page set after the run instead of each page as it ends.
+  virtual bool NeedsWholePageSet() const { return false; }
+
+  // The run feeding the filter page by page failed or was cancelled: Finish then keeps the
+  // file that was there before.
+  void AbortRun() { Abort(); }
 
   // A filter that cannot write its output aborts; the driver then sends no more pages but
   // still calls Finish.
@@ -64,3 +73,10 @@ class TExportFilter {
 };
 
 void ExportPageSet(const TPageSet& pageSet, TExportFilter& filter);
+// One page: NewPage, its items in drawing order, EndPage.
+void ExportPage(const TPage& page, TExportFilter& filter);
+// Runs the report for an export into the filter, each page written as it ends and let go, so
+// that a book's memory does not grow with its pages; the output is the same as Prepare then
+// ExportPageSet. Exceptions of the run pass on, and a failed or cancelled run leaves the file
+// that was there before. Returns the run's page set (its pages' items already let go).
+TPageSet& ExportReport(TReport& report, TExportFilter& filter);

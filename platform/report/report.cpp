@@ -425,6 +425,10 @@ void TReport::EndPage() {
     PrintChain(band.get());
   }
   if (OnEndPage) OnEndPage(*this);
+  if (OnPageDone) {
+    OnPageDone(*pageSet_, *page_);
+    std::vector<TPageItem>().swap(page_->Items);
+  }
   if (OnProgress) OnProgress(*this, pageSet_->PageCount());
 }
 

@@ -51,6 +51,10 @@ class TReport {
   TReportEvent OnEndPage;     // a page ends, after its page footer
   TNeedDataEvent OnNeedData;  // without DataSet: asked for each detail record
   TProgressEvent OnProgress;  // after each finished page
+  // A finished page, after OnEndPage and before OnProgress: a run that sets it writes each
+  // page as it ends, and the page's items are let go when it returns (the page set keeps
+  // the page's number and count only), so the run holds one page whatever the book's size.
+  std::function<void(const TPageSet&, const TPage&)> OnPageDone;
   // The pages of the last screen run were printed or exported as they stand (the preview
   // does so without a new run): a layout records there what left the program.
   std::function<void(TReport&, TReportOutput)> AfterOutput;

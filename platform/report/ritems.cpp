@@ -59,6 +59,14 @@ void TRTextItem::Prepare() {
   text_ = GetText();
   if (OnPrint) OnPrint(*this, text_);
   lines_.clear();
+  // Most texts are one line: no split, which a book would pay on every item.
+  if (!text_.contains(QLatin1Char('\n')) && !text_.contains(QLatin1Char('\r'))) {
+    if (WordWrap)
+      WrapParagraph(Report(), Font, text_, Width, lines_);
+    else
+      lines_ << text_;
+    return;
+  }
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   const QStringList paragraphs = text_.split(breaks);
   for (const QString& p : paragraphs) {

@@ -23,6 +23,7 @@
 #include "livros/custprevconfig.h"
 #include "reporting/xlsfilter.h"
 #include "tests/livros/falha_teste.h"
+#include "tests/common/pagina_a_pagina.h"
 #include "tests/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -237,6 +238,17 @@ QList<QStringList> LinhasExportadas(const QString& arquivo, const QString& tipo,
     linhas << celulas;
   }
   return linhas;
+}
+
+// Written page by page, the monthly trial balances are the file their whole page set made.
+TEST_F(Balancete, PaginaAPaginaOMesmoArquivoQueOConjuntoInteiro) {
+  Abre(pgBalMen);
+  Men().BMmesIni->SetAsInteger(1);
+  Men().BMmesFim->SetAsInteger(3);
+  std::unique_ptr<TfrmBalancMen> l = Men().MontaLayout();
+  ASSERT_TRUE(l);
+  QTemporaryDir pasta;
+  EXPECT_GE(pagina_a_pagina::ComparaPdf(l->Relatorio(), pasta.path()), 2);
 }
 
 // Each heading of the four money columns stands over its figures in the exports that cut the

@@ -23,6 +23,7 @@
 #include "reporting/pdffilter.h"
 #include "reporting/previewprovider.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/common/pagina_a_pagina.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/livros/falha_teste.h"
 #include "uikit/dateedit.h"
@@ -460,6 +461,11 @@ TEST_F(LivroCaixa, RenderedBooksAreTheKeptOnes) {
   const bool grava = qEnvironmentVariableIsSet("ORB_GRAVA_GABARITO");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
+    {
+      // Written page by page, the same file as the whole page set's.
+      auto outro = Monta(c.ini, c.fim, c.tipo);
+      pagina_a_pagina::ComparaPdf(outro->Relatorio(), pdf_.path());
+    }
     auto lay = Monta(c.ini, c.fim, c.tipo);
     const QString pdf = QDir(pdf_.path()).filePath(QString::fromLatin1(c.nome) + ".pdf");
     const TPageSet& set =

@@ -10,6 +10,7 @@
 #include "livros/diario.h"
 #include "livros/diario_layout.h"
 #include "tests/livros/falha_teste.h"
+#include "tests/common/pagina_a_pagina.h"
 #include "tests/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -130,6 +131,15 @@ TEST_F(Diario, TrimestreNoPdfComMesSemMovimentoTotaisEFolhas) {
   EXPECT_EQ(p->LDedtPag->Text(), "0010");
   EXPECT_EQ(p->bbtnOK->text(), "&OK");
   EXPECT_TRUE(p->bbtnOK->isEnabled());
+}
+
+// Written page by page the journal is the file its whole page set made.
+TEST_F(Diario, PaginaAPaginaOMesmoArquivoQueOConjuntoInteiro) {
+  Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+  std::unique_ptr<TfrmLivroDiario> l = p->MontaLayout();
+  ASSERT_TRUE(l);
+  QTemporaryDir pasta;
+  EXPECT_EQ(pagina_a_pagina::ComparaPdf(l->Relatorio(), pasta.path()), 3);
 }
 
 TEST_F(Diario, ExportarAvancaOContadorEAProximaEmissaoContinua) {

@@ -21,6 +21,7 @@
 #include "reporting/pdffilter.h"
 #include "reporting/previewprovider.h"
 #include "tests/common/captura.h"
+#include "tests/common/pagina_a_pagina.h"
 #include "tests/common/preview_pdf.h"
 #include "tests/journal/livro_teste.h"
 #include "tests/livros/falha_teste.h"
@@ -547,6 +548,21 @@ TEST_F(RazaoTest, RunWithoutMovementInTheRangeIsCancelledByTheEngine) {
   EXPECT_TRUE(set.Cancelled());
   EXPECT_EQ(respostas.Pending(), 0);
   EXPECT_EQ(razao->UltimaFolha(), 0);
+}
+
+// Written page by page the ledger lets go of the rows its written pages showed: the file is
+// still the one the whole page set made, and a second run reads the rows again.
+TEST_F(RazaoTest, PageByPageExportIsTheWholePageSetsFile) {
+  const QString contas[] = {kCaixa, kAluguel, kVendas};
+  for (int i = 0; i < 180; ++i)
+    Lanc(kAno, QDate(2025, 3 + i % 2, 1 + i % 27), QStringLiteral("%1").arg(i + 1, 5, 10, QChar('0')),
+         contas[i % 3], contas[(i + 1) % 3], 10 + i, QStringLiteral("HISTORICO %1").arg(i));
+  auto razao = CriaLivroRazao(Opcoes(QDate(2025, 3, 1), QDate(2025, 4, 30)));
+  ASSERT_TRUE(razao);
+  ui::ScopedResponder respostas(Falha);
+  const int paginas = pagina_a_pagina::ComparaPdf(razao->Relatorio(), d.estacao);
+  EXPECT_GE(paginas, 4);
+  EXPECT_EQ(razao->LinhasLidas(), 360u);
 }
 
 // ---- the options page ------------------------------------------------------------------
