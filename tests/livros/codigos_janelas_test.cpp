@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,12 +20,14 @@
 
 #include "core/empresaativa.h"
 #include "journal/encerramento_form.h"
+#include "journal/saldosiniciais.h"
 #include "livros/balancete_pagina.h"
 #include "livros/custprevconfig.h"
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/livros/relatorio_teste.h"
+#include "uikit/calcedit.h"
 #include "uikit/kitmaskedits.h"
 
 using platform::ui::ScopedResponder;
@@ -353,6 +357,42 @@ TEST_F(CodigosJanelas, ClosingWizardKeyAccounts) {
       EXPECT_EQ(cf.FieldByName("CT_LUC_ACU")->AsString().trimmed(), lucros);
       EXPECT_EQ(cf.FieldByName("CT_PRE_ACU")->AsString().trimmed(), prejuizos);
       EXPECT_EQ(cf.FieldByName("CT_RES_PER")->AsString().trimmed(), resultado);
+    }
+  });
+}
+
+// The account field of the opening balance: a typed account is found in the chart (its name
+// shown, the value open for an analytic one); one not in the chart closes the value.
+TEST_F(CodigosJanelas, OpeningBalanceAccount) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "5", "4"};
+  NosDoisPlanos([&](bool zeros) {
+    TfrmSaldosIniciaisCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.tab->LocalizaChave({Codigo(kContas[4], zeros)}));
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const TContaTabela* esperada = nullptr;
+      for (const TContaTabela& c : kContas)
+        if (Codigo(c, zeros) == Normal(digitos, zeros)) esperada = &c;
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      r.ExpectDialog([&](QDialog& d) {
+        auto& dlg = static_cast<TfrmSaldosIniciaisCad&>(d);
+        dlg.show();
+        QCoreApplication::processEvents();
+        Digita(dlg.medtConta, digitos);
+        if (esperada) {
+          EXPECT_EQ(dlg.lblNomeConta->text(), QString::fromLatin1(esperada->nome));
+          EXPECT_EQ(dlg.medtSaldo->isEnabled(), esperada->tipo == QLatin1String("A"));
+        } else {
+          EXPECT_FALSE(dlg.medtSaldo->isEnabled());
+        }
+        return int(QDialog::Rejected);
+      });
+      ASSERT_TRUE(w.tab->LocalizaChave({Codigo(kContas[4], zeros)}));
+      w.mnuAlterar->trigger();
+      EXPECT_EQ(r.Pending(), 0);
     }
   });
 }
