@@ -26,6 +26,7 @@
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
 #include "platform/ui/scoped_responder.h"
+#include "registers/configuracao_form.h"
 #include "tests/livros/relatorio_teste.h"
 #include "uikit/calcedit.h"
 #include "uikit/kitmaskedits.h"
@@ -357,6 +358,31 @@ TEST_F(CodigosJanelas, ClosingWizardKeyAccounts) {
       EXPECT_EQ(cf.FieldByName("CT_LUC_ACU")->AsString().trimmed(), lucros);
       EXPECT_EQ(cf.FieldByName("CT_PRE_ACU")->AsString().trimmed(), prejuizos);
       EXPECT_EQ(cf.FieldByName("CT_RES_PER")->AsString().trimmed(), resultado);
+    }
+  });
+}
+
+// The key accounts of the chart configuration are stored as the codes the entry form takes
+// for what was typed.
+TEST_F(CodigosJanelas, ConfigurationKeyAccounts) {
+  NosDoisPlanos([&](bool zeros) {
+    for (const char* digitos : {"210101", "2101010000", "5"}) {
+      SCOPED_TRACE(digitos);
+      TfrmEmpresaConfiguracoes w;
+      w.show();
+      QApplication::setActiveWindow(&w);
+      QCoreApplication::processEvents();
+      for (TComboEdit* e : {w.edtLucroVenda, w.edtPrejuizoVenda, w.edtCapital, w.edtResultados,
+                            w.edtPrejuizosAcum, w.edtLucrosAcum})
+        Digita(e, digitos);
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      Pressiona(w.bbtnAplicar);
+      TZrTable cf;
+      ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      cf.First();
+      for (const char* campo :
+           {"CT_LUC_VDA", "CT_PRE_VDA", "CT_CAPITAL", "CT_RES_PER", "CT_PRE_ACU", "CT_LUC_ACU"})
+        EXPECT_EQ(cf.FieldByName(campo)->AsString().trimmed(), Normal(digitos, zeros)) << campo;
     }
   });
 }
