@@ -23,12 +23,15 @@
 #include "journal/saldosiniciais.h"
 #include "livros/balancete_pagina.h"
 #include "livros/custprevconfig.h"
+#include "livros/dre2config.h"
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/configuracao_form.h"
 #include "tests/livros/relatorio_teste.h"
 #include "uikit/calcedit.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitdbedits.h"
 #include "uikit/kitmaskedits.h"
 
 using platform::ui::ScopedResponder;
@@ -358,6 +361,47 @@ TEST_F(CodigosJanelas, ClosingWizardKeyAccounts) {
       EXPECT_EQ(cf.FieldByName("CT_LUC_ACU")->AsString().trimmed(), lucros);
       EXPECT_EQ(cf.FieldByName("CT_PRE_ACU")->AsString().trimmed(), prejuizos);
       EXPECT_EQ(cf.FieldByName("CT_RES_PER")->AsString().trimmed(), resultado);
+    }
+  });
+}
+
+// An account line of the income statement model 2 names the account typed, with its name.
+TEST_F(CodigosJanelas, IncomeStatementAccountLine) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12"};
+  NosDoisPlanos([&](bool zeros) {
+    int item = zeros ? 10 : 30;
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const QString codigo = Normal(digitos, zeros);
+      QString nome;
+      for (const TContaTabela& c : kContas)
+        if (Codigo(c, zeros) == codigo) nome = QString::fromLatin1(c.nome);
+      TfrmDemResultMod2 con;
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      r.ExpectDialog([&](QDialog& d) {
+        auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
+        cad.show();
+        QApplication::setActiveWindow(&cad);
+        Digita(cad.dbedtCodigo, "7");
+        cad.dbCmbTipo->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(cad.dbCmbTipo, Qt::Key_Home);
+        QTest::keyClick(cad.dbCmbTipo, Qt::Key_Down);
+        Digita(cad.dbEdtItem, QString::number(++item));
+        Digita(cad.edtConta, digitos);
+        Pressiona(cad.bbtnOk);
+        QCoreApplication::processEvents();
+        r.Expect(platform::ui::mrYes).WithText("Deseja cancelar operação ?");
+        cad.reject();
+        QCoreApplication::processEvents();
+        return cad.result();
+      });
+      con.mnuIncluir->trigger();
+      QCoreApplication::processEvents();
+      TZrTable t;
+      ASSERT_TRUE(AbreArquivo(t, "CGDR", livro::kEmpresa, {}, {}, false, false, true));
+      ASSERT_TRUE(t.LocalizaChave({"07", "2", QString::number(item)}));
+      EXPECT_EQ(t.FieldByName("DESCR")->AsString().trimmed(), codigo + " - " + nome);
     }
   });
 }
