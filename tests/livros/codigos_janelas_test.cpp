@@ -431,6 +431,36 @@ TEST_F(CodigosJanelas, ConfigurationKeyAccounts) {
   });
 }
 
+// The opening balances' search by code: Enter finds the account typed, short or in full.
+TEST_F(CodigosJanelas, OpeningBalanceSearch) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "4"};
+  NosDoisPlanos([&](bool zeros) {
+    TfrmSaldosIniciaisCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    w.rbtnCodigo->setFocus();
+    QTest::keyClick(w.rbtnCodigo, Qt::Key_Space);
+    ASSERT_TRUE(w.rbtnCodigo->isChecked());
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const QString codigo = Normal(digitos, zeros);
+      w.medtProc->setFocus();
+      QCoreApplication::processEvents();
+      w.medtProc->selectAll();
+      QTest::keyClick(w.medtProc, Qt::Key_Delete);
+      QTest::keyClick(w.medtProc, Qt::Key_Home);
+      QTest::keyClicks(w.medtProc, digitos);
+      QTest::keyClick(w.medtProc, Qt::Key_Return);
+      const bool existe = NoPlano(codigo, zeros);
+      EXPECT_EQ(w.lblInforma->text(), existe ? "Encontrado" : "Não Encontrado");
+      if (existe) {
+        EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString().trimmed(), codigo);
+      }
+    }
+  });
+}
+
 // The account field of the opening balance: a typed account is found in the chart (its name
 // shown, the value open for an analytic one); one not in the chart closes the value.
 TEST_F(CodigosJanelas, OpeningBalanceAccount) {
