@@ -26,6 +26,7 @@
 #include "journal/encerramento.h"
 #include "platform/db/dbformat.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "uikit/comboedit.h"
 #include "uikit/modalminimiser.h"
 
@@ -135,9 +136,14 @@ TParametrosEncerramento TfrmEncerramento::Parametros() const {
   p.Ano = AnoAtual;
   p.Data = QDate::fromString(edtData->text(), QStringLiteral("dd/MM/yyyy"));
   p.Consolidado = ckbConsol->isChecked();
-  p.LucroAcumulado = SoDigitos(edtLucros->Text());
-  p.PrejuizoAcumulado = SoDigitos(edtPrejuizos->Text());
-  p.Resultado = SoDigitos(edtResultado->Text());
+  // A key account typed short is the account the entry form takes for it.
+  const TContextoPlano c = TContextoPlano::DaEmpresaAtiva();
+  const auto conta = [&c](const TComboEdit* e) {
+    return NormalizaCodigoDigitado(e->displayText(), c).codigo.trimmed();
+  };
+  p.LucroAcumulado = conta(edtLucros);
+  p.PrejuizoAcumulado = conta(edtPrejuizos);
+  p.Resultado = conta(edtResultado);
   return p;
 }
 

@@ -16,6 +16,7 @@
 #include "journal/saldosiniciais.h"
 #include "journal/saldosiniciais_dados.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "uikit/calcedit.h"
 #include "uikit/comboedit.h"
 #include "uikit/kitmaskedits.h"
@@ -144,8 +145,9 @@ void TfrmSaldosIniciaisCad::SpinContasDownClick() {
 void TfrmSaldosIniciaisCad::medtContaChange() {
   if (!pronto_ || !janela_) return;
   TZrTable* tab = janela_->tab;
-  const QString codigo = SoDigitos(medtConta->Text());
-  // By code whatever order the grid shows.
+  // As the entry form reads a typed account; by code whatever order the grid shows.
+  const QString codigo =
+      NormalizaCodigoDigitado(medtConta->displayText(), janela_->Contexto()).codigo.trimmed();
   if (codigo.isEmpty() || !LocalizaValor(*tab, QStringLiteral("CODIGO"), codigo)) {
     medtSaldo->setEnabled(false);
     return;

@@ -19,6 +19,7 @@
 #include "journal/saldosiniciais.h"
 #include "journal/saldosiniciais_dados.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "uikit/kitdbgrid.h"
 #include "uikit/kitlocale.h"
 #include "uikit/kitmaskedits.h"
@@ -193,8 +194,11 @@ void TfrmSaldosIniciaisCon::rbtnDescClickSI() {
 
 bool TfrmSaldosIniciaisCon::medtProcEnterSI() {
   if (!tab->Active() || !medtProc->isEnabled()) return false;
-  const QString chave = rbtnCodigo->isChecked() ? SoDigitos(medtProc->Text())
-                                                : medtProc->Text().trimmed();
+  // A code is looked up as the chart stores it: typed short it is still its account.
+  const QString chave =
+      rbtnCodigo->isChecked()
+          ? NormalizaCodigoDigitado(medtProc->displayText(), contexto_).codigo.trimmed()
+          : medtProc->Text().trimmed();
   const bool achou = !chave.isEmpty() && tab->LocalizaChave({chave});
   lblInforma->setText(achou ? QStringLiteral("Encontrado") : QStringLiteral("Não Encontrado"));
   if (achou) kitdbgrdConsulta->setFocus(Qt::OtherFocusReason);

@@ -29,6 +29,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
 #include "registers/cadastros_comum.h"
+#include "registers/plano.h"
 #include "uikit/kitdbcombo.h"
 #include "uikit/kitmaskedits.h"
 #include "uikit/modalminimiser.h"
@@ -407,7 +408,10 @@ bool TfrmDemResMod2Cad::VerificaRegistro() {
   // The statement prints every row of a combination: a second one would print twice. A
   // combination typed and confirmed at once never passed the checks on leaving the fields.
   if (d->State() == dsInsert && (!verifica() || d->State() != dsInsert)) return false;
-  const QString conta = TiraMascara(edtConta->Text()).trimmed();
+  // The account as the chart stores it: a code typed short names its account.
+  TContextoPlano plano;
+  TContextoPlano::DaConfiguracao(empresa_, ano_, plano);
+  const QString conta = NormalizaCodigoDigitado(edtConta->displayText(), plano).codigo.trimmed();
   if (edtConta->isVisibleTo(this) && conta.isEmpty()) {
     Dre2Aviso(QStringLiteral("Campo conta esta em branco."));
     edtConta->setFocus();

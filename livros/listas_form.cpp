@@ -21,6 +21,7 @@
 #include "livros/custprevconfig.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "registers/planorel.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
@@ -232,8 +233,13 @@ TOpcoesListaCentros TfrmCentroCustoCfg::OpcoesCentros() const {
 
 TOpcoesListaPlano TfrmCentroCustoCfg::OpcoesPlano() const {
   TOpcoesListaPlano o;
-  o.ContaIni = TfrmCustPrevConfig::CodigoDoCampo(edtCIni);
-  o.ContaFim = TfrmCustPrevConfig::CodigoDoCampo(edtCFim);
+  // The listed company's chart, not the last report's: its mask and zeros make the codes.
+  TContextoPlano c;
+  TContextoPlano::DaConfiguracao(EmpresaPlanoRel, AnoPlanoRel, c);
+  const TIntervaloCodigos i = TIntervaloCodigos::Digitado(edtCIni->displayText(),
+                                                          edtCFim->displayText(), c);
+  o.ContaIni = i.ini;
+  o.ContaFim = i.fim;
   o.Data = edtDataRef->GetDate();
   o.SomenteCentros = ckbCentroCusto->isChecked();
   o.Salto = ckbSalto->isChecked();
@@ -281,7 +287,7 @@ bool TfrmCentroCustoCfg::OkPlano() {
     AvisoListas(QStringLiteral("Intervalo ioncorreto! Preencha as contas corretamente."), edtCIni);
     return false;
   }
-  if (CodigoMaiorListas(o.ContaIni, o.ContaFim)) {
+  if ((TIntervaloCodigos{o.ContaIni, o.ContaFim}.InvertidoComoNumeros())) {
     AvisoListas(QStringLiteral("Valor inicial esta maior que valor final."), edtCIni);
     return false;
   }

@@ -16,6 +16,7 @@
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
 #include "registers/configuracao_form.h"
+#include "registers/plano.h"
 #include "uikit/comboedit.h"
 
 using namespace platform::ui;
@@ -174,12 +175,21 @@ TConfigPlano TfrmEmpresaConfiguracoes::ConfigDaJanela() const {
   c.PontoNoGrau = chkPonto->isChecked() && c.NumGraus < kGrausSemPonto;
   for (int i = 1; i <= 9; ++i) c.Grupos[i] = QString::number(qMax(0, cboGrupo[i]->currentIndex()));
   c.PlanoGeral = rbtnImportar->isChecked() ? cboPlanoPadrao->currentText().left(3) : QString();
-  c.CtLucroVenda = SoDigitos(edtLucroVenda->Text());
-  c.CtPrejuizoVenda = SoDigitos(edtPrejuizoVenda->Text());
-  c.CtCapital = SoDigitos(edtCapital->Text());
-  c.CtResultados = SoDigitos(edtResultados->Text());
-  c.CtPrejuizosAcum = SoDigitos(edtPrejuizosAcum->Text());
-  c.CtLucrosAcum = SoDigitos(edtLucrosAcum->Text());
+  // A key account typed short is stored as the account the entry form takes for it.
+  TContextoPlano plano;
+  plano.NumGraus = c.NumGraus;
+  plano.Digitos = c.Digitos;
+  plano.ZerosDireita = c.ZerosDireita;
+  plano.ZeroEGrau = c.ZeroEGrau;
+  const auto conta = [&plano](const TComboEdit* e) {
+    return NormalizaCodigoDigitado(e->displayText(), plano).codigo.trimmed();
+  };
+  c.CtLucroVenda = conta(edtLucroVenda);
+  c.CtPrejuizoVenda = conta(edtPrejuizoVenda);
+  c.CtCapital = conta(edtCapital);
+  c.CtResultados = conta(edtResultados);
+  c.CtPrejuizosAcum = conta(edtPrejuizosAcum);
+  c.CtLucrosAcum = conta(edtLucrosAcum);
   QString* hist[5] = {&c.HistDepreciacao, &c.HistBaixaBem, &c.HistBaixaDeprec, &c.HistVenda,
                       &c.HistEncerramento};
   for (int i = 0; i < 5; ++i) {

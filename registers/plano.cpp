@@ -138,6 +138,8 @@ TCodigoDigitado NormalizaCodigoDigitado(const QString& texto, const TContextoPla
   codigo.remove(QLatin1Char('.'));
   codigo.replace(QLatin1Char('_'), QLatin1Char(' '));
   while (!codigo.isEmpty() && codigo.back() == QLatin1Char(' ')) codigo.chop(1);
+  // A field left blank is no code: rebuilt by levels it would read as account "0".
+  if (codigo.isEmpty()) return {};
   if (c.ZerosDireita) {
     // Codes of a chart with zeros on the right are stored at full length, or they would sort
     // apart from their siblings.

@@ -244,6 +244,17 @@ TEST_F(ConfiguracaoFormTest, EachPageByItsLetterWithTheFocusInItsFirstField) {
 // then takes the accounts (it refused them until every one was cleared by hand, and only then
 // copied the chart).
 TEST_F(ConfiguracaoFormTest, KeyAccountsTypedForANewCompanyAreTakenOnceTheChartIsCopied) {
+  {
+    // The standard chart's codes are short ("2"): a chart without zeros on the right.
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGGP", "", "", "", false, false, true));
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("CODIGO")->AsString().trimmed() == "001") {
+        t.Edit();
+        t.FieldByName("ZEROSDIR")->SetAsString("N");
+        t.Post();
+      }
+  }
   QPointer<TfrmEmpresaConfiguracoes> w = new TfrmEmpresaConfiguracoes;
   w->show();
   QApplication::setActiveWindow(w);

@@ -1,0 +1,500 @@
+// One table drives the windows that take an account code or an account range through their
+// fields with keys, in a chart with zeros on the right and in one without, the codes typed
+// short and in full. Each window must pick the accounts a text comparison of the codes in
+// their stored form picks, and refuse the codes that comparison refuses. The expected
+// accounts are worked out here from the digits typed, never through the program's own
+// normalisation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "core/empresaativa.h"
+#include "journal/encerramento_form.h"
+#include "journal/saldosiniciais.h"
+#include "livros/balancete_pagina.h"
+#include "livros/custprevconfig.h"
+#include "livros/dre2config.h"
+#include "livros/listas_form.h"
+#include "livros/razao_pagina.h"
+#include "platform/ui/scoped_responder.h"
+#include "registers/configuracao_form.h"
+#include "tests/livros/relatorio_teste.h"
+#include "uikit/calcedit.h"
+#include "uikit/kitdbcombo.h"
+#include "uikit/kitdbedits.h"
+#include "uikit/kitmaskedits.h"
+
+using platform::ui::ScopedResponder;
+
+namespace {
+
+// Levels 1, 1, 2, 2, 4 as the books' fixture.
+const int kLarguras[] = {1, 1, 2, 2, 4};
+
+// One account of both charts: its code with zeros on the right, without, and a name no other
+// name contains.
+struct TContaTabela {
+  const char* comZeros;
+  const char* semZeros;
+  const char* nome;
+  const char* tipo;
+};
+const TContaTabela kContas[] = {
+    {"1000000000", "1", "ALFA", "S"},           {"1100000000", "11", "BRAVO", "S"},
+    {"1101000000", "1101", "CHARLIE", "S"},     {"1101010000", "110101", "DELTA", "S"},
+    {"1101010001", "1101010001", "ECHO", "A"},  {"1200000000", "12", "FOXTROT", "A"},
+    {"2000000000", "2", "GOLF", "S"},           {"2100000000", "21", "HOTEL", "S"},
+    {"2101000000", "2101", "INDIA", "S"},       {"2101010000", "210101", "JULIETT", "A"},
+    {"3000000000", "3", "KILO", "S"},           {"3100000000", "31", "LIMA", "A"},
+    {"5000000000", "5", "MIKE", "A"},
+};
+
+// The stored form of the digits typed into a field of the chart's mask: with zeros on the
+// right the digits filled with zeros to the full length; without, the levels typed up to the
+// last one that is not all zeros.
+QString Normal(const QString& digitos, bool zeros) {
+  if (digitos.isEmpty()) return {};
+  if (zeros) return digitos.leftJustified(10, QLatin1Char('0'));
+  QStringList niveis;
+  int pos = 0;
+  for (int largura : kLarguras) {
+    if (pos >= digitos.size()) break;
+    niveis << digitos.mid(pos, largura);
+    pos += largura;
+  }
+  while (!niveis.isEmpty() && niveis.back().count(QLatin1Char('0')) == niveis.back().size())
+    niveis.removeLast();
+  return niveis.join(QString());
+}
+
+QString Codigo(const TContaTabela& c, bool zeros) {
+  return QString::fromLatin1(zeros ? c.comZeros : c.semZeros);
+}
+
+bool NoPlano(const QString& codigo, bool zeros) {
+  for (const TContaTabela& c : kContas)
+    if (Codigo(c, zeros) == codigo) return true;
+  return false;
+}
+
+// The names of the accounts in [ini, fim] compared as texts.
+std::set<QString> Intervalo(const QString& ini, const QString& fim, bool zeros) {
+  std::set<QString> r;
+  for (const TContaTabela& c : kContas) {
+    const QString k = Codigo(c, zeros);
+    if (k >= ini && k <= fim) r.insert(QString::fromLatin1(c.nome));
+  }
+  return r;
+}
+
+// Fills a field as a user does: its text cleared, the digits typed (the mask puts its dots),
+// Tab to leave it.
+void Digita(QLineEdit* e, const QString& digitos) {
+  e->setFocus();
+  QCoreApplication::processEvents();
+  e->selectAll();
+  QTest::keyClick(e, Qt::Key_Delete);
+  QTest::keyClick(e, Qt::Key_Home);
+  if (!digitos.isEmpty()) QTest::keyClicks(e, digitos);
+  QTest::keyClick(e, Qt::Key_Tab);
+}
+
+// Presses a button from the keyboard: the focus put on it, Space.
+void Pressiona(QPushButton* b) {
+  b->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(b, Qt::Key_Space);
+}
+
+// A range typed into two fields: the digits as keys (no dots).
+struct TCaso {
+  const char* ini;
+  const char* fim;
+};
+const TCaso kCasos[] = {
+    {"2", "2"},                    // short
+    {"2", "2999999999"},           // short to full
+    {"2000000000", "2999999999"},  // full
+    {"1101", "2"},
+    {"11", "1101010001"},
+    {"1", "1999999999"},
+    {"2", "1999999999"},  // a number below its end, a text above it
+    {"2", "1"},           // inverted
+    {"4", "5"},           // an end that is no account
+    {"", "3"},            // an empty end
+};
+
+class CodigosJanelas : public TRelatorioTeste {
+ protected:
+  void SetUp() override {
+    TRelatorioTeste::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(livro::DefineTiposDosGrupos());
+  }
+  void TearDown() override {
+    ZerosDireita = true;
+    TRelatorioTeste::TearDown();
+  }
+
+  // The company's chart replaced by the table's, with or without zeros on the right.
+  void Plano(bool zeros) {
+    {
+      TZrTable pc;
+      ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      for (pc.First(); !pc.Eof();) pc.Delete();
+    }
+    // The trial balances look for the balance table before the range.
+    TZrTable sc;
+    ASSERT_TRUE(AbreArquivo(sc, "CGSC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    for (const TContaTabela& c : kContas)
+      Conta(Codigo(c, zeros), QString::fromLatin1(c.nome), QString::fromLatin1(c.tipo));
+    TZrTable cf;
+    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    cf.First();
+    cf.Edit();
+    cf.FieldByName("ZEROSDIR")->SetAsString(zeros ? "S" : "N");
+    cf.Post();
+    ZerosDireita = zeros;
+  }
+
+  // Runs fn for both charts, the chart named in the failures.
+  void NosDoisPlanos(const std::function<void(bool zeros)>& fn) {
+    for (bool zeros : {true, false}) {
+      SCOPED_TRACE(zeros ? "zeros on the right" : "no zeros on the right");
+      ASSERT_NO_FATAL_FAILURE(Plano(zeros));
+      fn(zeros);
+    }
+  }
+
+  // The table's names a report's text shows.
+  std::set<QString> NomesNoRelatorio() {
+    std::set<QString> r;
+    if (Preview().previews == 0) return r;
+    const QString t = TextoDoRelatorio();
+    for (const TContaTabela& c : kContas)
+      if (t.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(c.nome))))
+        r.insert(QString::fromLatin1(c.nome));
+    return r;
+  }
+};
+
+std::string Nomes(const std::set<QString>& s) {
+  QStringList l(s.begin(), s.end());
+  return l.join(' ').toStdString();
+}
+
+// The first box a run showed, empty when none.
+QString PrimeiraMensagem(const ScopedResponder& r) {
+  return r.Seen().isEmpty() ? QString() : r.Seen().front().text;
+}
+
+// ---- windows with an account range --------------------------------------------------------
+
+// The chart listing of the list options: a blank end and an initial code greater than the
+// final one as numbers are refused; the rest lists the accounts of the range.
+TEST_F(CodigosJanelas, ChartListingRange) {
+  NosDoisPlanos([&](bool zeros) {
+    for (const TCaso& c : kCasos) {
+      SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
+      const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
+      QString recusa;
+      if (ini.isEmpty() || fim.isEmpty())
+        recusa = "Intervalo ioncorreto! Preencha as contas corretamente.";
+      else if (ini.toULongLong() > fim.toULongLong())
+        recusa = "Valor inicial esta maior que valor final.";
+      const int antes = Preview().previews;
+      TfrmCentroCustoCfg f(1);
+      f.plano = TEmpresaLista{livro::kEmpresa, livro::kAno, "EMPRESA TESTE LTDA", livro::kMascara};
+      f.PreparaContas(livro::kMascara, Codigo(kContas[0], zeros),
+                      Codigo(kContas[std::size(kContas) - 1], zeros));
+      f.FormShow();
+      f.show();
+      QApplication::setActiveWindow(&f);
+      Digita(f.edtCIni, c.ini);
+      Digita(f.edtCFim, c.fim);
+      ScopedResponder r([](const QString&) {});
+      Pressiona(f.bbtnOK);
+      EXPECT_EQ(PrimeiraMensagem(r), recusa);
+      const std::set<QString> vistos =
+          Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+      EXPECT_EQ(Nomes(vistos), Nomes(recusa.isEmpty() ? Intervalo(ini, fim, zeros)
+                                                      : std::set<QString>{}));
+    }
+  });
+}
+
+// The range boxes of the ledger and of both trial balances: besides the checks above, each end
+// must be an account of the chart. A range they take goes on to the movement (none here).
+class CodigosLivros : public CodigosJanelas {
+ protected:
+  void SetUp() override {
+    CodigosJanelas::SetUp();
+    if (IsSkipped()) return;
+    RegistraPaginaRelatorio(pgBalIni, CriaPaginaBalIni);
+    RegistraPaginaRelatorio(pgBalMen, CriaPaginaBalMen);
+    RegistraPaginaRelatorio(pgRazao, CriaPaginaRazao);
+  }
+  void TearDown() override {
+    frmCustPrevConfig = nullptr;
+    dlg.reset();
+    CodigosJanelas::TearDown();
+  }
+  std::unique_ptr<TfrmCustPrevConfig> dlg;
+};
+
+// The refusal the range checks of the books give, empty when the range passes them.
+QString RecusaDosLivros(const QString& ini, const QString& fim, bool zeros) {
+  if (ini.isEmpty() || fim.isEmpty())
+    return "Informe corretamente a conta inicial e final para a impressão do relatório.";
+  if (ini.toULongLong() > fim.toULongLong()) return "Conta inicial está maior que conta final.";
+  if (!NoPlano(ini, zeros))
+    return "Conta inicial digitada não existe no plano de contas, verifique-a!";
+  if (!NoPlano(fim, zeros)) return "Conta final digitada não existe no plano de contas, verifique-a!";
+  return {};
+}
+
+TEST_F(CodigosLivros, LedgerAndTrialBalanceRanges) {
+  struct TJanela {
+    const char* nome;
+    int pagina;
+    const char* titulo;
+    std::function<std::pair<QLineEdit*, QLineEdit*>(TPaginaRelatorio*)> campos;
+  };
+  const TJanela janelas[] = {
+      {"ledger", pgRazao, "LIVRO RAZÃO",
+       [](TPaginaRelatorio* p) {
+         auto* r = static_cast<TfrmPaginaRazao*>(p);
+         r->LRDataIni->SetText("01/03/2025");
+         r->LRDataFim->SetText("31/03/2025");
+         return std::pair<QLineEdit*, QLineEdit*>{r->LRContaIni, r->LRContaFim};
+       }},
+      {"opening trial balance", pgBalIni, "BALANCETE INICIAL",
+       [](TPaginaRelatorio* p) {
+         auto* b = static_cast<TPaginaBalIni*>(p);
+         return std::pair<QLineEdit*, QLineEdit*>{b->BIkitcmbContaIni, b->BIkitcmbContaFim};
+       }},
+      {"monthly trial balance", pgBalMen, "BALANCETE MENSAL",
+       [](TPaginaRelatorio* p) {
+         auto* b = static_cast<TPaginaBalMen*>(p);
+         return std::pair<QLineEdit*, QLineEdit*>{b->BMcmbContaIni, b->BMcmbContaFim};
+       }},
+  };
+  const QStringList mensagensDoIntervalo = {
+      "Informe corretamente a conta inicial e final para a impressão do relatório.",
+      "Conta inicial está maior que conta final.",
+      "Conta inicial digitada não existe no plano de contas, verifique-a!",
+      "Conta final digitada não existe no plano de contas, verifique-a!"};
+  NosDoisPlanos([&](bool zeros) {
+    for (const TJanela& j : janelas) {
+      for (const TCaso& c : kCasos) {
+        SCOPED_TRACE(std::string(j.nome) + ": " + c.ini + " .. " + c.fim);
+        dlg.reset(TfrmCustPrevConfig::Cria(nullptr));
+        ASSERT_TRUE(dlg);
+        frmCustPrevConfig = dlg.get();
+        dlg->MostraPagina(j.pagina, QString::fromUtf8(j.titulo), 330, 404, 1031);
+        TPaginaRelatorio* p = dlg->PaginaAtual();
+        ASSERT_TRUE(p);
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        const auto [eIni, eFim] = j.campos(p);
+        Digita(eIni, c.ini);
+        Digita(eFim, c.fim);
+        ScopedResponder r([](const QString&) {});
+        Pressiona(p->bbtnOK);
+        QString vista = PrimeiraMensagem(r);
+        if (!mensagensDoIntervalo.contains(vista)) vista.clear();
+        EXPECT_EQ(vista, RecusaDosLivros(Normal(c.ini, zeros), Normal(c.fim, zeros), zeros));
+        frmCustPrevConfig = nullptr;
+        dlg.reset();
+      }
+    }
+  });
+}
+
+// ---- windows with one account ---------------------------------------------------------------
+
+// The key accounts of the closing wizard: a code typed short is the account the entry form
+// takes for it, and the accounts kept are the stored codes.
+TEST_F(CodigosJanelas, ClosingWizardKeyAccounts) {
+  struct TChave {
+    const char *lucros, *prejuizos, *resultado;  // digits typed
+  };
+  const TChave chaves[] = {
+      {"2101010000", "2100000000", "5000000000"},  // full
+      {"210101", "21", "5"},                       // short
+      {"4", "21", "5"},                            // no such account
+  };
+  NosDoisPlanos([&](bool zeros) {
+    for (const TChave& k : chaves) {
+      SCOPED_TRACE(std::string(k.lucros) + " " + k.prejuizos + " " + k.resultado);
+      const QString lucros = Normal(k.lucros, zeros), prejuizos = Normal(k.prejuizos, zeros),
+                    resultado = Normal(k.resultado, zeros);
+      const bool existem =
+          NoPlano(lucros, zeros) && NoPlano(prejuizos, zeros) && NoPlano(resultado, zeros);
+      TfrmEncerramento f;
+      f.show();
+      QApplication::setActiveWindow(&f);
+      Digita(f.edtLucros, k.lucros);
+      Digita(f.edtPrejuizos, k.prejuizos);
+      Digita(f.edtResultado, k.resultado);
+      f.edtData->setFocus();
+      f.edtData->selectAll();
+      QTest::keyClicks(f.edtData, "28032025");
+      ScopedResponder r([](const QString&) {});
+      Pressiona(f.bbtnAvancar);
+      EXPECT_EQ(PrimeiraMensagem(r),
+                existem ? QString() : QString("Conta informada não existe no Plano de Contas."));
+      if (!existem) continue;
+      TZrTable cf;
+      ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      cf.First();
+      EXPECT_EQ(cf.FieldByName("CT_LUC_ACU")->AsString().trimmed(), lucros);
+      EXPECT_EQ(cf.FieldByName("CT_PRE_ACU")->AsString().trimmed(), prejuizos);
+      EXPECT_EQ(cf.FieldByName("CT_RES_PER")->AsString().trimmed(), resultado);
+    }
+  });
+}
+
+// An account line of the income statement model 2 names the account typed, with its name.
+TEST_F(CodigosJanelas, IncomeStatementAccountLine) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12"};
+  NosDoisPlanos([&](bool zeros) {
+    int item = zeros ? 10 : 30;
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const QString codigo = Normal(digitos, zeros);
+      QString nome;
+      for (const TContaTabela& c : kContas)
+        if (Codigo(c, zeros) == codigo) nome = QString::fromLatin1(c.nome);
+      TfrmDemResultMod2 con;
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      r.ExpectDialog([&](QDialog& d) {
+        auto& cad = dynamic_cast<TfrmDemResMod2Cad&>(d);
+        cad.show();
+        QApplication::setActiveWindow(&cad);
+        Digita(cad.dbedtCodigo, "7");
+        cad.dbCmbTipo->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(cad.dbCmbTipo, Qt::Key_Home);
+        QTest::keyClick(cad.dbCmbTipo, Qt::Key_Down);
+        Digita(cad.dbEdtItem, QString::number(++item));
+        Digita(cad.edtConta, digitos);
+        Pressiona(cad.bbtnOk);
+        QCoreApplication::processEvents();
+        r.Expect(platform::ui::mrYes).WithText("Deseja cancelar operação ?");
+        cad.reject();
+        QCoreApplication::processEvents();
+        return cad.result();
+      });
+      con.mnuIncluir->trigger();
+      QCoreApplication::processEvents();
+      TZrTable t;
+      ASSERT_TRUE(AbreArquivo(t, "CGDR", livro::kEmpresa, {}, {}, false, false, true));
+      ASSERT_TRUE(t.LocalizaChave({"07", "2", QString::number(item)}));
+      EXPECT_EQ(t.FieldByName("DESCR")->AsString().trimmed(), codigo + " - " + nome);
+    }
+  });
+}
+
+// The key accounts of the chart configuration are stored as the codes the entry form takes
+// for what was typed.
+TEST_F(CodigosJanelas, ConfigurationKeyAccounts) {
+  NosDoisPlanos([&](bool zeros) {
+    for (const char* digitos : {"210101", "2101010000", "5"}) {
+      SCOPED_TRACE(digitos);
+      TfrmEmpresaConfiguracoes w;
+      w.show();
+      QApplication::setActiveWindow(&w);
+      QCoreApplication::processEvents();
+      for (TComboEdit* e : {w.edtLucroVenda, w.edtPrejuizoVenda, w.edtCapital, w.edtResultados,
+                            w.edtPrejuizosAcum, w.edtLucrosAcum})
+        Digita(e, digitos);
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      Pressiona(w.bbtnAplicar);
+      TZrTable cf;
+      ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      cf.First();
+      for (const char* campo :
+           {"CT_LUC_VDA", "CT_PRE_VDA", "CT_CAPITAL", "CT_RES_PER", "CT_PRE_ACU", "CT_LUC_ACU"})
+        EXPECT_EQ(cf.FieldByName(campo)->AsString().trimmed(), Normal(digitos, zeros)) << campo;
+    }
+  });
+}
+
+// The opening balances' search by code: Enter finds the account typed, short or in full.
+TEST_F(CodigosJanelas, OpeningBalanceSearch) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "4"};
+  NosDoisPlanos([&](bool zeros) {
+    TfrmSaldosIniciaisCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    w.rbtnCodigo->setFocus();
+    QTest::keyClick(w.rbtnCodigo, Qt::Key_Space);
+    ASSERT_TRUE(w.rbtnCodigo->isChecked());
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const QString codigo = Normal(digitos, zeros);
+      w.medtProc->setFocus();
+      QCoreApplication::processEvents();
+      w.medtProc->selectAll();
+      QTest::keyClick(w.medtProc, Qt::Key_Delete);
+      QTest::keyClick(w.medtProc, Qt::Key_Home);
+      QTest::keyClicks(w.medtProc, digitos);
+      QTest::keyClick(w.medtProc, Qt::Key_Return);
+      const bool existe = NoPlano(codigo, zeros);
+      EXPECT_EQ(w.lblInforma->text(), existe ? "Encontrado" : "Não Encontrado");
+      if (existe) {
+        EXPECT_EQ(w.tab->FieldByName("CODIGO")->AsString().trimmed(), codigo);
+      }
+    }
+  });
+}
+
+// The account field of the opening balance: a typed account is found in the chart (its name
+// shown, the value open for an analytic one); one not in the chart closes the value.
+TEST_F(CodigosJanelas, OpeningBalanceAccount) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "5", "4"};
+  NosDoisPlanos([&](bool zeros) {
+    TfrmSaldosIniciaisCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.tab->LocalizaChave({Codigo(kContas[4], zeros)}));
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const TContaTabela* esperada = nullptr;
+      for (const TContaTabela& c : kContas)
+        if (Codigo(c, zeros) == Normal(digitos, zeros)) esperada = &c;
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      r.ExpectDialog([&](QDialog& d) {
+        auto& dlg = static_cast<TfrmSaldosIniciaisCad&>(d);
+        dlg.show();
+        QCoreApplication::processEvents();
+        Digita(dlg.medtConta, digitos);
+        if (esperada) {
+          EXPECT_EQ(dlg.lblNomeConta->text(), QString::fromLatin1(esperada->nome));
+          EXPECT_EQ(dlg.medtSaldo->isEnabled(), esperada->tipo == QLatin1String("A"));
+        } else {
+          EXPECT_FALSE(dlg.medtSaldo->isEnabled());
+        }
+        return int(QDialog::Rejected);
+      });
+      ASSERT_TRUE(w.tab->LocalizaChave({Codigo(kContas[4], zeros)}));
+      w.mnuAlterar->trigger();
+      EXPECT_EQ(r.Pending(), 0);
+    }
+  });
+}
+
+}  // namespace
