@@ -452,4 +452,45 @@ TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
   for (const char* ausente : {"NOVE LTDA", "Contador:"}) EXPECT_FALSE(texto.contains(ausente));
 }
 
+// Company codes typed short in the listing's range are the stored codes.
+TEST_F(EmpresasFormTest, ListingRangeTypedShortListsTheStoredCodes) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  d.Empresa("0006", "SEIS LTDA", "2024");
+  d.Empresa("0012", "DOZE LTDA", "2024");
+  QStringList impresso;
+  ContaImpressoras = [] { return 1; };
+  AutoVisualizarRelatorios = true;
+  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso));
+  struct Limpa {
+    ~Limpa() {
+      RegisterPreviewInterface(nullptr);
+      ContaImpressoras = [] { return 0; };
+    }
+  } limpa;
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  const struct {
+    const char *ini, *fim;
+    std::vector<const char*> listadas, fora;
+  } casos[] = {{"5", "6", {"CINCO LTDA", "SEIS LTDA"}, {"DOZE LTDA"}},
+               {"6", "12", {"SEIS LTDA", "DOZE LTDA"}, {"CINCO LTDA"}}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.ini) + ".." + c.fim);
+    impresso.clear();
+    w.mnuRelatorio->trigger();
+    for (auto [combo, texto] : {std::pair{w.dbcboCodIni, c.ini}, std::pair{w.dbcboCodFim, c.fim}}) {
+      combo->lineEdit()->clear();
+      QTest::keyClicks(combo->lineEdit(), texto);
+    }
+    {
+      ScopedResponder answers(FalhaCaixa);
+      QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+    }
+    w.bbtnCancelRel->click();
+    const QString texto = impresso.join('\n');
+    for (const char* n : c.listadas) EXPECT_TRUE(texto.contains(n)) << n;
+    for (const char* n : c.fora) EXPECT_FALSE(texto.contains(n)) << n;
+  }
+}
+
 }  // namespace
