@@ -14,6 +14,7 @@
 #include "assets/bens_f2.h"
 #include "assets/rel_escopo.h"
 #include "assets/tabelas.h"
+#include "core/codigos.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
@@ -426,13 +427,13 @@ void TfrmRelAtivoBase::cbedtContaFimButtonClick() {
 }
 
 void TfrmRelAtivoBase::meNumInicialExit() {
-  const QString t = meNumInicial->Text().trimmed();
-  if (!t.isEmpty()) meNumInicial->SetText(PreencheZeros(t, 10, true));
+  const QString t = NumIni();
+  if (!t.isEmpty()) meNumInicial->SetText(t);
 }
 
 void TfrmRelAtivoBase::meNumFinalExit() {
-  const QString t = meNumFinal->Text().trimmed();
-  if (!t.isEmpty()) meNumFinal->SetText(PreencheZeros(t, 10, true));
+  const QString t = NumFim();
+  if (!t.isEmpty()) meNumFinal->SetText(t);
 }
 
 namespace {
@@ -450,11 +451,12 @@ QString TfrmRelAtivoBase::ContaIni() const {
 QString TfrmRelAtivoBase::ContaFim() const {
   return ContaDigitadaRelAtivo(cbedtContaFim->displayText(), EmpresaRelAtivo, AnoRelAtivo);
 }
+// A number typed short is the stored number, whether or not its field was left.
 QString TfrmRelAtivoBase::NumIni() const {
-  return SemMascara(meNumInicial->Text());
+  return CodigoDigitado(TTipoCodigo::NumeroBem, meNumInicial->Text());
 }
 QString TfrmRelAtivoBase::NumFim() const {
-  return SemMascara(meNumFinal->Text());
+  return CodigoDigitado(TTipoCodigo::NumeroBem, meNumFinal->Text());
 }
 
 void TfrmRelAtivoBase::LeEscopo(TEscopoRelAtivo& escopo) const {
