@@ -185,6 +185,15 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     k.HistFim = "00001";
     casos.push_back(
         {"history range", k, "CODHIST >= '00001' AND CODHIST <= '00001'", {"00002", "00004"}});
+    // An empty from end is open, as in every code range: the to end still bounds the search.
+    k.HistIni.clear();
+    casos.push_back(
+        {"history to alone", k, "CODHIST <= '00001'", {"00001", "00002", "00004", "00006"}});
+  }
+  {
+    TCriteriosProcura k = c();
+    k.DocFim = "00002";
+    casos.push_back({"document to alone", k, "DOC <= '00002'", {"00001", "00002", "00003"}});
   }
   {
     TCriteriosProcura k = c();
