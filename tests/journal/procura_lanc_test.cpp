@@ -478,6 +478,8 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
   const std::vector<Caso> casos = {
       {"5 a 5, Alt+L", "5\t5", "DOC >= '00005' AND DOC <= '00005'", 1},
       {"3 a 4, Alt+L", "3\t4", "DOC >= '00003' AND DOC <= '00004'", 3},
+      // The from field left empty leaves the range open below only.
+      {"vazio a 2, Alt+L", "\t2", "DOC <= '00002'", 3},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.como);
