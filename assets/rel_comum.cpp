@@ -115,10 +115,18 @@ QVariantList TEscopoRelAtivo::Fim() const {
           numeroFim.trimmed().isEmpty() ? kUltimoNumeroBem : numeroFim.trimmed()};
 }
 
+QString TEscopoRelAtivo::ChaveInicio() const {
+  const QVariantList a = Inicio();
+  return relativo::ChaveContaBem(a[0].toString(), a[1].toString());
+}
+
+QString TEscopoRelAtivo::ChaveFim() const {
+  const QVariantList b = Fim();
+  return relativo::ChaveContaBem(b[0].toString(), b[1].toString());
+}
+
 bool TEscopoRelAtivo::Invertido() const {
-  const QVariantList a = Inicio(), b = Fim();
-  return relativo::ChaveContaBem(a[0].toString(), a[1].toString()) >
-         relativo::ChaveContaBem(b[0].toString(), b[1].toString());
+  return ChaveInicio() > ChaveFim();
 }
 
 QString TEscopoRelAtivo::PrimeiroNumero(const QString& conta) const {
