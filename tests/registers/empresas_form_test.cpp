@@ -405,6 +405,23 @@ TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
 
 namespace {
 
+// While it lives, the listings the windows print land in impresso, previewed at once.
+struct TListagemCapturada {
+  QStringList impresso;
+  bool condensado = false;
+  TListagemCapturada() {
+    ContaImpressoras = [] { return 1; };
+    AutoVisualizarRelatorios = true;
+    RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
+  }
+  ~TListagemCapturada() {
+    RegisterPreviewInterface(nullptr);
+    ContaImpressoras = [] { return 0; };
+  }
+  TListagemCapturada(const TListagemCapturada&) = delete;
+  TListagemCapturada& operator=(const TListagemCapturada&) = delete;
+};
+
 TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
   d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
   d.Empresa("0006", "SEIS LTDA", "2024");
@@ -422,17 +439,9 @@ TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
     cgso.FieldByName("CODIGO")->SetAsString("0003");
     cgso.Post();
   }
-  QStringList impresso;
-  bool condensado = false;
-  ContaImpressoras = [] { return 1; };
-  AutoVisualizarRelatorios = true;
-  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
-  struct Limpa {
-    ~Limpa() {
-      RegisterPreviewInterface(nullptr);
-      ContaImpressoras = [] { return 0; };
-    }
-  } limpa;
+  TListagemCapturada capturada;
+  QStringList& impresso = capturada.impresso;
+  const bool& condensado = capturada.condensado;
   TfrmEmpresasCon w;
   MostraAtivo(w);
   w.mnuRelatorio->trigger();
@@ -457,16 +466,8 @@ TEST_F(EmpresasFormTest, ListingRangeTypedShortListsTheStoredCodes) {
   d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
   d.Empresa("0006", "SEIS LTDA", "2024");
   d.Empresa("0012", "DOZE LTDA", "2024");
-  QStringList impresso;
-  ContaImpressoras = [] { return 1; };
-  AutoVisualizarRelatorios = true;
-  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso));
-  struct Limpa {
-    ~Limpa() {
-      RegisterPreviewInterface(nullptr);
-      ContaImpressoras = [] { return 0; };
-    }
-  } limpa;
+  TListagemCapturada capturada;
+  QStringList& impresso = capturada.impresso;
   TfrmEmpresasCon w;
   MostraAtivo(w);
   const struct {
