@@ -495,7 +495,10 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
       QTest::keyClick(QApplication::focusWidget(), ch == QLatin1Char('\t') ? Qt::Key_Tab
                                                                           : Qt::Key(ch.unicode()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
-    QTest::qWait(200);  // the mnemonic's click
+    // The mnemonic presses the button and releases it, clicking, on a timer: wait for the
+    // release itself rather than for a time, which a loaded machine may outlast.
+    while (w->btnLocalizar->isDown())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(w->Filtro(), c.filtro);
     EXPECT_EQ(ContaLinhas(browse->Mes()->Lancamentos()), c.linhas);
     r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
