@@ -19,6 +19,7 @@
 #include "assets/lancamentos.h"
 #include "core/assinatura.h"
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -179,8 +180,8 @@ TfrmBaixaBensCad::TfrmBaixaBensCad(TfrmBaixaBensCon* browse) : TfrmPadraoCad(bro
   dbedtCodigo->OnButtonClick = [this] { ExecutaProtegido([this] { dbedtCodigoButtonClickBens(); }); };
   cbedtCtaDeb->OnButtonClick = [this] { ExecutaProtegido([this] { cbedtCtaDebButtonClick(); }); };
   meNumeroBem->OnExit = [this] {
-    const QString n = TiraMascara(meNumeroBem->Text()).trimmed();
-    if (!n.isEmpty()) meNumeroBem->SetText(PreencheZeros(n, 10, true));
+    const QString n = CodigoDigitado(TTipoCodigo::NumeroBem, meNumeroBem->Text());
+    if (!n.isEmpty()) meNumeroBem->SetText(n);
   };
   dtDataAquis->OnExit = [this] {
     if (Editando() && !TiraMascara(dbedtCodigo->Text()).trimmed().isEmpty() && dtDataAquis->GetDate().isValid())

@@ -15,6 +15,7 @@
 #include "assets/tabelas.h"
 #include "core/assinatura.h"
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -565,7 +566,7 @@ bool TfrmBensCad::dbedtNumeroExit() {
   if (dbedtNumero->Text().trimmed().isEmpty()) return false;
   QWidget* foco = TCustomComboEdit::Target();
   if (foco != dbdtedtAquisicao && foco != dbedtConta) return false;
-  CampoBens(CGAC::NUMEROBEM)->SetAsString(PreencheZeros(TiraMascara(dbedtNumero->Text()).trimmed(), 10, true));
+  CampoBens(CGAC::NUMEROBEM)->SetAsString(CodigoDigitado(TTipoCodigo::NumeroBem, dbedtNumero->Text()));
   VerificaDadosGravar();
   return true;
 }

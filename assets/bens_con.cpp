@@ -18,6 +18,7 @@
 #include "assets/bens_procura.h"
 #include "assets/cadeia_interno.h"
 #include "assets/lancamentos.h"
+#include "assets/rel_escopo.h"
 #include "core/desfazer.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
@@ -89,11 +90,6 @@ TDigitosGrupo LeDigitosGrupo(const TDataSet& cgcf) {
     else if (tipo == QLatin1String("4")) g.Despesa += QString::number(n);
   }
   return g;
-}
-
-QString ChaveTextoBem(const QString& conta, const QString& numero) {
-  return conta.trimmed().leftJustified(19, QLatin1Char(' '), true) +
-         numero.trimmed().leftJustified(10, QLatin1Char(' '), true);
 }
 
 bool VerMovimento(const TChaveBem& bem, const QString& empresa, const QString& ano) {
@@ -179,11 +175,15 @@ void PreparaConsultaBens(dbe::TQuery& consulta, const TOpcoesRelBens& o) {
   consulta.SetSQL(sql);
   consulta.ParamByName(QStringLiteral("TIPOBEM")).SetAsString(QString::number(o.TipoBem));
   if (o.Intervalo) {
-    consulta.ParamByName(QStringLiteral("CHAVEINI")).SetAsString(ChaveTextoBem(o.ContaIni, o.NumeroIni));
-    // An empty final number reaches every number of the final account.
-    const QString numFim = o.NumeroFim.trimmed().isEmpty() ? QStringLiteral("9999999999") : o.NumeroFim;
-    const QString contaFim = o.ContaFim.trimmed().isEmpty() ? QString(19, QLatin1Char('9')) : o.ContaFim;
-    consulta.ParamByName(QStringLiteral("CHAVEFIN")).SetAsString(ChaveTextoBem(contaFim, numFim));
+    // The ends mean what they mean in every asset report.
+    TEscopoRelAtivo e;
+    e.intervalo = true;
+    e.contaIni = o.ContaIni;
+    e.numeroIni = o.NumeroIni;
+    e.contaFim = o.ContaFim;
+    e.numeroFim = o.NumeroFim;
+    consulta.ParamByName(QStringLiteral("CHAVEINI")).SetAsString(e.ChaveInicio());
+    consulta.ParamByName(QStringLiteral("CHAVEFIN")).SetAsString(e.ChaveFim());
   }
   if (o.Periodo) {
     consulta.ParamByName(QStringLiteral("dataini")).SetAsDate(o.DataIni);

@@ -37,10 +37,6 @@ struct TDigitosGrupo {
 };
 TDigitosGrupo LeDigitosGrupo(const TDataSet& cgcf);
 
-// The asset key as one text in the register's key order: the account padded to its 19
-// characters, then the number padded to 10, so codes of different lengths compare right.
-QString ChaveTextoBem(const QString& conta, const QString& numero);
-
 // Whether the asset has balance rows (CGAS) in the company's year. An error opening CGAS
 // counts as having them.
 bool VerMovimento(const TChaveBem& bem, const QString& empresa, const QString& ano);

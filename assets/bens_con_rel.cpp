@@ -10,9 +10,9 @@
 
 #include "assets/bens_con.h"
 #include "assets/bens_f2.h"
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/zrtable.h"
-#include "janelas/consultaf2.h"
 #include "janelas/padroes.h"
 #include "platform/db/field.h"
 #include "platform/dbe/query.h"
@@ -41,7 +41,7 @@ QGroupBox* GrupoOpcoesBens(QWidget* pai, const QString& titulo, const QStringLis
 }
 
 QString NumeroBemPreenchido(TMaskEdit* e) {
-  return e->Text().trimmed().isEmpty() ? QString() : TextoSemMascaraEdit(e, true);
+  return CodigoDigitado(TTipoCodigo::NumeroBem, e->Text());
 }
 
 }  // namespace

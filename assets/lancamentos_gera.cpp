@@ -9,6 +9,7 @@
 #include "assets/tabelas.h"
 #include "core/arquivoslivros.h"
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/contas.h"
 #include "core/desfazer.h"
 #include "core/dinheiro.h"
@@ -144,7 +145,8 @@ class TGeracao {
         cgcf.First();
         if (!cgcf.Eof()) histDep_ = TextoCampo(cgcf, "HISTDEPREA");
       }
-      histDep_ = PreencheZeros(histDep_.isEmpty() ? QStringLiteral("0") : histDep_, 5, true);
+      histDep_ = CodigoDigitado(TTipoCodigo::Historico,
+                                histDep_.isEmpty() ? QStringLiteral("0") : histDep_);
     }
     return histDep_;
   }

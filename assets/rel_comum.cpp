@@ -14,6 +14,7 @@
 #include "assets/bens_f2.h"
 #include "assets/rel_escopo.h"
 #include "assets/tabelas.h"
+#include "core/codigos.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
@@ -114,10 +115,18 @@ QVariantList TEscopoRelAtivo::Fim() const {
           numeroFim.trimmed().isEmpty() ? kUltimoNumeroBem : numeroFim.trimmed()};
 }
 
+QString TEscopoRelAtivo::ChaveInicio() const {
+  const QVariantList a = Inicio();
+  return relativo::ChaveContaBem(a[0].toString(), a[1].toString());
+}
+
+QString TEscopoRelAtivo::ChaveFim() const {
+  const QVariantList b = Fim();
+  return relativo::ChaveContaBem(b[0].toString(), b[1].toString());
+}
+
 bool TEscopoRelAtivo::Invertido() const {
-  const QVariantList a = Inicio(), b = Fim();
-  return relativo::ChaveContaBem(a[0].toString(), a[1].toString()) >
-         relativo::ChaveContaBem(b[0].toString(), b[1].toString());
+  return ChaveInicio() > ChaveFim();
 }
 
 QString TEscopoRelAtivo::PrimeiroNumero(const QString& conta) const {
@@ -426,13 +435,13 @@ void TfrmRelAtivoBase::cbedtContaFimButtonClick() {
 }
 
 void TfrmRelAtivoBase::meNumInicialExit() {
-  const QString t = meNumInicial->Text().trimmed();
-  if (!t.isEmpty()) meNumInicial->SetText(PreencheZeros(t, 10, true));
+  const QString t = NumIni();
+  if (!t.isEmpty()) meNumInicial->SetText(t);
 }
 
 void TfrmRelAtivoBase::meNumFinalExit() {
-  const QString t = meNumFinal->Text().trimmed();
-  if (!t.isEmpty()) meNumFinal->SetText(PreencheZeros(t, 10, true));
+  const QString t = NumFim();
+  if (!t.isEmpty()) meNumFinal->SetText(t);
 }
 
 namespace {
@@ -450,11 +459,12 @@ QString TfrmRelAtivoBase::ContaIni() const {
 QString TfrmRelAtivoBase::ContaFim() const {
   return ContaDigitadaRelAtivo(cbedtContaFim->displayText(), EmpresaRelAtivo, AnoRelAtivo);
 }
+// A number typed short is the stored number, whether or not its field was left.
 QString TfrmRelAtivoBase::NumIni() const {
-  return SemMascara(meNumInicial->Text());
+  return CodigoDigitado(TTipoCodigo::NumeroBem, meNumInicial->Text());
 }
 QString TfrmRelAtivoBase::NumFim() const {
-  return SemMascara(meNumFinal->Text());
+  return CodigoDigitado(TTipoCodigo::NumeroBem, meNumFinal->Text());
 }
 
 void TfrmRelAtivoBase::LeEscopo(TEscopoRelAtivo& escopo) const {

@@ -16,6 +16,9 @@ struct TEscopoRelAtivo {
   // The ends of the interval as keys of the register's first tag.
   QVariantList Inicio() const;
   QVariantList Fim() const;
+  // The same ends as texts of the register's key order (ChaveContaBem).
+  QString ChaveInicio() const;
+  QString ChaveFim() const;
   // The initial key after the final one.
   bool Invertido() const;
   // The numbers of the account's assets inside the interval (the account lies in it).

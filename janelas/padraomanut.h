@@ -32,7 +32,10 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "core/codigos.h"
 
 class QAction;
 class QComboBox;
@@ -106,6 +109,9 @@ class TfrmPadraoManut : public QWidget {
   TDataSource* ds;
 
   // ---- set-up by the derived window's constructor ----
+  // The kind of the table's codes when they are zero-filled digits: the code range's ends, as
+  // typed into the combos, become stored codes before they are checked and ranged.
+  std::optional<TTipoCodigo> TipoCodigo;
   // Sets the table's path properties and opens it through the catalogue; on failure (the
   // open-and-check has told the user why) the window closes itself and answers false.
   bool AbreTabela(const QString& arquivo, const QString& empresa = QString(),

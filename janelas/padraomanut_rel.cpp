@@ -182,6 +182,10 @@ TIntervaloRelatorio TfrmPadraoManut::Intervalo() const {
   i.porNome = porNome;
   i.inicial = (porNome ? dbcboNomeIni : dbcboCodIni)->currentText();
   i.final = (porNome ? dbcboNomeFim : dbcboCodFim)->currentText();
+  if (!porNome && TipoCodigo) {
+    i.inicial = CodigoDigitado(*TipoCodigo, i.inicial);
+    i.final = CodigoDigitado(*TipoCodigo, i.final);
+  }
   return i;
 }
 

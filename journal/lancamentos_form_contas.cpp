@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "janelas/padroes.h"
@@ -430,7 +431,7 @@ bool TfrmLancamentosContabeisCad::kitdbedtLPadraoExit() {
     ConfiguraComplemento();
     return true;
   }
-  const QString codHist = PreencheZeros(hist, kLarguraNumero, true);
+  const QString codHist = ::CodigoDigitado(TTipoCodigo::Historico, hist);
   if (!ProcuraHistorico(codHist)) {
     Atencao(QStringLiteral("Histórico Padrão inexistente."));
     return false;
@@ -482,7 +483,8 @@ bool TfrmLancamentosContabeisCad::ProcuraHistorico(const QString& codigo) {
 
 bool TfrmLancamentosContabeisCad::kitdbedtHistExit() {
   if (saindoSemVerificar_ || IndoCancelar()) return true;
-  const QString codigo = PreencheZeros(kitdbedtHist->Text().trimmed(), kLarguraNumero, true);
+  const QString digitado = ::CodigoDigitado(TTipoCodigo::Historico, kitdbedtHist->Text());
+  const QString codigo = digitado.isEmpty() ? QStringLiteral("00000") : digitado;
   kitdbedtHist->SetText(codigo);
   lblDescHist->clear();
   regraComplemento_ = 0;

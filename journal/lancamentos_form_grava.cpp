@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/dinheiro.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -57,8 +58,8 @@ TLancamento TfrmLancamentosContabeisCad::LancamentoDigitado() const {
   l.CRE_ACE = l.CRED.isEmpty() ? QString() : medtAcessoCred->Text().trimmed();
   l.CRE_AUX = l.CRED.isEmpty() ? QString() : kitcmbedtAuxCred->Text().trimmed();
   l.VALOR = ArredondaCentavos(curEdtValor->Value());
-  const QString hist = kitdbedtHist->Text().trimmed();
-  l.CODHIST = hist.isEmpty() ? QStringLiteral("00000") : PreencheZeros(hist, kLarguraNumero, true);
+  const QString hist = ::CodigoDigitado(TTipoCodigo::Historico, kitdbedtHist->Text());
+  l.CODHIST = hist.isEmpty() ? QStringLiteral("00000") : hist;
   l.HIST = dbmemoComp->toPlainText();
   return l;
 }

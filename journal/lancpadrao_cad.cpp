@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "janelas/padroes.h"
@@ -251,7 +252,7 @@ bool TfrmLancamentoPadraoCad::dbedtHistoricoExit() {
   TDataSet* d = Dados();
   if (!d || d->State() == dsBrowse || IndoParaCancela()) return true;
   TField* campo = d->FieldByName(QStringLiteral("HISTORICO"));
-  QString codigo = ZerosEsquerda(campo->AsString(), 5);
+  QString codigo = CodigoDigitado(TTipoCodigo::Historico, campo->AsString());
   if (codigo.isEmpty()) codigo = QStringLiteral("00000");
   campo->SetAsString(codigo);
   const bool existe = tabHistorico_->Active() && tabHistorico_->LocalizaChave({codigo});

@@ -15,12 +15,14 @@
 namespace {
 
 // One range criterion: "CAMPO >= Q(de)" and, when the to text is given, " AND CAMPO <= Q(ate)".
+// A code range whose empty end is open on that side, as every code range is; both ends
+// empty: no condition.
 QString Faixa(const char* campo, const QString& de, const QString& ate) {
-  QString f = QString::fromLatin1(campo) + QStringLiteral(" >= ") + AspasFiltro(de);
+  QStringList partes;
+  if (!de.isEmpty()) partes << QString::fromLatin1(campo) + QStringLiteral(" >= ") + AspasFiltro(de);
   if (!ate.isEmpty())
-    f += QStringLiteral(" AND ") + QString::fromLatin1(campo) + QStringLiteral(" <= ") +
-         AspasFiltro(ate);
-  return f;
+    partes << QString::fromLatin1(campo) + QStringLiteral(" <= ") + AspasFiltro(ate);
+  return partes.join(QStringLiteral(" AND "));
 }
 
 // A date edit left empty shows its mask's separators only.
@@ -32,6 +34,7 @@ bool DataVazia(const QString& texto) {
 
 // F + " AND " + piece, or the piece alone when F is empty.
 void Junta(QString& f, const QString& peca) {
+  if (peca.isEmpty()) return;
   f = f.isEmpty() ? peca : f + QStringLiteral(" AND ") + peca;
 }
 
@@ -91,10 +94,8 @@ QString ValorFiltro(double valor) {
 
 QString MontaFiltro(const TCriteriosProcura& c, const TZrTable& lancamentos) {
   QString f;
-  if (!c.DocIni.trimmed().isEmpty())
-    Junta(f, Faixa(CGLA::DOC, c.DocIni.trimmed(), c.DocFim.trimmed()));
-  if (!c.LanIni.trimmed().isEmpty())
-    Junta(f, Faixa(CGLA::LANC, c.LanIni.trimmed(), c.LanFim.trimmed()));
+  Junta(f, Faixa(CGLA::DOC, c.DocIni.trimmed(), c.DocFim.trimmed()));
+  Junta(f, Faixa(CGLA::LANC, c.LanIni.trimmed(), c.LanFim.trimmed()));
   if (!DataVazia(c.DataIni)) {
     QString p = QStringLiteral("DATA >= ") + AspasFiltro(c.DataIni.trimmed());
     if (!DataVazia(c.DataFim))
@@ -106,10 +107,8 @@ QString MontaFiltro(const TCriteriosProcura& c, const TZrTable& lancamentos) {
     if (c.ValorFim > 0) p += QStringLiteral(" AND VALOR <= ") + ValorFiltro(c.ValorFim);
     Junta(f, p);
   }
-  if (!c.LPadIni.trimmed().isEmpty())
-    Junta(f, Faixa(CGLA::LANC_PAD, c.LPadIni.trimmed(), c.LPadFim.trimmed()));
-  if (!c.HistIni.trimmed().isEmpty())
-    Junta(f, Faixa(CGLA::CODHIST, c.HistIni.trimmed(), c.HistFim.trimmed()));
+  Junta(f, Faixa(CGLA::LANC_PAD, c.LPadIni.trimmed(), c.LPadFim.trimmed()));
+  Junta(f, Faixa(CGLA::CODHIST, c.HistIni.trimmed(), c.HistFim.trimmed()));
   if (!c.Complemento.trimmed().isEmpty())
     Junta(f, FiltroNumeros(LancamentosComComplemento(lancamentos, c.Complemento.trimmed())));
   return f;

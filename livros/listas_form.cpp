@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/codigos.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -36,12 +37,6 @@ namespace {
 void AvisoListas(const QString& texto, QWidget* foco) {
   MessageDlg(texto, QStringLiteral("Atenção!"), mtInformation, mbOK);
   if (foco) foco->setFocus(Qt::OtherFocusReason);
-}
-
-// Codes compared as texts of one width: 19 digits do not always fit a 64-bit integer.
-bool CodigoMaiorListas(const QString& a, const QString& b) {
-  const int largura = int(std::max(a.size(), b.size()));
-  return PreencheZeros(a, largura, true) > PreencheZeros(b, largura, true);
 }
 
 TMaskEdit* CampoListas(QWidget* pai, const char* nome, const QString& mascara) {
@@ -196,8 +191,8 @@ void TfrmCentroCustoCfg::FormShow() {
 }
 
 void TfrmCentroCustoCfg::edtIniExit(TMaskEdit* campo) {
-  const QString t = campo->Text().trimmed();
-  if (!t.isEmpty()) campo->SetText(PreencheZeros(t, 4, true));
+  const QString t = CodigoDigitado(TTipoCodigo::CentroCusto, campo->Text());
+  if (!t.isEmpty()) campo->SetText(t);
 }
 
 void TfrmCentroCustoCfg::edtNumExit() {
@@ -224,8 +219,8 @@ void TfrmCentroCustoCfg::PLrdgSeqClick() {
 
 TOpcoesListaCentros TfrmCentroCustoCfg::OpcoesCentros() const {
   TOpcoesListaCentros o;
-  o.CodIni = PreencheZeros(edtIni->Text().trimmed(), 4, true);
-  o.CodFim = PreencheZeros(edtFim->Text().trimmed(), 4, true);
+  o.CodIni = CodigoDigitado(TTipoCodigo::CentroCusto, edtIni->Text());
+  o.CodFim = CodigoDigitado(TTipoCodigo::CentroCusto, edtFim->Text());
   o.PorNome = cmbOrdem->currentIndex() == 1;
   o.ComContas = ckbMasterDetail->isChecked();
   return o;
@@ -259,17 +254,16 @@ void TfrmCentroCustoCfg::bbtnOKClick() {
 }
 
 bool TfrmCentroCustoCfg::OkCentros() {
-  const QString ini = edtIni->Text().trimmed(), fim = edtFim->Text().trimmed();
-  if (ini.isEmpty() || fim.isEmpty()) {
+  const TOpcoesListaCentros o = OpcoesCentros();
+  if (o.CodIni.isEmpty() || o.CodFim.isEmpty()) {
     AvisoListas(QStringLiteral("Intervalo incorreto! Preencha corretamente."), edtIni);
     return false;
   }
-  if (CodigoMaiorListas(ini, fim)) {
+  if (ComparaCodigos(o.CodIni, o.CodFim) > 0) {
     AvisoListas(QStringLiteral("Valor inicial esta maior que valor final."), edtIni);
     return false;
   }
   const TBotaoOcupado ocupado(bbtnOK);
-  const TOpcoesListaCentros o = OpcoesCentros();
   std::unique_ptr<TReport> r = MontaListagemCentros(ListagemCentrosCusto(centros, o), o.ComContas);
   ProcessaPreviewCondensado(*r);
   return true;

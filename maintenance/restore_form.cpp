@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/codigos.h"
 #include "core/dmmain.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
@@ -297,7 +298,7 @@ void TfrmRestore::edtEmpresaButtonClick() {
 void TfrmRestore::edtEmpresaChange() {
   const QString texto = edtEmpresa->text().trimmed();
   if (texto.size() != 4 || analise_.tipo != TTipoArquivoCopia::Empresa) return;
-  ApontaEmpresa(analise_, PreencheZeros(texto, 4, true));
+  ApontaEmpresa(analise_, CodigoDigitado(TTipoCodigo::Empresa, texto));
   MostraNomeEmpresa();
   PreencheLista();
 }
@@ -306,7 +307,7 @@ void TfrmRestore::edtEmpresaExit() {
   const QString texto = edtEmpresa->text().trimmed();
   if (texto.isEmpty()) return;
   QSignalBlocker b(edtEmpresa);
-  edtEmpresa->setText(PreencheZeros(texto, 4, true));
+  edtEmpresa->setText(CodigoDigitado(TTipoCodigo::Empresa, texto));
   edtEmpresaChange();
 }
 

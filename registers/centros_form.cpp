@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "janelas/padroes.h"
@@ -41,11 +42,6 @@ void DicaDaLista(QListWidget* lista) {
   QObject::connect(lista, &QListWidget::itemSelectionChanged, lista, [lista, dica] {
     if (lista->selectedItems().isEmpty()) lista->setToolTip(dica);
   });
-}
-
-QString Codigo4(const QString& s) {
-  const QString t = s.trimmed();
-  return t.isEmpty() ? t : t.rightJustified(4, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -79,7 +75,7 @@ bool TfrmCentroCustoCad::VerificaRegistro() {
     return recusa(QStringLiteral("Campo código deve ser preenchido."), dbedtCodigo);
   if (nome->AsString().trimmed().isEmpty())
     return recusa(QStringLiteral("Campo nome deve ser preenchido."), dbedtNome);
-  codigo->SetAsString(Codigo4(codigo->AsString()));
+  codigo->SetAsString(CodigoDigitado(TTipoCodigo::CentroCusto, codigo->AsString()));
   nome->SetAsString(nome->AsString().toUpper());
   return true;
 }
@@ -212,7 +208,7 @@ bool TfrmCentroCustoAssociacoes::CriaContaAusente() {
 
 bool TfrmCentroCustoAssociacoes::CriaCentroAusente() {
   const QString centro =
-      Codigo4(edtCentroCusto->displayText().remove(QRegularExpression(QStringLiteral("[^0-9]"))));
+      CodigoDigitado(TTipoCodigo::CentroCusto, edtCentroCusto->displayText());
   if (centro.isEmpty() || LocalizaNoIndice(*cgcc_, QStringLiteral("CGCCA"), {centro}))
     return !centro.isEmpty();
   TfrmCentroCustoCad dlg(contexto_, this);
@@ -400,7 +396,7 @@ void TfrmCentroCustoAssociacoes::MostraDigitado(bool saindo) {
   QString codigo;
   if (saindo || inteiro)
     codigo = porConta_ ? NormalizaCodigoDigitado(edit->displayText(), contexto_).codigo.trimmed()
-                       : Codigo4(digitos);
+                       : CodigoDigitado(TTipoCodigo::CentroCusto, digitos);
   if (saindo && !porConta_) edit->SetText(codigo);
   if (!codigo.isEmpty() && codigo == dono_) return;
   Grava();  // the list shown so far belongs to the code before this one
@@ -489,7 +485,7 @@ bool TfrmCentroCustoAssociacoes::bbtnJogaProListClick() {
 
 bool TfrmCentroCustoAssociacoes::bbtnJogaProListContaClick() {
   const QString centro =
-      Codigo4(edtCentroCusto->displayText().remove(QRegularExpression(QStringLiteral("[^0-9]"))));
+      CodigoDigitado(TTipoCodigo::CentroCusto, edtCentroCusto->displayText());
   edtCentroCusto->SetText(centro);
   if (centro.isEmpty() || !LocalizaNoIndice(*cgcc_, QStringLiteral("CGCCA"), {centro})) {
     MessageDlg(QStringLiteral("Este Centro de Custo não existe. Tente outro."),

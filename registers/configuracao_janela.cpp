@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "core/codigos.h"
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -193,8 +194,7 @@ TConfigPlano TfrmEmpresaConfiguracoes::ConfigDaJanela() const {
   QString* hist[5] = {&c.HistDepreciacao, &c.HistBaixaBem, &c.HistBaixaDeprec, &c.HistVenda,
                       &c.HistEncerramento};
   for (int i = 0; i < 5; ++i) {
-    const QString h = edtHist[i]->Text().trimmed();
-    *hist[i] = h.isEmpty() ? QString() : PreencheZeros(h, 5, true);
+    *hist[i] = CodigoDigitado(TTipoCodigo::Historico, edtHist[i]->Text());
   }
   c.RateioAutomatico = rbtnRateioAuto->isChecked();
   return c;
@@ -228,23 +228,22 @@ void TfrmEmpresaConfiguracoes::Alterou() {
 }
 
 QString TfrmEmpresaConfiguracoes::NomeHistorico(const QString& codigo) const {
-  const QString c = codigo.trimmed();
+  const QString c = CodigoDigitado(TTipoCodigo::Historico, codigo);
   if (c.isEmpty()) return QString();
   TZrTable t;
   if (!AbreArquivo(t, QStringLiteral("CGHP"), historicosEmpresa_ ? empresa_ : QString(), QString(),
                    QString(), false, false, true) ||
-      !t.Locate(QStringLiteral("CODIGO"), PreencheZeros(c, 5, true), {}))
+      !t.Locate(QStringLiteral("CODIGO"), c, {}))
     return QString();
   return t.FieldByName(QStringLiteral("NOME"))->AsString().trimmed();
 }
 
 void TfrmEmpresaConfiguracoes::MostraHistorico(int i) {
-  const QString h = edtHist[i]->Text().trimmed();
-  if (h.isEmpty()) {
+  const QString codigo = CodigoDigitado(TTipoCodigo::Historico, edtHist[i]->Text());
+  if (codigo.isEmpty()) {
     lblHist[i]->clear();
     return;
   }
-  const QString codigo = PreencheZeros(h, 5, true);
   if (codigo != edtHist[i]->Text()) edtHist[i]->SetText(codigo);
   lblHist[i]->setText(NomeHistorico(codigo));
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/codigos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "platform/db/dataset.h"
@@ -87,7 +88,8 @@ QString TextoSimplesConsulta(const QString& valor) {
 }
 
 QString NormalizaCodigoEmpresa(const QString& codigo) {
-  return PreencheZeros(SoDigitos(codigo), kLarguraCodigoEmpresa, true);
+  const QString c = CodigoDigitado(TTipoCodigo::Empresa, SoDigitos(codigo));
+  return c.isEmpty() ? QString(kLarguraCodigoEmpresa, QLatin1Char('0')) : c;
 }
 
 bool CodigoEmpresaVazio(const QString& codigo) {

@@ -69,6 +69,7 @@ void EmpresaExcluida(const QString& codigo) {
 TfrmEmpresasCon::TfrmEmpresasCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setObjectName(QStringLiteral("frmEmpresasCon"));
   setWindowTitle(QStringLiteral("Empresas"));
+  TipoCodigo = TTipoCodigo::Empresa;
   if (!AbreConsultas() ||
       !AbreTabela(QStringLiteral("GECE"), QString(), QString(), QString(), true))
     return;

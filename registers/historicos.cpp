@@ -105,6 +105,7 @@ TfrmHPEmpCad::TfrmHPEmpCad(const QString& empresa, QWidget* parent)
 
 TfrmHistPdCon::TfrmHistPdCon(QWidget* parent) : TfrmPadraoManut(parent) {
   setWindowTitle(QStringLiteral("Histórico Padrão"));
+  TipoCodigo = TTipoCodigo::Historico;
   if (!AbreTabela(QStringLiteral("CGHP"))) return;
   PreparaTabelaHistoricos(*tab);
   ColunasGrade(*this);
@@ -123,6 +124,7 @@ std::unique_ptr<TReport> TfrmHistPdCon::CriaRelatorio(const TIntervaloRelatorio&
 
 TfrmHistPdEmpCon::TfrmHistPdEmpCon(QWidget* parent) : TfrmPadraoManut(parent) {
   Empresa = EmpresaDaTabelaHistoricos(EmpresaAtual, &NomeEmpresa);
+  TipoCodigo = TTipoCodigo::Historico;
   setWindowTitle(QStringLiteral("Histórico Padrão: ") + Empresa + QStringLiteral(" - ") +
                  NomeEmpresa);
   shtImportacao = CriaPaginaImportacao();

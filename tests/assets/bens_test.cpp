@@ -15,6 +15,7 @@
 #include "assets/bens_con.h"
 #include "assets/bens_f2.h"
 #include "assets/bens_procura.h"
+#include "assets/rel_comum.h"
 #include "janelas/padroes.h"
 #include "janelas/painelprocura.h"
 #include "platform/db/datasource.h"
@@ -46,11 +47,12 @@ void CapturaBens(QWidget& w, const QString& nome) {
 
 }  // namespace
 
-TEST(ChaveTextoBem, AccountsOfDifferentLengthsSortAsTheRegisterKey) {
+TEST(ChaveContaBem, AccountsOfDifferentLengthsSortAsTheRegisterKey) {
+  using relativo::ChaveContaBem;
   // "11" with a high number must come before "1101" with a low one, as on the CGACA tag.
-  EXPECT_LT(ChaveTextoBem("11", "9999999999"), ChaveTextoBem("1101", "0000000001"));
-  EXPECT_LT(ChaveTextoBem("1101", "0000000009"), ChaveTextoBem("1102", "0000000001"));
-  EXPECT_EQ(ChaveTextoBem("12", "1").size(), 29);
+  EXPECT_LT(ChaveContaBem("11", "9999999999"), ChaveContaBem("1101", "0000000001"));
+  EXPECT_LT(ChaveContaBem("1101", "0000000009"), ChaveContaBem("1102", "0000000001"));
+  EXPECT_EQ(ChaveContaBem("12", "1").size(), 29);
 }
 
 class BensTeste : public TAtivoTeste {

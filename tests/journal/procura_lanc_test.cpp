@@ -185,6 +185,15 @@ TEST_F(ProcuraTeste, EveryOptionFiltersTheMonth) {
     k.HistFim = "00001";
     casos.push_back(
         {"history range", k, "CODHIST >= '00001' AND CODHIST <= '00001'", {"00002", "00004"}});
+    // An empty from end is open, as in every code range: the to end still bounds the search.
+    k.HistIni.clear();
+    casos.push_back(
+        {"history to alone", k, "CODHIST <= '00001'", {"00001", "00002", "00004", "00006"}});
+  }
+  {
+    TCriteriosProcura k = c();
+    k.DocFim = "00002";
+    casos.push_back({"document to alone", k, "DOC <= '00002'", {"00001", "00002", "00003"}});
   }
   {
     TCriteriosProcura k = c();
@@ -469,6 +478,8 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
   const std::vector<Caso> casos = {
       {"5 a 5, Alt+L", "5\t5", "DOC >= '00005' AND DOC <= '00005'", 1},
       {"3 a 4, Alt+L", "3\t4", "DOC >= '00003' AND DOC <= '00004'", 3},
+      // The from field left empty leaves the range open below only.
+      {"vazio a 2, Alt+L", "\t2", "DOC <= '00002'", 3},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.como);
@@ -484,7 +495,10 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
       QTest::keyClick(QApplication::focusWidget(), ch == QLatin1Char('\t') ? Qt::Key_Tab
                                                                           : Qt::Key(ch.unicode()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
-    QTest::qWait(200);  // the mnemonic's click
+    // The mnemonic presses the button and releases it, clicking, on a timer: wait for the
+    // release itself rather than for a time, which a loaded machine may outlast.
+    while (w->btnLocalizar->isDown())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(w->Filtro(), c.filtro);
     EXPECT_EQ(ContaLinhas(browse->Mes()->Lancamentos()), c.linhas);
     r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");

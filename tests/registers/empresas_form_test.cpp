@@ -405,6 +405,23 @@ TEST_F(EmpresasFormTest, DeleteAsksForSimAndLeavesNoActiveCompany) {
 
 namespace {
 
+// While it lives, the listings the windows print land in impresso, previewed at once.
+struct TListagemCapturada {
+  QStringList impresso;
+  bool condensado = false;
+  TListagemCapturada() {
+    ContaImpressoras = [] { return 1; };
+    AutoVisualizarRelatorios = true;
+    RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
+  }
+  ~TListagemCapturada() {
+    RegisterPreviewInterface(nullptr);
+    ContaImpressoras = [] { return 0; };
+  }
+  TListagemCapturada(const TListagemCapturada&) = delete;
+  TListagemCapturada& operator=(const TListagemCapturada&) = delete;
+};
+
 TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
   d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
   d.Empresa("0006", "SEIS LTDA", "2024");
@@ -422,17 +439,9 @@ TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
     cgso.FieldByName("CODIGO")->SetAsString("0003");
     cgso.Post();
   }
-  QStringList impresso;
-  bool condensado = false;
-  ContaImpressoras = [] { return 1; };
-  AutoVisualizarRelatorios = true;
-  RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso, &condensado));
-  struct Limpa {
-    ~Limpa() {
-      RegisterPreviewInterface(nullptr);
-      ContaImpressoras = [] { return 0; };
-    }
-  } limpa;
+  TListagemCapturada capturada;
+  QStringList& impresso = capturada.impresso;
+  const bool& condensado = capturada.condensado;
   TfrmEmpresasCon w;
   MostraAtivo(w);
   w.mnuRelatorio->trigger();
@@ -450,6 +459,39 @@ TEST_F(EmpresasFormTest, ListingPrintsTheTickedSections) {
         "0003  JOAO DA SILVA", "ADMINISTRADOR", "Diário:"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha;
   for (const char* ausente : {"NOVE LTDA", "Contador:"}) EXPECT_FALSE(texto.contains(ausente));
+}
+
+// Company codes typed short in the listing's range are the stored codes.
+TEST_F(EmpresasFormTest, ListingRangeTypedShortListsTheStoredCodes) {
+  d.Empresa("0005", "CINCO LTDA", "2024", "11222333000181");
+  d.Empresa("0006", "SEIS LTDA", "2024");
+  d.Empresa("0012", "DOZE LTDA", "2024");
+  TListagemCapturada capturada;
+  QStringList& impresso = capturada.impresso;
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  const struct {
+    const char *ini, *fim;
+    std::vector<const char*> listadas, fora;
+  } casos[] = {{"5", "6", {"CINCO LTDA", "SEIS LTDA"}, {"DOZE LTDA"}},
+               {"6", "12", {"SEIS LTDA", "DOZE LTDA"}, {"CINCO LTDA"}}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.ini) + ".." + c.fim);
+    impresso.clear();
+    w.mnuRelatorio->trigger();
+    for (auto [combo, texto] : {std::pair{w.dbcboCodIni, c.ini}, std::pair{w.dbcboCodFim, c.fim}}) {
+      combo->lineEdit()->clear();
+      QTest::keyClicks(combo->lineEdit(), texto);
+    }
+    {
+      ScopedResponder answers(FalhaCaixa);
+      QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);
+    }
+    w.bbtnCancelRel->click();
+    const QString texto = impresso.join('\n');
+    for (const char* n : c.listadas) EXPECT_TRUE(texto.contains(n)) << n;
+    for (const char* n : c.fora) EXPECT_FALSE(texto.contains(n)) << n;
+  }
 }
 
 }  // namespace

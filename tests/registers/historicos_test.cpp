@@ -149,4 +149,24 @@ TEST_F(HistoricosTest, CompanyWindowOfABranchAndItsImport) {
     EXPECT_TRUE(impresso.contains(t)) << t << " in " << impresso.join("|").toStdString();
 }
 
+// The listing's code ends typed short are the stored codes: "5" .. "10" is 00005 to 00010.
+TEST_F(HistoricosTest, ListingRangeTypedShortListsTheStoredCodes) {
+  for (int i = 1; i <= 12; ++i)
+    Linha("CGHP", {{"CODIGO", QString("%1").arg(i, 5, 10, QChar('0'))},
+                   {"NOME", QString("GERAL %1").arg(i)}});
+  TfrmHistPdCon w;
+  Mostra(w);
+  const struct {
+    const char *ini, *fim;
+    int primeiro, ultimo;
+  } casos[] = {{"5", "10", 5, 10}, {"1", "3", 1, 3}, {"00011", "12", 11, 12}, {"7", "7", 7, 7}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.ini) + ".." + c.fim);
+    const QStringList impresso = Listagem(w, c.ini, c.fim, true);
+    for (int i = 1; i <= 12; ++i)
+      EXPECT_EQ(impresso.contains(QString("GERAL %1").arg(i)), i >= c.primeiro && i <= c.ultimo)
+          << i;
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "core/relatorios.h"
 #include "janelas/padraocad.h"
@@ -67,15 +68,24 @@ inline void Digita(QLineEdit* e, const QString& texto) {
   QTest::keyClicks(e, texto);
 }
 
-// The texts the listing of the range prints (the preview keeps them).
-inline QStringList Listagem(TfrmPadraoManut& w, const QString& inicial, const QString& final) {
+// The texts the listing of the range prints (the preview keeps them). digitar: the ends typed
+// into the code combos with keys, else chosen as whole texts.
+inline QStringList Listagem(TfrmPadraoManut& w, const QString& inicial, const QString& final,
+                            bool digitar = false) {
   QStringList impresso;
   ContaImpressoras = [] { return 1; };
   AutoVisualizarRelatorios = true;
   RegisterPreviewInterface(std::make_unique<TPreviewTextos>(&impresso));
   w.mnuRelatorio->trigger();
-  w.dbcboCodIni->setCurrentText(inicial);
-  w.dbcboCodFim->setCurrentText(final);
+  if (digitar) {
+    for (auto [c, texto] : {std::pair{w.dbcboCodIni, inicial}, std::pair{w.dbcboCodFim, final}}) {
+      c->lineEdit()->clear();
+      QTest::keyClicks(c->lineEdit(), texto);
+    }
+  } else {
+    w.dbcboCodIni->setCurrentText(inicial);
+    w.dbcboCodFim->setCurrentText(final);
+  }
   {
     platform::ui::ScopedResponder answers(Falha);
     QTest::mouseClick(w.bbtnOkRel, Qt::LeftButton);

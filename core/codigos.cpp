@@ -1,0 +1,26 @@
+#include "core/codigos.h"
+
+int LarguraCodigo(TTipoCodigo tipo) {
+  switch (tipo) {
+    case TTipoCodigo::CentroCusto:
+    case TTipoCodigo::Empresa:
+      return 4;
+    case TTipoCodigo::Historico:
+      return 5;
+    case TTipoCodigo::NumeroBem:
+      return 10;
+  }
+  return 0;
+}
+
+QString CodigoDigitado(TTipoCodigo tipo, const QString& texto) {
+  QString s;
+  s.reserve(texto.size());
+  for (QChar c : texto)
+    if (!c.isSpace() && c != QLatin1Char('_') && c != QLatin1Char('.') &&
+        c != QLatin1Char('-') && c != QLatin1Char('/'))
+      s += c;
+  const int largura = LarguraCodigo(tipo);
+  if (s.isEmpty() || s.size() >= largura) return s;
+  return QString(largura - s.size(), QLatin1Char('0')) + s;
+}

@@ -1,0 +1,38 @@
+// Codes of a fixed width: what a field's text becomes once typed.
+#include "core/codigos.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/common/qstring_printer.h"
+
+namespace {
+
+TEST(CodigoDigitado, EachKindFillsToItsWidth) {
+  const struct {
+    TTipoCodigo tipo;
+    const char *digitado, *codigo;
+  } casos[] = {
+      {TTipoCodigo::CentroCusto, "5", "0005"},
+      {TTipoCodigo::CentroCusto, "12__", "0012"},
+      {TTipoCodigo::CentroCusto, "  7 ", "0007"},
+      {TTipoCodigo::Historico, "12", "00012"},
+      {TTipoCodigo::Historico, "00012", "00012"},
+      {TTipoCodigo::Empresa, "1", "0001"},
+      // The asset number's mask literals are not digits of the number.
+      {TTipoCodigo::NumeroBem, "1__.__._____", "0000000001"},
+      {TTipoCodigo::NumeroBem, "001.02.00003", "0010200003"},
+      // Nothing typed is no code, not a code of zeros.
+      {TTipoCodigo::Historico, "", ""},
+      {TTipoCodigo::NumeroBem, "___.__._____", ""},
+      // Longer than the width: kept, so it finds no code instead of a cut one.
+      {TTipoCodigo::CentroCusto, "12345", "12345"},
+      // A letter is not dropped: "1A" must not become code 1.
+      {TTipoCodigo::Historico, "1A", "0001A"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    EXPECT_EQ(CodigoDigitado(c.tipo, QString::fromLatin1(c.digitado)), QString::fromLatin1(c.codigo));
+  }
+}
+
+}  // namespace
