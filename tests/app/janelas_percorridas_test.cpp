@@ -102,17 +102,10 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
      "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
      "configuração das contas ..."},
     {"mnuCalculo/TfrmCalcDepreciacao", "foco", "Alt+C (em nada)"},
-    {"mnuConfigura/frmConfig", "esc", "Configurações gerais"},
-    {"mnuConfiguracoes", "esc", "Configurações: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
     {"mnuConsMov", "esc", "Consultar Movimentos: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuCriar", "esc", "Cópias de Segurança (Backup)"},
-    {"mnuDemResMod2Config", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuGeralEmp/frmEmpresasCad", "caixas",
      "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
      "| O campo (Núm..."},
-    {"mnuGeralEmp/frmEmpresasCad", "foco", "errado, clique em OK (em dbedtEmail)"},
-    {"mnuIntegraConfig", "letra-sem-alvo", "Alt+R: Relatório"},
-    {"mnuItemLalurLancB", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
     {"mnuLancCont", "foco", "Ins (em nada)", true},
     {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:"},
@@ -133,11 +126,9 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!", true},
-    {"mnuReorganiza/frmReindexa", "letra-sem-alvo", "Alt+O: OK"},
     {"mnuResp/frmPadraoCad", "caixas", "vazio em dbedtNumDoc: Número do documento inválido!"},
     {"mnuResultCorMonet/frmResultCorMonet", "esc", "Configurar relatório"},
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
     {"mnuSendMail/QPrintDialog", "esc", "Imprimir", true},
     {"mnuSendMail/QPrintDialog", "letra-sem-alvo", "Alt+N: Nome:", true},
@@ -554,7 +545,7 @@ class TCaminhada : public QObject, public ui::Responder {
         conta(g, g->title());
       else if (auto* t = qobject_cast<QTabBar*>(c))
         for (int i = 0; i < t->count(); ++i)
-          if (t->isTabEnabled(i) && t->isVisible()) {
+          if (t->isTabEnabled(i) && t->isTabVisible(i) && t->isVisible()) {
             const QKeySequence k = QKeySequence::mnemonic(t->tabText(i));
             if (!k.isEmpty()) r[QChar(int(k[0].key())).toUpper()] << SemE(t->tabText(i));
           }
@@ -627,10 +618,16 @@ class TCaminhada : public QObject, public ui::Responder {
     if (w) Textos(w);
     // Every letter shown; a letter that closes the window comes with Esc and Cancela.
     if (Viva(w)) {
-      for (const auto& [letra, legendas] : Letras(w)) {
+      for (const auto& letraLegendas : Letras(w)) {
+        const QChar letra = letraLegendas.first;
         if (!volta()) break;
         if (LetraDeSaida(w, letra)) continue;
-        PressionaLetra(w, letra, legendas);
+        // A letter before may have hidden or disabled this one's thing (a choice that
+        // disables OK): a letter no longer shown is not pressed.
+        const auto agora = Letras(w);
+        const auto ainda = agora.find(letra);
+        if (ainda == agora.end()) continue;
+        PressionaLetra(w, letra, ainda->second);
       }
     }
     // The keys of the window's commands (Ins, F2, P, Ctrl+L...), but the one that leaves.
