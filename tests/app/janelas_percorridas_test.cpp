@@ -113,13 +113,11 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPlContasGer", "pagina-empresa", "página 1"},
-    {"mnuPlanoContas", "esc", "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
     {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
     {"mnuPwsAuditoria", "pagina-empresa", "página 1"},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPwsPermissoes/frmPermissoes", "esc", "Permissões de acesso para o perfil '99'"},
     {"mnuRelBaixaDep/TfrmBensMov", "caixas",
      "vazio em edtDataFinal: Data inválida! | Data inválida!"},
     {"mnuRelBalanco/frmRelBalancoPat", "esc", "Configurar Relatório"},
@@ -706,8 +704,10 @@ class TCaminhada : public QObject, public ui::Responder {
       }
       AtivaEmpresa(kEmpresaJanela);
     }
-    // Esc, then Cancela.
+    // Esc, then Cancela. A window a key opened beside this one (the calculator, a list) may
+    // have the keyboard: Esc is pressed in this one, as the user comes back to it first.
     if (volta()) {
+      if (QWidget* f = QApplication::focusWidget(); f && f->window() != w->window()) Ativa(w);
       int caixas = 0;
       Passo(QStringLiteral("Esc"), [&] {
         Tecla(Qt::Key_Escape);
