@@ -88,15 +88,6 @@ struct TAchadoConhecido {
 };
 
 constexpr TAchadoConhecido kAchadosConhecidos[] = {
-    {"mnuArqMagFed/frmArqMagFer", "caixas",
-     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
-     "todos os sócios!"},
-    {"mnuArqMagnticoINSS/frmArqMagFer", "caixas",
-     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
-     "todos os sócios!"},
-    {"mnuArqMagnticoINSS2005/frmArqDigINSS", "caixas",
-     "errado, clique em Gerar: O contabilista 99 não está no cadastro de responsáveis. | O "
-     "contabilista 99 não es..."},
     {"mnuArqsCont/frmArqsCont", "pagina-empresa", "página 1"},
     {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
      "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
