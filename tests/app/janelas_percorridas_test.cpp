@@ -82,8 +82,9 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is, or Qt's print
-  // dialog shows what the machine's printers are (none, or CUPS's test queues).
+  // Seen in some runs only: the window's own timers decide where the focus is (a month list
+  // that drops down on entering takes the letter while it is open), or Qt's print dialog
+  // shows what the machine's printers are (none, or CUPS's test queues).
   bool instavel = false;
 };
 
@@ -99,9 +100,8 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
      "| O campo (Núm..."},
     {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
     {"mnuLancCont", "foco", "Ins (em nada)", true},
-    {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:"},
+    {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:", true},
     {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
-    {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPlContasGer", "pagina-empresa", "página 1"},
     {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
@@ -111,12 +111,10 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelBaixaDep/TfrmBensMov", "caixas",
      "vazio em edtDataFinal: Data inválida! | Data inválida!"},
-    {"mnuRelBalanco/frmRelBalancoPat", "esc", "Configurar Relatório"},
     {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!", true},
     {"mnuResp/frmPadraoCad", "caixas", "vazio em dbedtNumDoc: Número do documento inválido!"},
-    {"mnuResultCorMonet/frmResultCorMonet", "esc", "Configurar relatório"},
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
     {"mnuSendMail/QPrintDialog", "esc", "Imprimir", true},
