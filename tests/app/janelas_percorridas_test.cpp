@@ -104,7 +104,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPlContasGer", "pagina-empresa", "página 1"},
-    {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
     {"mnuPwsAuditoria", "pagina-empresa", "página 1"},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
