@@ -214,6 +214,10 @@ TEST_F(DialogoBalanco, EscAfterTheCompanyRefusalClosesTheWindow) {
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   ASSERT_EQ(QApplication::focusWidget(), dlg.cmbEmp);
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(dlg.grab().save(pasta + "/balanco_empresa_recusada.png"));
+  }
   QTest::keyClick(dlg.cmbEmp, Qt::Key_Escape);
   EXPECT_FALSE(dlg.isVisible());
 }
