@@ -38,8 +38,11 @@ TfrmArqDigINSS::TfrmArqDigINSS(QWidget* parent)
   chkConverter->setObjectName(QStringLiteral("chkConverter"));
   chkConverter->setEnabled(false);
   f->addRow(QString(), chkConverter);
-  CriaPessoa(f, QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont");
-  CriaPessoa(f, QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  // Leaving a code names its refusal once; the click or key that was leaving does nothing.
+  CriaPessoa(f, QStringLiteral("&Contabilista"), cmbEdtCont, lblNomeCont, "cmbEdtCont", "lblNomeCont",
+             [this] { return ConferePessoa(cmbEdtCont, lblNomeCont, true, true); });
+  CriaPessoa(f, QStringLiteral("Técnico &Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp",
+             [this] { return ConferePessoa(cmbEdtResp, lblNomeResp, false, true); });
   cbFinalidade = new QComboBox(this);
   cbFinalidade->setObjectName(QStringLiteral("cbFinalidade"));
   cbFinalidade->addItems({QStringLiteral("Solicitação de Auditor-Fiscal da Secretaria da Receita Previdenciária através de MPF"),
@@ -62,8 +65,6 @@ TfrmArqDigINSS::TfrmArqDigINSS(QWidget* parent)
   cmbEdtResp->OnButtonClick = [this] {
     PesquisaResponsaveis({cmbEdtResp, lblNomeResp}, {QStringLiteral("codigo"), QStringLiteral("nome")}, QString());
   };
-  connect(cmbEdtCont, &QLineEdit::editingFinished, this, &TfrmArqDigINSS::cmbEdtContExit);
-  connect(cmbEdtResp, &QLineEdit::editingFinished, this, &TfrmArqDigINSS::cmbEdtRespExit);
   connect(FilenameEdit, &QLineEdit::textChanged, this, &TfrmArqDigINSS::FilenameEditChange);
   connect(btnGerar, &QPushButton::clicked, this, &TfrmArqDigINSS::btnGerarClick);
 }

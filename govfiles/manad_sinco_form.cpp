@@ -20,6 +20,7 @@
 #include "govfiles/gov_interno.h"
 #include "janelas/atalhos.h"
 #include "janelas/padroes.h"
+#include "registers/editsaida.h"
 #include "uikit/comboedit.h"
 
 namespace {
@@ -114,8 +115,9 @@ TfrmGovManadSinco::TfrmGovManadSinco(QWidget* parent, const QString& rotuloSelec
   LigaAtalhos(this);
 }
 
-TComboEdit* TfrmGovManadSinco::CriaCodigo(const char* nome) {
-  auto* e = new TComboEdit(this);
+TComboEdit* TfrmGovManadSinco::CriaCodigo(const char* nome, std::function<bool()> saida) {
+  auto* e = new TEditComSaida<TComboEdit>(this);
+  e->Saida = std::move(saida);
   e->setObjectName(QString::fromLatin1(nome));
   e->setMaxLength(4);
   e->ClickKey = VK_F2;
@@ -124,8 +126,9 @@ TComboEdit* TfrmGovManadSinco::CriaCodigo(const char* nome) {
 }
 
 void TfrmGovManadSinco::CriaPessoa(QFormLayout* f, const QString& rotulo, TComboEdit*& codigo,
-                                   QLabel*& nome, const char* nomeCodigo, const char* nomeRotulo) {
-  codigo = CriaCodigo(nomeCodigo);
+                                   QLabel*& nome, const char* nomeCodigo, const char* nomeRotulo,
+                                   std::function<bool()> saida) {
+  codigo = CriaCodigo(nomeCodigo, std::move(saida));
   nome = new QLabel(this);
   nome->setObjectName(QString::fromLatin1(nomeRotulo));
   auto* h = new QHBoxLayout;

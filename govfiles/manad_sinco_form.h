@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "govfiles/manad_sinco_interno.h"
@@ -45,10 +46,13 @@ class TfrmGovManadSinco : public QDialog {
   TfrmGovManadSinco(QWidget* parent, const QString& rotuloSelecionar, const QStringList& passos);
   // Page 1: the shared fields, then what the dialog adds below them.
   QVBoxLayout* pagina1 = nullptr;
-  TComboEdit* CriaCodigo(const char* nome);
+  // saida runs on leaving the code: false keeps the focus there, and the click or key that was
+  // leaving it does nothing (one box for it).
+  TComboEdit* CriaCodigo(const char* nome, std::function<bool()> saida = {});
   // A GESR code (F2 looks it up) with the person's name beside it, as a row of f.
   void CriaPessoa(QFormLayout* f, const QString& rotulo, TComboEdit*& codigo, QLabel*& nome,
-                  const char* nomeCodigo, const char* nomeRotulo);
+                  const char* nomeCodigo, const char* nomeRotulo,
+                  std::function<bool()> saida = {});
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   virtual void AposMostrar() {}

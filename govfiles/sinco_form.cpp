@@ -39,8 +39,10 @@ TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
   cmbMidia->addItems({QStringLiteral("Disquete"), QStringLiteral("Conexão em rede local (LAN)"),
                       QStringLiteral("Transmissão direta"), QStringLiteral("Outro   _________________")});
   f->addRow(QStringLiteral("&Tipo de mídia"), cmbMidia);
-  CriaPessoa(f, QStringLiteral("&Sócio"), cmbEdtSoc, lblNomeSoc, "cmbEdtSoc", "lblNomeSoc");
-  CriaPessoa(f, QStringLiteral("&Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp");
+  CriaPessoa(f, QStringLiteral("&Sócio"), cmbEdtSoc, lblNomeSoc, "cmbEdtSoc", "lblNomeSoc",
+             [this] { return cmbEdtSocExit(); });
+  CriaPessoa(f, QStringLiteral("&Responsável"), cmbEdtResp, lblNomeResp, "cmbEdtResp", "lblNomeResp",
+             [this] { return cmbEdtRespExit(); });
   chkRelAcomp = new QCheckBox(QStringLiteral("Imprimir relatório de acompanhamento."), this);
   chkRelAcomp->setObjectName(QStringLiteral("chkRelAcomp"));
   chkEtiq = new QCheckBox(QStringLiteral("Imprimir etiqueta para disquete"), this);
@@ -77,8 +79,6 @@ TfrmArqMagFer::TfrmArqMagFer(TModoSinco modo, QWidget* parent)
     PesquisaResponsaveis({cmbEdtResp}, {QStringLiteral("codigo")}, QStringLiteral("resp = '1'"));
   };
   connect(cmbMesInicial, &QComboBox::currentIndexChanged, this, &TfrmArqMagFer::cmbMesInicialExit);
-  connect(cmbEdtSoc, &QLineEdit::editingFinished, this, &TfrmArqMagFer::cmbEdtSocExit);
-  connect(cmbEdtResp, &QLineEdit::editingFinished, this, &TfrmArqMagFer::cmbEdtRespExit);
   connect(chkRelAcomp, &QCheckBox::clicked, this, &TfrmArqMagFer::chkRelAcompClick);
   connect(btnGerar, &QPushButton::clicked, this, &TfrmArqMagFer::btnGerarClick);
 }
@@ -133,20 +133,21 @@ QString NomeGesrSinco(const QString& codigo, bool responsavel) {
 }
 }  // namespace
 
-void TfrmArqMagFer::cmbEdtSocExit() {
-  if (cmbEdtSoc->text().trimmed().isEmpty()) return;
+bool TfrmArqMagFer::cmbEdtSocExit() {
+  if (cmbEdtSoc->text().trimmed().isEmpty()) return true;
   const QString c = PreencheZeros(cmbEdtSoc->text().trimmed(), 4, true);
   cmbEdtSoc->setText(c);
   const QString nome = SocioDaEmpresaSinco(Empresa(), c) ? NomeGesrSinco(c, false) : QString();
   lblNomeSoc->setText(nome);
   if (nome.isEmpty()) {
     ui::MessageDlg(QStringLiteral("Sócio não cadastrado para essa empresa"), QStringLiteral("Sócio"), ui::mtWarning, ui::mbOK);
-    cmbEdtSoc->setFocus();
+    return false;
   }
+  return true;
 }
 
-void TfrmArqMagFer::cmbEdtRespExit() {
-  if (cmbEdtResp->text().trimmed().isEmpty()) return;
+bool TfrmArqMagFer::cmbEdtRespExit() {
+  if (cmbEdtResp->text().trimmed().isEmpty()) return true;
   const QString c = PreencheZeros(cmbEdtResp->text().trimmed(), 4, true);
   cmbEdtResp->setText(c);
   const QString nome = NomeGesrSinco(c, true);
@@ -154,8 +155,9 @@ void TfrmArqMagFer::cmbEdtRespExit() {
   if (nome.isEmpty()) {
     ui::MessageDlg(QStringLiteral("Código informado não pertence a um responsável"), QStringLiteral("Responsável"),
                    ui::mtWarning, ui::mbOK);
-    cmbEdtResp->setFocus();
+    return false;
   }
+  return true;
 }
 
 void TfrmArqMagFer::chkRelAcompClick() {
@@ -165,6 +167,7 @@ void TfrmArqMagFer::chkRelAcompClick() {
 
 void TfrmArqMagFer::btnGerarClick() {
   QApplication::processEvents();
+  if (!TCustomComboEdit::CheckFields(this)) return;
   TOpcoesSinco o;
   o.Empresa = Empresa();
   o.Ano = CmbAnoEmp->currentText();

@@ -22,8 +22,8 @@ class TfrmArqMagFer : public TfrmGovManadSinco {
   TModoSinco Modo() const { return modo_; }
   void cmbEmpChange() override;
   void cmbMesInicialExit();
-  void cmbEdtSocExit();
-  void cmbEdtRespExit();
+  bool cmbEdtSocExit();
+  bool cmbEdtRespExit();
   void chkRelAcompClick();
   void btnGerarClick();
 

@@ -1,5 +1,6 @@
 #include "journal/renumeracao_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -182,6 +184,8 @@ void TfrmRenumeracao::bbtnOkClick() {
   processando_ = true;
   pedidoCancelar_ = false;
   focoAposRecusa_ = nullptr;
+  // Disabling the fields for the run takes the focus from them: it comes back afterwards.
+  const QPointer<QWidget> focoAntes = QApplication::focusWidget();
   Habilita(false);
   try {
     if (windowTitle().startsWith(QLatin1String("Pro")))
@@ -198,7 +202,9 @@ void TfrmRenumeracao::bbtnOkClick() {
   Guage->setValue(0);
   Habilita(true);
   MostraMarcados();
-  if (focoAposRecusa_) focoAposRecusa_->setFocus(Qt::OtherFocusReason);
+  QWidget* foco = focoAposRecusa_ ? focoAposRecusa_ : focoAntes.data();
+  if (!foco || !isAncestorOf(foco) || !foco->isEnabled() || !foco->isVisible()) foco = bbtnOk;
+  foco->setFocus(Qt::OtherFocusReason);
   focoAposRecusa_ = nullptr;
 }
 

@@ -262,7 +262,11 @@ void TfrmPadRelMov::MoveFoco(bool adiante) {
 }
 
 bool TfrmPadRelMov::eventFilter(QObject* objeto, QEvent* e) {
-  if (objeto == cmbEmp && e->type() == QEvent::FocusIn) cmbEmpEnter();
+  // The list drops down when the user comes to the company; the focus given back after a
+  // refusal leaves it closed, so Esc there closes the window as it does elsewhere.
+  if (objeto == cmbEmp && e->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason)
+    cmbEmpEnter();
   if (!teclasProprias_ || e->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, e);
   auto* w = qobject_cast<QWidget*>(objeto);
   if (!w || w->window() != this || !w->hasFocus()) return QDialog::eventFilter(objeto, e);

@@ -212,6 +212,10 @@ TfrmBackup::TfrmBackup(QWidget* parent) : QWidget(parent) {
   for (QPushButton* b : {bbtnGeralCancela, bbtnSistCancela, bbtnEmpCancelar})
     connect(b, &QPushButton::clicked, this, &TfrmBackup::bbtnGeralCancelaClick);
   connect(bbtnAno, &QPushButton::clicked, this, &TfrmBackup::bbtnAnoClick);
+  // Esc is Fechar's from any control of the window.
+  QAction* esc = NovaAcao(this, "actFecha", QString(), QKeySequence(Qt::Key_Escape));
+  addAction(esc);
+  connect(esc, &QAction::triggered, this, &TfrmBackup::bbtnGeralCancelaClick);
   connect(pgcBackup, &QTabWidget::currentChanged, this, [this](int i) {
     if (i == 2) tabEmpShow();
   });

@@ -19,6 +19,7 @@
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "janelas/atalhos.h"
+#include "janelas/padroes.h"
 #include "janelas/pesquisa.h"
 #include "platform/ui/field_navigation.h"
 #include "registers/editsaida.h"
@@ -71,6 +72,10 @@ TfrmEmpresaConfiguracoes::TfrmEmpresaConfiguracoes(QWidget* parent)
   connect(bbtnAplicar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { Armazena(); }); });
   connect(bbtnOk, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { bbtnOkClick(); }); });
   connect(bbtnCancela, &QPushButton::clicked, this, [this] { close(); });
+  // Esc is Cancela's from any control of the window.
+  QAction* esc = NovaAcao(this, "actCancela", QString(), QKeySequence(Qt::Key_Escape));
+  addAction(esc);
+  connect(esc, &QAction::triggered, this, [this] { close(); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { AtualizaMascaraChaves(); });
   // Ctrl+Tab is the pages' here, not the main window's next child window.
   for (const auto& [tecla, passo] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},

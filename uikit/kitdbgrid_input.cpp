@@ -177,7 +177,7 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
       ClearSelectionByKey();
       ds->MoveBy(VisibleRowCount());
       return;
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
       ClearSelectionByKey();
       if (editorModified_) {
         // The first Esc drops the text typed into the cell; the record stays in edit.
@@ -186,9 +186,16 @@ void TKitDBGrid::keyPressEvent(QKeyEvent* event) {
         if (!(options_ & dgAlwaysShowEditor)) HideEditor();
         return;
       }
+      const bool editorClosed = EditorMode() && !(options_ & dgAlwaysShowEditor);
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
-      if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+      if (ds->State() == dsEdit || ds->State() == dsInsert) {
+        ds->Cancel();
+        return;
+      }
+      // Nothing of the grid's to drop: the Esc is its window's, which closes.
+      if (!editorClosed) event->ignore();
       return;
+    }
     case Qt::Key_Insert:
       if (CanModify() && (options_ & dgEditing)) {
         ClearSelectionByKey();

@@ -83,58 +83,35 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is.
+  // Seen in some runs only: the window's own timers decide where the focus is (a month list
+  // that drops down on entering takes the letter while it is open).
   bool instavel = false;
 };
 
 constexpr TAchadoConhecido kAchadosConhecidos[] = {
-    {"mnuArqMagFed/frmArqMagFer", "caixas",
-     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
-     "todos os sócios!"},
-    {"mnuArqMagnticoINSS/frmArqMagFer", "caixas",
-     "errado, clique em Gerar: Sócio não cadastrado para essa empresa | É necessário especificar "
-     "todos os sócios!"},
-    {"mnuArqMagnticoINSS2005/frmArqDigINSS", "caixas",
-     "errado, clique em Gerar: O contabilista 99 não está no cadastro de responsáveis. | O "
-     "contabilista 99 não es..."},
     {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
      "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
      "configuração das contas ..."},
     {"mnuCalculo/TfrmCalcDepreciacao", "foco", "Alt+C (em nada)"},
-    {"mnuConfigura/frmConfig", "esc", "Configurações gerais"},
-    {"mnuConfiguracoes", "esc", "Configurações: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
     {"mnuConsMov", "esc", "Consultar Movimentos: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuCriar", "esc", "Cópias de Segurança (Backup)"},
-    {"mnuDemResMod2Config", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuGeralEmp/frmEmpresasCad", "caixas",
      "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
      "| O campo (Núm..."},
-    {"mnuGeralEmp/frmEmpresasCad", "foco", "errado, clique em OK (em dbedtEmail)"},
-    {"mnuIntegraConfig", "letra-sem-alvo", "Alt+R: Relatório"},
-    {"mnuItemLalurLancB", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
     {"mnuLancCont", "foco", "Ins (em nada)", true},
-    {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:"},
+    {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:", true},
     {"mnuLogErros", "caixas", "errado em dtedtFim: Data inválida! | Data inválida!"},
-    {"mnuModelo1/frmDemoResultConfRel", "esc", "Configurar Relatório"},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPlanoContas", "esc", "Plano de Contas: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuProcessaLanc/frmRenumeracao", "foco", "Alt+O (em nada)"},
     {"mnuPwsAuditoria", "caixas", "errado em dtpFinal: Data inválida! | Data inválida!"},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPwsPermissoes/frmPermissoes", "esc", "Permissões de acesso para o perfil '99'"},
     {"mnuRelBaixaDep/TfrmBensMov", "caixas",
      "vazio em edtDataFinal: Data inválida! | Data inválida!"},
-    {"mnuRelBalanco/frmRelBalancoPat", "esc", "Configurar Relatório"},
     {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!", true},
-    {"mnuReorganiza/frmReindexa", "letra-sem-alvo", "Alt+O: OK"},
     {"mnuResp/frmPadraoCad", "caixas", "vazio em dbedtNumDoc: Número do documento inválido!"},
-    {"mnuResultCorMonet/frmResultCorMonet", "esc", "Configurar relatório"},
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuSaldosIni", "letra-sem-alvo", "Alt+R: Relatório"},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
 };
 
@@ -555,7 +532,7 @@ class TCaminhada : public QObject, public ui::Responder {
         conta(g, g->title());
       else if (auto* t = qobject_cast<QTabBar*>(c))
         for (int i = 0; i < t->count(); ++i)
-          if (t->isTabEnabled(i) && t->isVisible()) {
+          if (t->isTabEnabled(i) && t->isTabVisible(i) && t->isVisible()) {
             const QKeySequence k = QKeySequence::mnemonic(t->tabText(i));
             if (!k.isEmpty()) r[QChar(int(k[0].key())).toUpper()] << SemE(t->tabText(i));
           }
@@ -628,10 +605,16 @@ class TCaminhada : public QObject, public ui::Responder {
     if (w) Textos(w);
     // Every letter shown; a letter that closes the window comes with Esc and Cancela.
     if (Viva(w)) {
-      for (const auto& [letra, legendas] : Letras(w)) {
+      for (const auto& letraLegendas : Letras(w)) {
+        const QChar letra = letraLegendas.first;
         if (!volta()) break;
         if (LetraDeSaida(w, letra)) continue;
-        PressionaLetra(w, letra, legendas);
+        // A letter before may have hidden or disabled this one's thing (a choice that
+        // disables OK): a letter no longer shown is not pressed.
+        const auto agora = Letras(w);
+        const auto ainda = agora.find(letra);
+        if (ainda == agora.end()) continue;
+        PressionaLetra(w, letra, ainda->second);
       }
     }
     // The keys of the window's commands (Ins, F2, P, Ctrl+L...), but the one that leaves.
@@ -710,8 +693,10 @@ class TCaminhada : public QObject, public ui::Responder {
       }
       AtivaEmpresa(kEmpresaJanela);
     }
-    // Esc, then Cancela.
+    // Esc, then Cancela. A window a key opened beside this one (the calculator, a list) may
+    // have the keyboard: Esc is pressed in this one, as the user comes back to it first.
     if (volta()) {
+      if (QWidget* f = QApplication::focusWidget(); f && f->window() != w->window()) Ativa(w);
       int caixas = 0;
       Passo(QStringLiteral("Esc"), [&] {
         Tecla(Qt::Key_Escape);

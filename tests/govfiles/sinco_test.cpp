@@ -582,6 +582,8 @@ TEST_F(SincoTest, FieldEncodings) {
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
 
 #include "govfiles/sinco_form.h"
 #include "platform/ui/scoped_responder.h"
@@ -640,6 +642,26 @@ TEST_F(SincoTest, DialogGeneratesTheArchiveAndCaptures) {
     EXPECT_TRUE(f.grab().save(pasta + "/sinco_concluido.png"));
   }
   qunsetenv("TEMP");
+}
+
+// An unknown partner typed, then a click on Gerar: one box, the click does nothing, and the
+// user stays on the code.
+TEST_F(SincoTest, AClickOnGerarLeavingAnUnknownPartnerShowsOneBox) {
+  Livros();
+  AtivaEmpresaDoLivro();
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmArqMagFer f(TModoSinco::AMF);
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QApplication::processEvents();
+  f.cmbEdtSoc->setFocus();
+  QTest::keyClicks(f.cmbEdtSoc, "2");
+  r.Expect(ui::mrOk).WithText("Sócio não cadastrado para essa empresa");
+  QTest::mouseClick(f.btnGerar, Qt::LeftButton, {}, f.btnGerar->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.cmbEdtSoc);
+  EXPECT_EQ(f.pgcPaginas->currentIndex(), 0);
 }
 
 }  // namespace

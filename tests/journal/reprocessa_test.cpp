@@ -3,6 +3,7 @@
 // failure while writing leaves the month marked for the next run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <QGroupBox>
@@ -319,6 +320,27 @@ TEST_F(Reprocessa, TheDialogShowsTheMarkedMonthsProcessesTheRangeAndClearsTheMar
   TLivro depois = ReprocessaLe();
   depois.totais.removeAll("00077|0|0|0|0|S");
   EXPECT_EQ(depois, vivo);
+}
+
+// OK by its letter: the run disables the fields, OK among them; once its box is answered the
+// focus is on an enabled field again, not nowhere.
+TEST_F(Reprocessa, AfterTheRunsBoxTheFocusIsOnAnEnabledField) {
+  Lote();
+  TfrmRenumeracao dlg(TfrmRenumeracao::Processamento, kEmpresa, "EMPRESA TESTE LTDA", kAno);
+  dlg.BMmesIni->setValue(3);
+  dlg.BMmesFim->setValue(3);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QApplication::processEvents();
+  platform::ui::ScopedResponder respostas([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  respostas.Expect(platform::ui::mrOk).WithCaption("Informação !");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+  // The letter presses the button as a click it shows, a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return respostas.Pending() == 0 && !dlg.Processando(); }));
+  QWidget* foco = QApplication::focusWidget();
+  ASSERT_NE(foco, nullptr);
+  EXPECT_TRUE(dlg.isAncestorOf(foco) && foco->isEnabled()) << foco->metaObject()->className()
+                                                            << " " << foco->objectName().toStdString();
 }
 
 TEST_F(Reprocessa, TheMonthsFollowEachOtherOnTheArrowsAndOnLeavingOnly) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "livros/balanco.h"
 #include "reporting/xlsfilter.h"
@@ -195,6 +196,30 @@ TEST_F(DialogoBalanco, RecusasDoOk) {
     dlg.bbtnOK->click();
   }
   EXPECT_EQ(Preview().previews, 0);
+}
+
+// After "Empresa não foi informada!" the user is on the company, its list closed, and Esc
+// closes the window.
+TEST_F(DialogoBalanco, EscAfterTheCompanyRefusalClosesTheWindow) {
+  TfrmRelBalancoPat dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QApplication::processEvents();
+  dlg.rdgSelEmp->click();
+  {
+    ScopedResponder r(FalhaBalanco);
+    r.ExpectButton("OK").WithCaption("Atenção !").WithText("Empresa não foi informada!");
+    dlg.bbtnOK->click();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), dlg.cmbEmp);
+  if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty()) {
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(dlg.grab().save(pasta + "/balanco_empresa_recusada.png"));
+  }
+  QTest::keyClick(dlg.cmbEmp, Qt::Key_Escape);
+  EXPECT_FALSE(dlg.isVisible());
 }
 
 // The balance sheet exported to a spreadsheet, read back by xlrd.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -416,6 +417,22 @@ TEST_F(KitDBGridEditorTest, EnterWritesTheFieldAndEscCancels) {
   kittest::KeyClick(&grid_, Qt::Key_Escape);
   EXPECT_EQ(ds_.State(), dsBrowse);
   EXPECT_EQ(NomeAt(4), QStringLiteral("Conta 4"));
+}
+
+TEST_F(KitDBGridTest, EscWithNothingToCancelClosesTheGridsDialog) {
+  QDialog dialogo;
+  auto* grade = new TKitDBGrid(&dialogo);
+  grade->resize(300, 200);
+  grade->SetDataSource(&source_);
+  dialogo.show();
+  QApplication::setActiveWindow(&dialogo);
+  grade->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialogo.isVisible());
+  QTest::keyClick(grade, Qt::Key_Escape);
+  EXPECT_FALSE(dialogo.isVisible());
+  EXPECT_EQ(dialogo.result(), int(QDialog::Rejected));
+  grade->SetDataSource(nullptr);
 }
 
 TEST_F(KitDBGridEditorTest, TabMovesTheEditorAndWritesTheCellLeft) {
