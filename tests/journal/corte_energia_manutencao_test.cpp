@@ -93,6 +93,8 @@ struct TManutencao {
   std::function<void()> abre;
   std::function<estacao::TFoto()> foto;
   QString aviso;
+  // The words by which the next station says it finished the run rather than undid it.
+  QString feita = QStringLiteral("concluída");
   std::set<int> fixos;  // draws played past the first ones: where faults showed
   // What else the next station must find, given the photograph (whole or not) and the notice.
   std::function<void(bool inteira, const QString& dito)> confere;
@@ -191,7 +193,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           if (terminou) {
             EXPECT_TRUE(agora == inteira) << "a run reported ended, not whole:\n"
                                           << estacao::Diferencas(agora, inteira);
-          } else if (avisou && !dito.contains(QStringLiteral("concluída"))) {
+          } else if (avisou && !dito.contains(m.feita)) {
             EXPECT_TRUE(agora == antes) << "told as undone, not as before: " << dito.toStdString()
                                         << "\n" << estacao::Diferencas(agora, antes);
           } else {
@@ -419,6 +421,9 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
                             {"deleted in CGLA03", {std::to_string(dbflido::Le(cgla).apagados)}}};
     };
     m.aviso = "A reorganização do arquivo ";
+    // Each table's rebuild is finished by the next station: the run's tables before it are
+    // rebuilt, those after it as they were, the same rows either way.
+    m.feita = QStringLiteral("foram refeitos por esta estação");
     return m;
   }
 
@@ -460,9 +465,7 @@ TEST_F(CorteSincronizadoEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumber
   Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
-// Off until mended: cut after some of its syncs, the rebuild's copies (_CGLS03.DBF and its
-// index) stay beside the table and the next station says nothing.
-TEST_F(CorteSincronizadoEmManutencao, DISABLED_AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+TEST_F(CorteSincronizadoEmManutencao, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
@@ -504,6 +507,10 @@ TEST_F(CorteSincronizadoEmManutencaoNaRede, ARestoreCutAfterAnySyncLeavesTheArch
 
 TEST_F(CorteSincronizadoEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmManutencaoNaRede, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+  Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
 }  // namespace
