@@ -311,6 +311,9 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     m.confere = [](bool inteira, const QString& dito) {
       const QString ano = CampoDaEmpresa("ANOCTB");
       EXPECT_TRUE(ano == kAno || (ano == kAnoSeguinte && inteira)) << ano.toStdString();
+      if (dito.contains(QStringLiteral("a empresa passou ao exercício 2026"))) {
+        EXPECT_EQ(ano, kAnoSeguinte);
+      }
       if (!dito.isEmpty() && !dito.contains(QStringLiteral("concluída"))) {
         EXPECT_EQ(ano, kAno);
         EXPECT_TRUE(dito.contains("A empresa continua no exercício 2025")) << dito.toStdString();
