@@ -24,6 +24,8 @@
 #include "maintenance/restore.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swaprecovery.h"
+#include "registers/copiaplano.h"
+#include "registers/empresas.h"
 #include "tests/common/outra_estacao.h"
 #include "tests/journal/corte_energia.h"
 #include "tests/journal/disco_gravado.h"
@@ -36,6 +38,7 @@ using namespace livro;
 namespace {
 
 const QString kAnoSeguinte = QStringLiteral("2026");
+const QString kOutra = QStringLiteral("0002");
 
 constexpr int kCortesManutencao = estacao::Rodadas(15, 2);
 constexpr bool kFixosManutencao = !estacao::kSanitizado;
@@ -430,6 +433,89 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     return m;
   }
 
+  // Another company with a year of its own, deleted: its register row and its folder go
+  // together or stay together.
+  TManutencao ExclusaoDeEmpresa() {
+    InstalaRecuperacaoExclusaoEmpresa();  // as the program does at its start
+    d.Empresa(kOutra, "OUTRA LTDA", kAno);
+    d.ConfigPlano(kOutra, kAno, kMascara, {1, 1, 2, 2, 4});
+    TManutencao m;
+    m.nome = "a company deletion";
+    m.executa = [] {
+      TZrTable t;
+      if (!AbreArquivo(t, "GECE", {}, {}, {}, true, false, true) || !t.Locate("CODIGO", kOutra, {}))
+        throw std::runtime_error("no company to delete");
+      // Removed in the tree (the recycle bin lies out of it, where no cut is recorded).
+      const TExclusaoEmpresa r = ExcluiEmpresa(
+          t, DiretorioGeral, DiretorioDados, [](const QString& p) { return QDir(p).removeRecursively(); });
+      if (r.resultado != TResultadoExclusao::Excluida)
+        throw std::runtime_error(r.mensagem.toStdString());
+    };
+    m.abre = [] {
+      TZrTable t;  // the register, which the next start opens first
+      if (!AbreArquivo(t, "GECE", {}, {}, {}, true, false, true))
+        throw std::runtime_error("the register does not open");
+    };
+    m.foto = [] {
+      const bool pasta = QFileInfo(DiretorioDados + kOutra).isDir();
+      return estacao::TFoto{{"companies", {CodigosDasEmpresas()}},
+                            {"folder of 0002", {pasta ? "there" : "gone"}}};
+    };
+    m.aviso = "A exclusão da empresa 0002 de outra estação foi interrompida antes de terminar.";
+    return m;
+  }
+
+  static std::string CodigosDasEmpresas() {
+    TZrTable t;
+    std::string r;
+    if (AbreArquivo(t, "GECE", {}, {}, {}, true, false, true))
+      for (t.First(); !t.Eof(); t.Next())
+        if (!t.IsDeleted()) r += T(t, "CODIGO").toStdString() + ' ';
+    return r;
+  }
+
+  // This year's chart copied into the next year of the company, which has none yet.
+  TManutencao CopiaDoPlano() {
+    TManutencao m;
+    m.nome = "a chart copy";
+    m.executa = [] {
+      TOpcoesCopiaPlano o;
+      o.empOrigem = o.empDestino = kEmpresa;
+      o.anoOrigem = kAno;
+      o.anoDestino = kAnoSeguinte;
+      o.contaInicial = "1000000000";
+      o.contaFinal = "9999999999";
+      o.grupos = true;
+      TCopiaPlano copia;
+      QString erro;
+      if (!copia.Executa(o, erro)) throw std::runtime_error(erro.toStdString());
+    };
+    m.abre = [this] {
+      TZrTable t;  // the next year's first open, then this year's month
+      if (QFileInfo(DiretorioDados + kEmpresa + u'/' + kAnoSeguinte).isDir() &&
+          !AbreArquivo(t, "CGCF", kEmpresa, kAnoSeguinte, {}, false, false, true))
+        throw std::runtime_error("the next year's chart configuration does not open");
+      AbreMes(3);
+    };
+    m.foto = [] {
+      estacao::TFoto f;
+      for (const char* tabela : {"CGPC", "CGCF"}) {
+        TZrTable t;
+        const QString arquivo = DiretorioDados + kEmpresa + u'/' + kAnoSeguinte + u'/' + tabela +
+                                QStringLiteral(".DBF");
+        f[std::string(tabela) + " of 2026"] =
+            QFileInfo::exists(arquivo) &&
+                    AbreArquivo(t, tabela, kEmpresa, kAnoSeguinte, {}, false, false, true)
+                ? estacao::LinhasVivas(t)
+                : std::vector<std::string>{};
+      }
+      return f;
+    };
+    m.aviso = "A cópia do plano de contas de outra estação na empresa 0001, exercício 2026, foi "
+              "interrompida antes de terminar.";
+    return m;
+  }
+
   dbe::opmark::THandler anterior_ = nullptr;
 };
 
@@ -470,6 +556,14 @@ TEST_F(CorteSincronizadoEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumber
 
 TEST_F(CorteSincronizadoEmManutencao, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmManutencao, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
+  Corta(ExclusaoDeEmpresa(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmManutencao, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
+  Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
 // The network file system's path: each operation's end syncs its files in place.
@@ -514,6 +608,14 @@ TEST_F(CorteSincronizadoEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAll
 
 TEST_F(CorteSincronizadoEmManutencaoNaRede, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmManutencaoNaRede, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
+  Corta(ExclusaoDeEmpresa(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmManutencaoNaRede, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
+  Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
 }  // namespace
