@@ -554,15 +554,19 @@ TEST_F(CorteSincronizadoEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumber
   Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteSincronizadoEmManutencao, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+class CorteSincronizadoNaReorganizacao : public CorteDeEnergiaEmManutencao {};
+
+TEST_F(CorteSincronizadoNaReorganizacao, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteSincronizadoEmManutencao, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
+class CorteSincronizadoEmCadastros : public CorteDeEnergiaEmManutencao {};
+
+TEST_F(CorteSincronizadoEmCadastros, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
   Corta(ExclusaoDeEmpresa(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteSincronizadoEmManutencao, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
+TEST_F(CorteSincronizadoEmCadastros, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
   Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
@@ -606,15 +610,19 @@ TEST_F(CorteSincronizadoEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAll
   Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteSincronizadoEmManutencaoNaRede, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+class CorteSincronizadoNaReorganizacaoNaRede : public CorteDeEnergiaEmManutencaoNaRede {};
+
+TEST_F(CorteSincronizadoNaReorganizacaoNaRede, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteSincronizadoEmManutencaoNaRede, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
+class CorteSincronizadoEmCadastrosNaRede : public CorteDeEnergiaEmManutencaoNaRede {};
+
+TEST_F(CorteSincronizadoEmCadastrosNaRede, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
   Corta(ExclusaoDeEmpresa(), disco::TModo::Sincronizados);
 }
 
-TEST_F(CorteSincronizadoEmManutencaoNaRede, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
+TEST_F(CorteSincronizadoEmCadastrosNaRede, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
   Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
