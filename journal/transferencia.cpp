@@ -153,7 +153,6 @@ void TiraMarca(const QString& marca) {
   }
 }
 
-
 }  // namespace
 
 QString TTransferenciaSaldos::Verifica(const TOpcoesTransferencia& o) {
@@ -350,13 +349,17 @@ bool RecuperaTransferencias(const QString& pasta, const QStringList& nomes) {
     const bool completo = platform::os::ExistsInTree(marca);
     TZrTable gece;
     if (!LocalizaEmpresa(gece, op.empresa)) return false;
-    const bool naEmpresa =
-        gece.FieldByName(QStringLiteral("ANOCTB"))->AsString().trimmed() == op.ano;
+    const QString anoEmpresa = gece.FieldByName(QStringLiteral("ANOCTB"))->AsString().trimmed();
+    const bool naEmpresa = anoEmpresa == op.ano;
     if (!completo && !naEmpresa) return true;  // undone: told with its swap
     QString feito;
     if (naEmpresa) {
       feito = QStringLiteral("\rA transferência já tinha sido concluída: a empresa está no "
                              "exercício %1.").arg(op.ano);
+    } else if (anoEmpresa != op.w[2]) {
+      // Moved to another year since: left where the user put it.
+      feito = QStringLiteral("\rO exercício %1 está completo; a empresa continua no exercício "
+                             "%2.").arg(op.ano, anoEmpresa);
     } else {
       dbe::TBatchScope lote;
       gece.Edit();
