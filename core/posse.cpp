@@ -99,6 +99,11 @@ void TDesfazArquivos::Guarda(const QString& pasta, const QString& nome) {
   }
 }
 
+void TDesfazArquivos::GuardaAusente(const QString& arquivo) {
+  if (copias_.isEmpty()) copias_ = troca_->CopiesFolder();
+  troca_->Add(arquivo, QString());
+}
+
 void TDesfazArquivos::Arma() { troca_->Arm(); }
 
 void TDesfazArquivos::Confirma() { troca_->Disarm(); }

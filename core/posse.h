@@ -58,6 +58,9 @@ class TDesfazArquivos {
   // A table by name without extension (data, index, memo in any case); a file it lacks now is
   // removed by the undo.
   void Guarda(const QString& pasta, const QString& nome);
+  // A file absent now (absolute path) that the undo removes: made by the run once its work is
+  // whole, it outlives only a run whose copies were dropped.
+  void GuardaAusente(const QString& arquivo);
   void Arma();
   void Confirma();
   // False when the copies could not all go back now (the next open of the folder finishes it).

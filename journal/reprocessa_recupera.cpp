@@ -16,6 +16,7 @@
 #include "journal/ccprocessa.h"
 #include "journal/mescontabil.h"
 #include "journal/reprocessa.h"
+#include "journal/transferencia.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/opmark.h"
 
@@ -204,6 +205,7 @@ bool RecuperaOperacao(const QString& pasta, const QStringList& arquivos) {
   bool tudo = RecuperaEncerramentos(pasta, arquivos);
   tudo = RecuperaMeses(pasta, arquivos) && tudo;
   tudo = RecuperaImportacoes(pasta, arquivos) && tudo;
+  tudo = RecuperaTransferencias(pasta, arquivos) && tudo;
   for (TParteRecuperacao parte : PartesRecuperacao()) {
     try {
       tudo = parte(pasta, arquivos) && tudo;

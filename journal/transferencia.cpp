@@ -1,19 +1,30 @@
 #include "journal/transferencia.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "core/empresaativa.h"
 #include "core/funcoes.h"
 #include "core/posse.h"
+#include "core/recuperacao.h"
 #include "journal/saldos.h"
 #include "core/zrtable.h"
 #include "journal/tabelas.h"
 #include "journal/transferencia_arquivos.h"
 #include "journal/transferencia_interno.h"
+#include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
 #include "platform/dbe/swapjournal.h"
+#include "platform/dbe/syncfile.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 
 using namespace transferencia_interno;
 
@@ -99,6 +110,49 @@ bool LocalizaEmpresa(TZrTable& gece, const QString& empresa) {
   return gece.Active() && gece.LocalizaChave({empresa});
 }
 
+const char* const kCamposEmpresa[] = {"ANOCTB",     "DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR",
+                                      "DIARIO_PAG", "RAZAO_PAG",  "CG_CX_PAG"};
+
+// The row being edited moved to the next year: its year, new books from their first page.
+void PoeEmpresaNoAno(TZrTable& gece, const QString& destino) {
+  gece.FieldByName(QStringLiteral("ANOCTB"))->SetAsString(destino);
+  for (const char* livro : {"DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR"}) {
+    TField* f = gece.FieldByName(livro);
+    const QString atual = f->AsString().trimmed();
+    f->SetAsString(atual.isEmpty() ? QStringLiteral("0001")
+                                   : PreencheZeros(atual.toLongLong() + 1, 4, true));
+  }
+  for (const char* pagina : {"DIARIO_PAG", "RAZAO_PAG", "CG_CX_PAG"})
+    gece.FieldByName(pagina)->SetAsString(QStringLiteral("0001"));
+}
+
+// Beside the next year's tables from the moment they are whole on the disk until the company is
+// in that year: the undo of the run's copies takes it away, so a station finding it knows the
+// year was carried whole, whatever became of the company.
+const char kAnoCompleto[] = ".orbalistra-ano-transferido";
+
+void MarcaAnoCompleto(const QString& marca) {
+  const int fd = platform::os::CreateTreeFile(marca, platform::os::TAtName::Replace, O_WRONLY);
+  if (fd < 0) dbe::TreeFailure(marca.toStdString(), errno, "cannot create");
+  try {
+    dbe::SyncFile(fd, marca);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  dbe::SyncFolder(QFileInfo(marca).path());
+}
+
+// Never raises: once the company is in the next year a mark left over only costs a notice.
+void TiraMarca(const QString& marca) {
+  try {
+    if (platform::os::UnlinkInTree(marca)) dbe::SyncFolder(QFileInfo(marca).path());
+  } catch (const std::exception& e) {
+    qWarning("%s", e.what());
+  }
+}
+
 }  // namespace
 
 QString TTransferenciaSaldos::Verifica(const TOpcoesTransferencia& o) {
@@ -161,28 +215,18 @@ void TTransferenciaSaldos::TExecucao::AvancaEmpresa() {
     throw std::runtime_error(QStringLiteral("empresa %1 não encontrada").arg(o.Empresa).toStdString());
   gece.Edit();
   // Registered before the post: a failure up to the batch's last sync puts the row back.
-  static const char* const kCampos[] = {"ANOCTB",     "DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR",
-                                        "DIARIO_PAG", "RAZAO_PAG",  "CG_CX_PAG"};
   std::vector<QVariant> antes;
-  for (const char* campo : kCampos)
+  for (const char* campo : kCamposEmpresa)
     antes.push_back(gece.FieldByName(campo)->Value());
   desfazer.Registra([empresa = o.Empresa, antes] {
     TZrTable t;
     if (!LocalizaEmpresa(t, empresa)) throw std::runtime_error("empresa não encontrada");
     t.Edit();
     for (size_t i = 0; i < antes.size(); ++i)
-      t.FieldByName(kCampos[i])->SetValue(antes[i]);
+      t.FieldByName(kCamposEmpresa[i])->SetValue(antes[i]);
     t.Post();
   });
-  gece.FieldByName(QStringLiteral("ANOCTB"))->SetAsString(destino);
-  for (const char* livro : {"DIARIO_LVR", "RAZAO_LVR", "CG_CX_LVR"}) {
-    TField* f = gece.FieldByName(livro);
-    const QString atual = f->AsString().trimmed();
-    f->SetAsString(atual.isEmpty() ? QStringLiteral("0001")
-                                   : PreencheZeros(atual.toLongLong() + 1, 4, true));
-  }
-  for (const char* pagina : {"DIARIO_PAG", "RAZAO_PAG", "CG_CX_PAG"})
-    gece.FieldByName(pagina)->SetAsString(QStringLiteral("0001"));
+  PoeEmpresaNoAno(gece, destino);
   gece.Post();
 }
 
@@ -201,8 +245,13 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
     erro = QStringLiteral("A Transferência de Saldos não pôde ser iniciada. ") + MensagemEmUso(e);
     return false;
   }
-  TDesfazArquivos desfaz(pasta, PalavrasTroca(QStringLiteral("TRANSFERENCIA"), o.Empresa, o.Ano, x.destino));
+  const QString palavras = PalavrasTroca(QStringLiteral("TRANSFERENCIA"), o.Empresa, o.Ano, x.destino);
+  TDesfazArquivos desfaz(pasta, palavras);
   TGuardaTabelas guarda(pasta);
+  const QString marca = QDir(pasta).filePath(QLatin1String(kAnoCompleto));
+  // From its copies armed to the company in the next year: a station killed on the way leaves
+  // the words to the next one, which says what it found and finishes what is left.
+  std::optional<TExecucaoRegistrada> registrada;
   QString motivo;
   bool cancelado = false;
   bool armado = false;
@@ -215,8 +264,11 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
       desfaz.Guarda(pasta, t);
       guarda.Guarda(t);
     }
+    TiraMarca(marca);  // of a run whose company step failed
+    desfaz.GuardaAusente(marca);
     desfaz.Arma();
     armado = true;
+    registrada.emplace(pasta, palavras);
     dbe::TBatchScope lote;
     auto passos = [&]() {
       if (!x.CopiaTabela(QStringLiteral("CGCF"), true)) return false;
@@ -239,12 +291,15 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
       // The next year is whole on the disk: from here a process cut off leaves it carried and
       // the company in its old year (a new run redoes every step), never the company advanced
       // over a year put back. A failure below still puts it back from the temporary copies.
+      MarcaAnoCompleto(marca);
       desfaz.Confirma();
       armado = false;
       dbe::TBatchScope empresa;
       x.AvancaEmpresa();
       empresa.End();
       x.desfazer.Confirma();
+      TiraMarca(marca);
+      registrada.reset();
       return true;
     }
   } catch (const std::exception& e) {
@@ -262,6 +317,7 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
     desfeito = desfeito && restaurado;
   } else {
     desfeito = guarda.Restaura(&falhaDesfazer) && desfeito;
+    if (desfeito) TiraMarca(marca);
   }
   erro = cancelado ? QStringLiteral("A Transferência de Saldos foi cancelada.")
                    : QStringLiteral("A Transferência de Saldos falhou: ") + motivo + QLatin1Char('.');
@@ -275,4 +331,48 @@ bool TTransferenciaSaldos::Executa(const TOpcoesTransferencia& o, QString& erro)
 bool TransfereSaldos(const QString& empresa, const QString& ano, int modo, QString& erro) {
   TTransferenciaSaldos t;
   return t.Executa(TOpcoesTransferencia::Iniciais(empresa, ano, modo), erro);
+}
+
+bool RecuperaTransferencias(const QString& pasta, const QStringList& nomes) {
+  return RefazOperacoes(pasta, nomes, QStringLiteral("TRANSFERENCIA"),
+                        [&](const TOperacaoInterrompida& op) {
+    const QString texto = TextoExecucaoInterrompida(op.palavras);
+    if (op.w.size() != 4 || op.w[1] != op.empresa || op.w[3] != op.ano || texto.isEmpty()) {
+      qWarning("carry-over left under way in %s names another year: %s", qUtf8Printable(pasta),
+               qUtf8Printable(op.palavras));
+      return true;
+    }
+    // Its swap still there (not yet put right): the next open tries again.
+    if (platform::os::ExistsInTree(QDir(pasta).filePath(QLatin1String(dbe::kSwapJournalName))))
+      return false;
+    const QString marca = QDir(pasta).filePath(QLatin1String(kAnoCompleto));
+    const bool completo = platform::os::ExistsInTree(marca);
+    TZrTable gece;
+    if (!LocalizaEmpresa(gece, op.empresa)) return false;
+    const QString anoEmpresa = gece.FieldByName(QStringLiteral("ANOCTB"))->AsString().trimmed();
+    const bool naEmpresa = anoEmpresa == op.ano;
+    if (!completo && !naEmpresa) return true;  // undone: told with its swap
+    QString feito;
+    if (naEmpresa) {
+      feito = QStringLiteral("\rA transferência já tinha sido concluída: a empresa está no "
+                             "exercício %1.").arg(op.ano);
+    } else if (anoEmpresa != op.w[2]) {
+      // Moved to another year since: left where the user put it.
+      feito = QStringLiteral("\rO exercício %1 está completo; a empresa continua no exercício "
+                             "%2.").arg(op.ano, anoEmpresa);
+    } else {
+      dbe::TBatchScope lote;
+      gece.Edit();
+      PoeEmpresaNoAno(gece, op.ano);
+      gece.Post();
+      lote.End();
+      feito = QStringLiteral("\rO exercício %1 já estava completo: a transferência foi "
+                             "concluída por esta estação e a empresa passou ao exercício %1.")
+                  .arg(op.ano);
+    }
+    gece.Close();
+    TiraMarca(marca);
+    AvisaRecuperacao(texto + feito, false);
+    return true;
+  });
 }

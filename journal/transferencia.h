@@ -87,3 +87,9 @@ class TTransferenciaSaldos {
 
 // The transfer with the lists' initial states, for callers without a window.
 bool TransfereSaldos(const QString& empresa, const QString& ano, int modo, QString& erro);
+
+// A carry-over a dead station left in the next year's folder pasta (its words among nomes:
+// the company, the year and the next). Its copies put back, the notice of its swap told it;
+// the next year whole, the company is moved to it when it was not, and the user told either
+// way. False when it must wait for the next open.
+bool RecuperaTransferencias(const QString& pasta, const QStringList& nomes);

@@ -18,6 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/syncfile.h"
 #include "platform/os/treefile.h"
 #include "platform/os/treepath.h"
 #include "registers/empresas.h"
@@ -255,6 +256,18 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
                          "algum arquivo dela está em uso e tente novamente. A empresa não foi "
                          "excluída.")
                          .arg(QDir::toNativeSeparators(pasta));
+        r.titulo = QStringLiteral("Atenção !");
+        return r;
+      }
+      // The folder's removal on the disk before the row's: a power cut must never keep a
+      // register without the company and its folder with the next company of the code.
+      try {
+        dbe::SyncFolder(QFileInfo(QDir::cleanPath(pasta)).path());
+      } catch (const std::exception& e) {
+        r.resultado = TResultadoExclusao::FalhaPasta;
+        r.mensagem = QStringLiteral("A pasta desta empresa foi apagada, mas o disco não confirmou "
+                                    "a gravação (%1). Exclua a empresa novamente.")
+                         .arg(MensagemParaUsuario(e));
         r.titulo = QStringLiteral("Atenção !");
         return r;
       }

@@ -782,6 +782,21 @@ TSwapRecovered Told(const TJournal& j, bool finished) {
   return r;
 }
 
+// Whether the words of the part's run still lie in its folder of copies, in one of the folders
+// above the part (its root's): Disarm takes them away before the root's journal.
+bool CopiesWordsAbove(const TJournal& part) {
+  const QString copies = QLatin1String(kSwapCopiesPrefix) + QString::fromLatin1(part.id);
+  QString at = part.part.folder;
+  for (int up = 0; up < kMaxClimb; ++up) {
+    const QString above = FolderOf(at);
+    if (above == at) break;
+    if (platform::os::ExistsInTree(QDir(above).filePath(copies + u'/' + QLatin1String(kCopiesWords))))
+      return true;
+    at = above;
+  }
+  return false;
+}
+
 // Finishes or undoes the swap of the journal at path, under the hold of its folders; what was
 // done, with its id, unless another station had done it.
 std::optional<std::pair<QByteArray, TSwapRecovered>> RecoverJournal(const QString& path) {
@@ -808,7 +823,14 @@ std::optional<std::pair<QByteArray, TSwapRecovered>> RecoverJournal(const QStrin
     // Parts whose root was never written, or was withdrawn: never committed.
     for (const TJournal& p : found.parts) Undo(p.part);
     if (found.parts.empty()) return std::nullopt;
-    return std::pair(found.parts.front().id, Told(found.parts.front(), false));
+    TSwapRecovered told = Told(found.parts.front(), false);
+    // Of a run that works in place, its copies' words gone: the swap was disarmed, the work
+    // whole, and only its leftovers went.
+    if (told.undoesWork && !CopiesWordsAbove(found.parts.front())) {
+      told.undoesWork = false;
+      told.finished = true;
+    }
+    return std::pair(found.parts.front().id, told);
   }
   const TJournal& root = found.root;
   if (!root.whole) {

@@ -24,6 +24,8 @@
 #include "maintenance/restore.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/swaprecovery.h"
+#include "registers/copiaplano.h"
+#include "registers/empresas.h"
 #include "tests/common/outra_estacao.h"
 #include "tests/journal/corte_energia.h"
 #include "tests/journal/disco_gravado.h"
@@ -36,6 +38,7 @@ using namespace livro;
 namespace {
 
 const QString kAnoSeguinte = QStringLiteral("2026");
+const QString kOutra = QStringLiteral("0002");
 
 constexpr int kCortesManutencao = estacao::Rodadas(15, 2);
 constexpr bool kFixosManutencao = !estacao::kSanitizado;
@@ -93,6 +96,8 @@ struct TManutencao {
   std::function<void()> abre;
   std::function<estacao::TFoto()> foto;
   QString aviso;
+  // The words by which the next station says it finished the run rather than undid it.
+  QString feita = QStringLiteral("concluída");
   std::set<int> fixos;  // draws played past the first ones: where faults showed
   // What else the next station must find, given the photograph (whole or not) and the notice.
   std::function<void(bool inteira, const QString& dito)> confere;
@@ -191,7 +196,7 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
           if (terminou) {
             EXPECT_TRUE(agora == inteira) << "a run reported ended, not whole:\n"
                                           << estacao::Diferencas(agora, inteira);
-          } else if (avisou && !dito.contains(QStringLiteral("concluída"))) {
+          } else if (avisou && !dito.contains(m.feita)) {
             EXPECT_TRUE(agora == antes) << "told as undone, not as before: " << dito.toStdString()
                                         << "\n" << estacao::Diferencas(agora, antes);
           } else {
@@ -309,6 +314,9 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     m.confere = [](bool inteira, const QString& dito) {
       const QString ano = CampoDaEmpresa("ANOCTB");
       EXPECT_TRUE(ano == kAno || (ano == kAnoSeguinte && inteira)) << ano.toStdString();
+      if (dito.contains(QStringLiteral("a empresa passou ao exercício 2026"))) {
+        EXPECT_EQ(ano, kAnoSeguinte);
+      }
       if (!dito.isEmpty() && !dito.contains(QStringLiteral("concluída"))) {
         EXPECT_EQ(ano, kAno);
         EXPECT_TRUE(dito.contains("A empresa continua no exercício 2025")) << dito.toStdString();
@@ -419,6 +427,92 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
                             {"deleted in CGLA03", {std::to_string(dbflido::Le(cgla).apagados)}}};
     };
     m.aviso = "A reorganização do arquivo ";
+    // Each table's rebuild is finished by the next station: the run's tables before it are
+    // rebuilt, those after it as they were, the same rows either way.
+    m.feita = QStringLiteral("foram refeitos por esta estação");
+    return m;
+  }
+
+  // Another company with a year of its own, deleted: its register row and its folder go
+  // together or stay together.
+  TManutencao ExclusaoDeEmpresa() {
+    InstalaRecuperacaoExclusaoEmpresa();  // as the program does at its start
+    d.Empresa(kOutra, "OUTRA LTDA", kAno);
+    d.ConfigPlano(kOutra, kAno, kMascara, {1, 1, 2, 2, 4});
+    TManutencao m;
+    m.nome = "a company deletion";
+    m.executa = [] {
+      TZrTable t;
+      if (!AbreArquivo(t, "GECE", {}, {}, {}, true, false, true) || !t.Locate("CODIGO", kOutra, {}))
+        throw std::runtime_error("no company to delete");
+      // Removed in the tree (the recycle bin lies out of it, where no cut is recorded).
+      const TExclusaoEmpresa r = ExcluiEmpresa(
+          t, DiretorioGeral, DiretorioDados, [](const QString& p) { return QDir(p).removeRecursively(); });
+      if (r.resultado != TResultadoExclusao::Excluida)
+        throw std::runtime_error(r.mensagem.toStdString());
+    };
+    m.abre = [] {
+      TZrTable t;  // the register, which the next start opens first
+      if (!AbreArquivo(t, "GECE", {}, {}, {}, true, false, true))
+        throw std::runtime_error("the register does not open");
+    };
+    m.foto = [] {
+      const bool pasta = QFileInfo(DiretorioDados + kOutra).isDir();
+      return estacao::TFoto{{"companies", {CodigosDasEmpresas()}},
+                            {"folder of 0002", {pasta ? "there" : "gone"}}};
+    };
+    m.aviso = "A exclusão da empresa 0002 de outra estação foi interrompida antes de terminar.";
+    return m;
+  }
+
+  static std::string CodigosDasEmpresas() {
+    TZrTable t;
+    std::string r;
+    if (AbreArquivo(t, "GECE", {}, {}, {}, true, false, true))
+      for (t.First(); !t.Eof(); t.Next())
+        if (!t.IsDeleted()) r += T(t, "CODIGO").toStdString() + ' ';
+    return r;
+  }
+
+  // This year's chart copied into the next year of the company, which has none yet.
+  TManutencao CopiaDoPlano() {
+    TManutencao m;
+    m.nome = "a chart copy";
+    m.executa = [] {
+      TOpcoesCopiaPlano o;
+      o.empOrigem = o.empDestino = kEmpresa;
+      o.anoOrigem = kAno;
+      o.anoDestino = kAnoSeguinte;
+      o.contaInicial = "1000000000";
+      o.contaFinal = "9999999999";
+      o.grupos = true;
+      TCopiaPlano copia;
+      QString erro;
+      if (!copia.Executa(o, erro)) throw std::runtime_error(erro.toStdString());
+    };
+    m.abre = [this] {
+      TZrTable t;  // the next year's first open, then this year's month
+      if (QFileInfo(DiretorioDados + kEmpresa + u'/' + kAnoSeguinte).isDir() &&
+          !AbreArquivo(t, "CGCF", kEmpresa, kAnoSeguinte, {}, false, false, true))
+        throw std::runtime_error("the next year's chart configuration does not open");
+      AbreMes(3);
+    };
+    m.foto = [] {
+      estacao::TFoto f;
+      for (const char* tabela : {"CGPC", "CGCF"}) {
+        TZrTable t;
+        const QString arquivo = DiretorioDados + kEmpresa + u'/' + kAnoSeguinte + u'/' + tabela +
+                                QStringLiteral(".DBF");
+        f[std::string(tabela) + " of 2026"] =
+            QFileInfo::exists(arquivo) &&
+                    AbreArquivo(t, tabela, kEmpresa, kAnoSeguinte, {}, false, false, true)
+                ? estacao::LinhasVivas(t)
+                : std::vector<std::string>{};
+      }
+      return f;
+    };
+    m.aviso = "A cópia do plano de contas de outra estação na empresa 0001, exercício 2026, foi "
+              "interrompida antes de terminar.";
     return m;
   }
 
@@ -460,10 +554,20 @@ TEST_F(CorteSincronizadoEmManutencao, ARenumberingCutAfterAnySyncLeavesAllNumber
   Corta(Renumeracao(), disco::TModo::Sincronizados);
 }
 
-// Off until mended: cut after some of its syncs, the rebuild's copies (_CGLS03.DBF and its
-// index) stay beside the table and the next station says nothing.
-TEST_F(CorteSincronizadoEmManutencao, DISABLED_AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+class CorteSincronizadoNaReorganizacao : public CorteDeEnergiaEmManutencao {};
+
+TEST_F(CorteSincronizadoNaReorganizacao, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
   Corta(Reorganizacao(), disco::TModo::Sincronizados);
+}
+
+class CorteSincronizadoEmCadastros : public CorteDeEnergiaEmManutencao {};
+
+TEST_F(CorteSincronizadoEmCadastros, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
+  Corta(ExclusaoDeEmpresa(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmCadastros, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
+  Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
 // The network file system's path: each operation's end syncs its files in place.
@@ -504,6 +608,22 @@ TEST_F(CorteSincronizadoEmManutencaoNaRede, ARestoreCutAfterAnySyncLeavesTheArch
 
 TEST_F(CorteSincronizadoEmManutencaoNaRede, ARenumberingCutAfterAnySyncLeavesAllNumbersNewOrAllOld) {
   Corta(Renumeracao(), disco::TModo::Sincronizados);
+}
+
+class CorteSincronizadoNaReorganizacaoNaRede : public CorteDeEnergiaEmManutencaoNaRede {};
+
+TEST_F(CorteSincronizadoNaReorganizacaoNaRede, AReorganisationCutAfterAnySyncLeavesTheSameRows) {
+  Corta(Reorganizacao(), disco::TModo::Sincronizados);
+}
+
+class CorteSincronizadoEmCadastrosNaRede : public CorteDeEnergiaEmManutencaoNaRede {};
+
+TEST_F(CorteSincronizadoEmCadastrosNaRede, ACompanyDeletionCutAfterAnySyncLeavesRowAndFolderTogether) {
+  Corta(ExclusaoDeEmpresa(), disco::TModo::Sincronizados);
+}
+
+TEST_F(CorteSincronizadoEmCadastrosNaRede, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
+  Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
 }  // namespace

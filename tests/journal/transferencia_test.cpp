@@ -337,6 +337,56 @@ TEST_F(Transferencia, MortaEmCadaPassoDeixaOAnoSeguinteAntesOuDepois) {
   EXPECT_EQ(Gece("ANOCTB"), kProximo);
 }
 
+// Killed after its copies were dropped, the company not yet in the next year: the next
+// station finds the year whole, moves the company to it (its books once) and says so.
+TEST_F(Transferencia, MortaDepoisDaTrocaEConcluidaEAvisadaNaAberturaSeguinte) {
+  d.ConfigPlano(livro::kEmpresa, kProximo, livro::kMascara, {1, 1, 2, 2, 4});
+  const QString pasta = d.dados + "/0001/2026";
+  const TOpcoesTransferencia o =
+      TOpcoesTransferencia::Iniciais(livro::kEmpresa, livro::kAno, msSemMensal);
+  estacao::TMortaAvisada morta;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    TTransferenciaSaldos t;
+    t.Passo = [](const QString& texto) {
+      if (texto.startsWith("Atualizando o ano")) raise(SIGKILL);
+    };
+    QString erro;
+    t.Executa(o, erro);
+    _exit(0);
+  }
+  ASSERT_EQ(posse_teste::FimDe(pid), 100 + SIGKILL);
+  const posse_teste::TConteudo carregado = posse_teste::ConteudoPasta(pasta);
+  estacao::TAvisos avisos;
+  {
+    TZrTable t;  // the next station's first open of the year
+    ASSERT_TRUE(AbreSaldos(t, livro::kEmpresa, kProximo));
+  }
+  ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join('\n').toStdString();
+  EXPECT_TRUE(avisos.textos[0].startsWith(
+      "A Transferência de Saldos para o exercício 2026 de outra estação na empresa 0001, "
+      "exercício 2025, foi interrompida antes de terminar."))
+      << avisos.textos[0].toStdString();
+  EXPECT_TRUE(avisos.textos[0].contains("foi concluída por esta estação e a empresa passou ao "
+                                        "exercício 2026"))
+      << avisos.textos[0].toStdString();
+  EXPECT_EQ(Gece("ANOCTB"), kProximo);
+  EXPECT_EQ(Gece("DIARIO_LVR"), "0003");
+  EXPECT_EQ(Gece("DIARIO_PAG"), "0001");
+  EXPECT_EQ(posse_teste::ConteudoPasta(pasta), carregado) << "the year carried is kept";
+  EXPECT_TRUE(estacoes::Restos(d.dados).isEmpty())
+      << estacoes::Restos(d.dados).join(u' ').toStdString();
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden).filter(".orbalistra-ano"),
+            QStringList());
+  // Told once: the next open finds nothing more.
+  avisos.textos.clear();
+  {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, "CGCF", livro::kEmpresa, kProximo, {}, false, false, true));
+  }
+  EXPECT_TRUE(avisos.textos.isEmpty()) << avisos.textos.join('\n').toStdString();
+}
+
 // Killed at changes drawn from seeds, the next station's first open of a table of the next
 // year succeeds, finds the year as before the run (told which run was undone) or as after
 // it, and nothing of the run is left in the tree.
@@ -383,7 +433,10 @@ TEST_F(Transferencia, MortaEmMomentosSorteadosEAvisadaNaAberturaSeguinte) {
         if (rodada < 0) depois = agora;
         const QString dito = estacao::AvisoDaRodada(avisos, aviso, d.dados);
         interrompida = !dito.isEmpty();
-        if (interrompida) {
+        if (interrompida && dito.contains("concluída por esta estação")) {
+          EXPECT_EQ(agora, depois) << "told as finished, the year is not carried";
+          EXPECT_EQ(Gece("ANOCTB"), kProximo);
+        } else if (interrompida) {
           EXPECT_TRUE(dito.contains("A empresa continua no exercício 2025"))
               << dito.toStdString();
           EXPECT_EQ(agora, antes) << "told as undone, the year is not as it was";
