@@ -200,6 +200,12 @@ int WalkBeneath(int rootFd, const QString& below) {
   return at;
 }
 
+// The roots are asked for and not set yet.
+bool RootsAwaited(const TRoots& r) {
+  return rootsRequired.load() && r.data.fd < 0 && r.general.fd < 0;
+}
+bool RootsAwaited() { return RootsAwaited(*Current()); }
+
 // The folder at path as a descriptor (O_PATH): beneath its root with no link, or (no root)
 // opened as it is.
 int ResolveFolder(const QString& folder) {
@@ -209,7 +215,7 @@ int ResolveFolder(const QString& folder) {
   if (!root) {
     // Before the roots exist nothing can tell a name of the tree from any other: only the
     // station's own folder is reached.
-    if (rootsRequired.load() && r->data.fd < 0 && r->general.fd < 0) {
+    if (RootsAwaited(*r)) {
       QString station;
       {
         std::lock_guard<std::mutex> lock(rootsMutex);
@@ -656,7 +662,10 @@ int OpenInTree(const QString& path, int flags) {
 }
 
 int OpenNamedFile(const QString& path, int flags) {
-  if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) || InTree(path))
+  // Before the roots exist a name the user gave is no different from one of the tree: it is
+  // reached as the module reaches every path then (the station's folder only).
+  if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) || InTree(path) ||
+      RootsAwaited())
     return OpenInTree(path, flags);
   return ::open(QFile::encodeName(Clean(path)).constData(), flags | O_CLOEXEC);
 }
