@@ -970,6 +970,12 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
                                .arg(kDiscoRecusou)
                                .toStdString());
     }
+    // A file or folder refused (one this user may not reach) is told naming it.
+    if (const auto* recusa = dynamic_cast<const dbe::ERefusedName*>(&ex);
+        recusa && recusa->Why() == dbe::TRefusal::NoAccess)
+      throw FalhaRegistrada(QStringLiteral("A troca dos arquivos foi desfeita. ") +
+                                QString::fromStdString(recusa->Message()),
+                            QString::fromUtf8(ex.what()));
     // A data folder replaced under its name meanwhile is told as such, naming it.
     if (const QString mudada = platform::os::ChangedTreeRoot(comum); !mudada.isEmpty())
       throw FalhaRegistrada(

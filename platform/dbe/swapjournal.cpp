@@ -99,7 +99,8 @@ void RenameIn(const TTreeFolder& dir, const QString& from, const QString& to) {
 
 void SyncDir(const TTreeFolder& dir) {
   if (const int error = dir.Valid() ? dir.SyncEntries() : dir.Error()) {
-    if (RefusedLink(error)) TreeFailure(Native(dir.Path()).toStdString(), error, "cannot sync");
+    if (RefusedLink(error) || RefusedAccess(error))
+      TreeFailure(Native(dir.Path()).toStdString(), error, "cannot sync");
     throw EDbeError(TDbeErrorKind::WriteFailed,
                     "cannot sync " + Native(dir.Path()).toStdString() + " (" + std::strerror(error) + ")");
   }

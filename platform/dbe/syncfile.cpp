@@ -52,9 +52,10 @@ void SyncFolder(const QString& folder) {
   const platform::os::TTreeFolder dir(folder);
   const int fd = dir.Valid() ? ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (fd < 0) {
-    if (RefusedLink(dir.Valid() ? errno : dir.Error()))
-      TreeFailure(QFile::encodeName(folder).toStdString(), ELOOP, "cannot sync");
-    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, dir.Valid() ? errno : dir.Error()));
+    const int error = dir.Valid() ? errno : dir.Error();
+    if (RefusedLink(error) || RefusedAccess(error))
+      TreeFailure(QFile::encodeName(folder).toStdString(), error, "cannot sync");
+    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));
   }
   const int error = Sync(fd);
   ::close(fd);
