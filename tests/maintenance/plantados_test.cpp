@@ -48,6 +48,7 @@
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
+#include "registers/empresas.h"
 #include "tests/common/morte_contada.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/journal/encerramento_teste.h"
@@ -773,8 +774,9 @@ void CriaSaldoNoAno(const QString& ano) {
 
 // The data folder replaced by another member while the victim's program runs (its contents
 // moved away and the folder removed, or the folder renamed away; a link to the victim's home
-// or a folder of the member's put at its name): the next restore and the next post stop
-// with a message naming the folder, and nothing is written outside the folder first opened.
+// or a folder of the member's put at its name): the next restore, post and company deletion
+// stop with a message naming the folder, and nothing is written outside the folder first
+// opened.
 TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
   const TAjustes ajustes;
@@ -789,6 +791,14 @@ TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
     ASSERT_GT(GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()),
                          {}),
               0);
+    // The companies' register, the company in it, open in its window as the folder is replaced.
+    Estruturas = TArvoreTeste::Catalogo();
+    ASSERT_TRUE(QFile::remove(arvore.Raiz() + "GECE.DBF"));
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+    gece.Append();
+    gece.FieldByName("CODIGO")->SetAsString("0001");
+    gece.Post();
     AbreAoGrupo(arvore);
     // The victim's home, laid out as the tree.
     QTemporaryDir casa;
@@ -829,14 +839,22 @@ TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
       t.FieldByName("CODIGO")->SetAsString("1");
       t.Post();
     });
+    Passo(ditos, [&] {
+      ASSERT_TRUE(gece.Locate("CODIGO", "0001", {}));
+      const TExclusaoEmpresa r = ExcluiEmpresa(gece, DiretorioGeral, DiretorioDados);
+      EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
+      ditos << r.mensagem;
+    });
+    gece.Close();
+    Estruturas.clear();
     for (const QString& t : caixas.textos) ditos << t;
     EXPECT_EQ(Fora(fora), antes);
     if (troca == kRenomeadaComPasta) {
       EXPECT_EQ(QDir(dados + "/0001/2005").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                 noLugar);
     }
-    // Both steps stopped, each naming the data folder, in Portuguese.
-    EXPECT_GE(ditos.size(), 2) << ditos.join(" | ").toStdString();
+    // The three steps stopped, each naming the data folder, in Portuguese.
+    EXPECT_GE(ditos.size(), 3) << ditos.join(" | ").toStdString();
     for (const QString& d : ditos) {
       EXPECT_TRUE(d.contains(dados)) << d.toStdString();
       EXPECT_FALSE(Ingles(d)) << d.toStdString();
@@ -857,6 +875,7 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
   ::chmod(QFile::encodeName(outro.path()).constData(), 0755);
   const auto antes = Fora(fora);
   const int voltas = morte::kSanitizado ? 3 : 20;
+  int interrompidos = 0;
   for (int volta = 0; volta < voltas; ++volta) {
     TArvoreTeste arvore;
     const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
@@ -903,6 +922,13 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
     Passo(ditos, [&] { RestauraSemPerguntar(copia); });
     ::kill(invasor, SIGKILL);
     ::waitpid(invasor, nullptr, 0);
+    // Whatever stopped was told in Portuguese, naming the folder swapped or a name in it.
+    for (const QString& t : caixas.textos) ditos << t;
+    for (const QString& d : ditos) {
+      EXPECT_TRUE(d.contains(dados)) << d.toStdString();
+      EXPECT_FALSE(Ingles(d)) << d.toStdString();
+    }
+    interrompidos += int(!ditos.isEmpty());
     // Put back whichever name the loop was stopped at.
     if (!QFileInfo(dados).isDir() || QFileInfo(dados).isSymLink()) {
       QFile::remove(dados);
@@ -930,10 +956,15 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
         });
         EXPECT_EQ(Fora(fora), antes);
         EXPECT_FALSE(plantados.isEmpty());
+        for (const QString& d : plantados) {
+          EXPECT_TRUE(d.contains(nome)) << d.toStdString();
+          EXPECT_FALSE(Ingles(d)) << d.toStdString();
+        }
         ASSERT_TRUE(QFile::remove(nome));
         ASSERT_TRUE(QDir().rename(nome + ".aparte", nome));
       }
   }
+  std::printf("[ plantados ] %d of %d turns stopped by the swap\n", interrompidos, voltas);
 }
 
 }  // namespace
