@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace dbe {
@@ -167,18 +168,24 @@ ERefusedName NoAccessTo(const std::string& path, std::source_location where) {
 
 void TreeFailure(const std::string& path, int error, const char* what,
                  std::source_location where) {
-  if (RefusedLink(error)) throw ERefusedName(TRefusal::Link, path, {}, where);
-  if (RefusedAccess(error)) throw NoAccessTo(path, where);
+  // The refusal is composed with calls of its own (a look at the roots, at the folders): a
+  // caller that catches it still finds the failure's errno.
+  const auto raise = [error](const auto& e) {
+    errno = error;
+    throw e;
+  };
+  if (RefusedLink(error)) raise(ERefusedName(TRefusal::Link, path, {}, where));
+  if (RefusedAccess(error)) raise(NoAccessTo(path, where));
   if (error == ESTALE) {
     // The module's word for a root changed under its name (it may be back by now).
     QString root = platform::os::ChangedTreeRoot(QString::fromStdString(path));
     if (root.isEmpty()) root = platform::os::TreeDataRoot();
-    if (!root.isEmpty())
-      throw ERefusedName(TRefusal::RootChanged, root.toStdString(), path, where);
+    if (!root.isEmpty()) raise(ERefusedName(TRefusal::RootChanged, root.toStdString(), path, where));
   }
-  throw EDbeError(TDbeErrorKind::WriteFailed,
+  raise(EDbeError(TDbeErrorKind::WriteFailed,
                   std::string(what) + " " + path + " (" + std::strerror(error ? error : EIO) + ")",
-                  where);
+                  where));
+  std::abort();  // raise always throws
 }
 
 }  // namespace dbe

@@ -339,8 +339,10 @@ void TTable::OpenFiles(const QString& file) {
       // Nothing at the table's name is not a table another station holds.
       struct stat st {};
       if (!platform::os::StatInTree(file, st)) {
-        // A folder on the way this user may not pass hides the table: told, never missing.
-        if (RefusedAccess(errno)) throw NoAccessTo(QFile::encodeName(file).toStdString());
+        // A folder on the way this user may not pass hides the table, a root replaced
+        // under its name hides the tree: told, never missing.
+        if (RefusedAccess(errno) || errno == ESTALE)
+          TreeFailure(QFile::encodeName(file).toStdString(), errno, "cannot open");
         throw;
       }
       // Nor is a file this user may not open so: a member's private umask, not a holder.

@@ -51,12 +51,9 @@ bool SyncNamedFile(const QString& name) {
 void SyncFolder(const QString& folder) {
   const platform::os::TTreeFolder dir(folder);
   const int fd = dir.Valid() ? ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  if (fd < 0) {
-    const int error = dir.Valid() ? errno : dir.Error();
-    if (RefusedLink(error) || RefusedAccess(error))
-      TreeFailure(QFile::encodeName(folder).toStdString(), error, "cannot sync");
-    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));
-  }
+  if (fd < 0)
+    TreeFailure(QFile::encodeName(folder).toStdString(), dir.Valid() ? errno : dir.Error(),
+                "cannot sync");
   const int error = Sync(fd);
   ::close(fd);
   if (error) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));

@@ -882,6 +882,11 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
     const QString ano = arvore.Dados() + "0001/2005/";
     const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
     CriaSaldoNoAno(ano);
+    // The archive the restore takes, made before the swaps: what it says is of the tree's.
+    const QString anterior = arvore.Tmp() + "CTBEMP-0001-2005-anterior.ZIP";
+    ASSERT_GT(GravaCopia(anterior,
+                         ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {}),
+              0);
     AbreAoGrupo(arvore);
     const QString dados = QDir::cleanPath(arvore.Dados());
     const QString geral = QDir::cleanPath(arvore.Raiz());
@@ -919,7 +924,7 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
     Passo(ditos, [&] {
       GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
     });
-    Passo(ditos, [&] { RestauraSemPerguntar(copia); });
+    Passo(ditos, [&] { RestauraSemPerguntar(anterior); });
     ::kill(invasor, SIGKILL);
     ::waitpid(invasor, nullptr, 0);
     // Whatever stopped was told in Portuguese, naming the folder swapped or a name in it.
