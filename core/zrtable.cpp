@@ -103,6 +103,17 @@ QString TabelaNoDisco(const QString& caminho) { return dbfengine::FindAnySpellin
 
 bool ExisteTabela(const QString& caminho) { return !TabelaNoDisco(caminho).isEmpty(); }
 
+void RecusaSemAcesso(const QString& caminho, bool escreve) {
+  const QFileInfo f(caminho);
+  const platform::os::TTreeFolder pasta(f.absolutePath());
+  const int modoPasta = R_OK | X_OK | (escreve ? W_OK : 0);
+  const bool semPasta = !pasta.Valid() ? dbe::RefusedAccess(pasta.Error())
+                                       : !pasta.Allows(QString(), modoPasta);
+  const QString nome = NomeTabelaNaPasta(f.absolutePath(), f.fileName());
+  if (semPasta || (pasta.Exists(nome) && !pasta.Allows(nome, R_OK | (escreve ? W_OK : 0))))
+    throw dbe::NoAccessTo(QFile::encodeName(pasta.PathOf(nome)).toStdString());
+}
+
 QString NomeTabelaNaPasta(const QString& pasta, const QString& nome) {
   const QString achado = TabelaNoDisco(QDir(pasta).filePath(nome));
   return achado.isEmpty() ? nome : QFileInfo(achado).fileName();
@@ -178,7 +189,10 @@ bool CabecalhoInteiro(const QString& dados, bool cortadaRecusada,
   s.SetFileName(dados);
   s.AccessMode().SetAccessMode(dbfengine::TAccessMode::kShareDenyNone);
   s.Open();
-  if (!s.IsOpen()) return true;
+  if (!s.IsOpen()) {
+    RecusaSemAcesso(dados, false);
+    return true;
+  }
   try {
     const dbfengine::TDbfStructure st = dbfengine::ReadDbfStructure(s, dados, !cortadaRecusada);
     for (const dbfengine::TDbfFieldLayout& f : st.fields)
@@ -255,6 +269,8 @@ bool TZrTable::AbreTabela(const aStru& estruturas) {
   const bool temEntrada = LocalizaEstrutura(estruturas);
   if (temEntrada && platform::os::ExistsInTree(TableFileName())) ExaminaAntesDeAbrir();
   const bool existeDados = platform::os::ExistsInTree(TableFileName());
+  // A folder this user may not read hides the table: refused, never made anew.
+  if (!existeDados) RecusaSemAcesso(TableFileName(), false);
   const bool existeIndice = platform::os::ExistsInTree(IndexFileName());
 
   try {

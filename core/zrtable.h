@@ -55,6 +55,10 @@ bool CodigoEmpresaValido(const QString& codigo);
 QString TabelaNoDisco(const QString& caminho);
 // Whether a table file (in any case) is at caminho: the check of every "is there a table".
 bool ExisteTabela(const QString& caminho);
+// A table's file this user may not read (nor write, when escreve), or a folder on the way to
+// it he may not pass, is refused naming it (dbe::ERefusedName): not taken for a missing table
+// or for one another station holds.
+void RecusaSemAcesso(const QString& caminho, bool escreve);
 // The file name nome has in pasta on disk: exact, else a case-blind match, else nome itself
 // (a table to be created keeps the name asked for).
 QString NomeTabelaNaPasta(const QString& pasta, const QString& nome);

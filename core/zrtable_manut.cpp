@@ -402,7 +402,10 @@ void TZrTable::Reindexa() {
   } compartilha{*this};
 
   // A rebuild writes in the table (its index mark, its copy): never in one it cannot read.
-  if (Presente(TableFileName())) ExaminaAntesDeAbrir(true);
+  if (Presente(TableFileName())) {
+    ExaminaAntesDeAbrir(true);
+    RecusaSemAcesso(TableFileName(), true);
+  }
   bool reconstroi = !Presente(IndexFileName());
   if (!reconstroi) {
     try {

@@ -131,7 +131,13 @@ void ArquivosEmpresa(const QString& pastaDados, const QString& empresa, const QS
                    bool excluiMeses) {
     const platform::os::TTreeFolder folder(pasta);
     if (!folder.Valid()) {
-      if (dbe::RefusedLink(folder.Error())) Acrescenta(c, pasta.chopped(1), prefixo.chopped(1));
+      if (dbe::RefusedLink(folder.Error()) || dbe::RefusedAccess(folder.Error()))
+        Acrescenta(c, pasta.chopped(1), prefixo.chopped(1));
+      return;
+    }
+    // Nor does one this user may not read go without a word: its read refuses it.
+    if (!folder.Allows(QString(), R_OK | X_OK)) {
+      Acrescenta(c, pasta.chopped(1), prefixo.chopped(1));
       return;
     }
     QStringList nomes;

@@ -65,8 +65,7 @@ bool AlgumaOcupada(const std::vector<QString>& pastas) {
 [[noreturn]] void NaoLeu(const std::string& arquivo, int erro = 0) {
   if (dbe::RefusedLink(erro))
     throw std::runtime_error(dbe::ERefusedName(dbe::TRefusal::Link, arquivo).Message());
-  if (erro == EACCES || erro == EPERM)
-    throw std::runtime_error(dbe::ERefusedName(dbe::TRefusal::NoAccess, arquivo).Message());
+  if (dbe::RefusedAccess(erro)) throw std::runtime_error(dbe::NoAccessTo(arquivo).Message());
   throw std::runtime_error("Não foi possível ler o arquivo " + arquivo);
 }
 

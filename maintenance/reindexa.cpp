@@ -177,7 +177,11 @@ bool TReorganizador::RefazTabela(const QString& codigo, const QString& empresa, 
     tab.MontaCaminho();
     nome = tab.TableName();
     const QString pasta = tab.DatabaseName();
-    if (!ExisteTabela(QDir(pasta).filePath(nome))) return false;
+    if (!ExisteTabela(QDir(pasta).filePath(nome))) {
+      // A folder this user may not read hides its tables: said, never passed over.
+      RecusaSemAcesso(QDir(pasta).filePath(nome), false);
+      return false;
+    }
     if (AoIniciarTabela) AoIniciarTabela(nome);
     // The index goes only under the folder's hold: a station using the table would be left
     // without it.

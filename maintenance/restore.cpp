@@ -963,13 +963,22 @@ TResultadoRestauracao RestauraCopia(const QString& arquivo, const TAnaliseCopia&
   try {
     troca.Run();
   } catch (const std::exception& ex) {
+    // A file or folder refused (one this user may not reach, a link, a folder replaced under
+    // its name) is told naming it, not as a disk that refused.
+    const auto* recusa = dynamic_cast<const dbe::ERefusedName*>(&ex);
     if (dbe::HasSwapJournal(comum)) {
       RegistraErroTecnico(QString::fromUtf8(ex.what()));
-      throw ETrocaPendente(QStringLiteral("A troca dos arquivos falhou (%1). Ela será concluída "
-                                          "na próxima vez que a empresa for aberta.")
-                               .arg(kDiscoRecusou)
+      const QString causa = recusa ? QStringLiteral(": ") + QString::fromStdString(recusa->Message())
+                                   : QStringLiteral(" (%1).").arg(kDiscoRecusou);
+      throw ETrocaPendente(QStringLiteral("A troca dos arquivos falhou%1 Ela será concluída na "
+                                          "próxima vez que a empresa for aberta.")
+                               .arg(causa)
                                .toStdString());
     }
+    if (recusa)
+      throw FalhaRegistrada(QStringLiteral("A troca dos arquivos foi desfeita. ") +
+                                QString::fromStdString(recusa->Message()),
+                            QString::fromUtf8(ex.what()));
     // A data folder replaced under its name meanwhile is told as such, naming it.
     if (const QString mudada = platform::os::ChangedTreeRoot(comum); !mudada.isEmpty())
       throw FalhaRegistrada(

@@ -2,7 +2,14 @@
 
 #include "platform/os/treepath.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace dbe {
@@ -113,6 +120,13 @@ std::string ERefusedName::Message() const {
              "e foi recusado: nada foi lido nem gravado nele." +
              tail;
     case TRefusal::NoAccess:
+      if (!named_.empty())
+        return "A pasta " + refused_ +
+               " da pasta de dados não pode ser aberta: esta estação não tem permissão de acesso "
+               "a ela" +
+               (named_ == refused_ ? std::string(". Nada foi lido nem gravado nela")
+                                   : ", e o arquivo " + named_ + " não pôde ser lido nem gravado") +
+               ". Peça ao responsável pela rede que dê ao grupo do escritório acesso a ela.";
       return "O arquivo " + refused_ +
              " da pasta de dados não pode ser aberto: esta estação não tem permissão de acesso a "
              "ele. Nada foi lido nem gravado nele. Peça ao responsável pela rede que dê ao grupo "
@@ -124,19 +138,54 @@ std::string ERefusedName::Message() const {
          "\", fora de sua pasta, e foi recusado: nada do que ele pede foi feito." + tail;
 }
 
+bool RefusedAccess(int error) {
+  // Before the roots are set the module refuses every name of the tree itself: no one's
+  // permission is in question.
+  if (error == EPERM && platform::os::TreeRootsRequired() && !platform::os::TreeRootsSet())
+    return false;
+  return error == EACCES || error == EPERM;
+}
+
+ERefusedName NoAccessTo(const std::string& path, std::source_location where) {
+  // The folder that holds it (or the path itself, a folder), or the highest one above it
+  // this user may not pass, is the one refused; else the file.
+  const QString file = QDir::cleanPath(QFile::decodeName(path.c_str()));
+  struct stat st {};
+  const bool folderItself = platform::os::StatInTree(file, st) && S_ISDIR(st.st_mode);
+  const QString folder = folderItself ? file : QFileInfo(file).path();
+  const platform::os::TTreeFolder held(folder);
+  if (held.Valid() ? held.Allows(QString(), R_OK | X_OK) : !RefusedAccess(held.Error()))
+    return ERefusedName(TRefusal::NoAccess, path, {}, where);
+  QString stop = folder;
+  for (QString up = QFileInfo(folder).path(); up != stop && platform::os::InTree(up);
+       up = QFileInfo(up).path()) {
+    const platform::os::TTreeFolder above(up);
+    if (above.Valid() && above.Allows(QString(), X_OK)) break;
+    stop = up;
+  }
+  return ERefusedName(TRefusal::NoAccess, QFile::encodeName(stop).toStdString(), path, where);
+}
+
 void TreeFailure(const std::string& path, int error, const char* what,
                  std::source_location where) {
-  if (RefusedLink(error)) throw ERefusedName(TRefusal::Link, path, {}, where);
+  // The refusal is composed with calls of its own (a look at the roots, at the folders): a
+  // caller that catches it still finds the failure's errno.
+  const auto raise = [error](const auto& e) {
+    errno = error;
+    throw e;
+  };
+  if (RefusedLink(error)) raise(ERefusedName(TRefusal::Link, path, {}, where));
+  if (RefusedAccess(error)) raise(NoAccessTo(path, where));
   if (error == ESTALE) {
     // The module's word for a root changed under its name (it may be back by now).
     QString root = platform::os::ChangedTreeRoot(QString::fromStdString(path));
     if (root.isEmpty()) root = platform::os::TreeDataRoot();
-    if (!root.isEmpty())
-      throw ERefusedName(TRefusal::RootChanged, root.toStdString(), path, where);
+    if (!root.isEmpty()) raise(ERefusedName(TRefusal::RootChanged, root.toStdString(), path, where));
   }
-  throw EDbeError(TDbeErrorKind::WriteFailed,
+  raise(EDbeError(TDbeErrorKind::WriteFailed,
                   std::string(what) + " " + path + " (" + std::strerror(error ? error : EIO) + ")",
-                  where);
+                  where));
+  std::abort();  // raise always throws
 }
 
 }  // namespace dbe

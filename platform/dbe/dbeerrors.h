@@ -52,7 +52,8 @@ enum class TRefusal {
   NotItsTable,   // a journal whose contents do not fit the table it is beside
   RootChanged,   // the tree's own folder was removed or replaced while the program ran
   NotAFile,      // a pipe, a device or a folder where a table's file is looked for
-  NoAccess,      // a table's file this user may not read (or write, to open it so)
+  NoAccess,      // a file this user may not read (or write, to open it so), or a folder on
+                 // the way he may not pass (Named() then the file wanted)
 };
 
 // A file of the shared tree is refused: a journal, log or record naming a file outside its
@@ -77,9 +78,18 @@ class ERefusedName : public EDbeError {
   std::string refused_, named_;
 };
 
+// A file of the tree this user may not open, or the folder on the way to it that stops him:
+// that one is refused (a folder naming the file wanted).
+ERefusedName NoAccessTo(const std::string& path,
+                        std::source_location where = std::source_location::current());
+// Whether the errno of a treepath.h call is the system's refusal of this user.
+bool RefusedAccess(int error);
+
 // A path of the tree could not be reached or acted on (the errno of a treepath.h call):
 // a link in the way (ELOOP) or a name leading above the root (EXDEV) raises ERefusedName(Link),
-// a root changed under its name (ESTALE) ERefusedName(RootChanged) naming the root, anything else EDbeError(WriteFailed) with what and the system's text.
+// a root changed under its name (ESTALE) ERefusedName(RootChanged) naming the root, a file or
+// folder this user may not reach (EACCES, EPERM) NoAccessTo, anything else
+// EDbeError(WriteFailed) with what and the system's text.
 [[noreturn]] void TreeFailure(const std::string& path, int error, const char* what,
                               std::source_location where = std::source_location::current());
 // Whether the errno of a treepath.h call is a link refused.

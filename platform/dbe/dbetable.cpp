@@ -338,12 +338,18 @@ void TTable::OpenFiles(const QString& file) {
       RefusePlantedFiles(file);
       // Nothing at the table's name is not a table another station holds.
       struct stat st {};
-      if (!platform::os::StatInTree(file, st)) throw;
+      if (!platform::os::StatInTree(file, st)) {
+        // A folder on the way this user may not pass hides the table, a root replaced
+        // under its name hides the tree: told, never missing.
+        if (RefusedAccess(errno) || errno == ESTALE)
+          TreeFailure(QFile::encodeName(file).toStdString(), errno, "cannot open");
+        throw;
+      }
       // Nor is a file this user may not open so: a member's private umask, not a holder.
       const bool writes = AccessMode().OpenReadWrite || AccessMode().OpenWrite;
       if (!platform::os::TTreeFolder(QFileInfo(file).absolutePath())
                .Allows(QFileInfo(file).fileName(), R_OK | (writes ? W_OK : 0)))
-        throw ERefusedName(TRefusal::NoAccess, QFile::encodeName(file).toStdString());
+        throw NoAccessTo(QFile::encodeName(file).toStdString());
       if (ShareModesAdmit(file, AccessMode().AccessMode())) {
         if (triedAdmitted) throw;
         triedAdmitted = true;

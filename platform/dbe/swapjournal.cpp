@@ -82,7 +82,9 @@ void Step(int n) {
 }
 
 [[noreturn]] void RenameFailed(const QString& from, const QString& to, int error) {
-  if (RefusedLink(error)) TreeFailure(Native(from).toStdString(), error, "cannot move");
+  // A link in the way, a name this user may not reach, a root replaced: told naming it.
+  if (RefusedLink(error) || RefusedAccess(error) || error == ESTALE)
+    TreeFailure(Native(from).toStdString(), error, "cannot move");
   throw EDbeError(TDbeErrorKind::WriteFailed, (from + QStringLiteral(" -> ") + to).toStdString() +
                                                   ": " + std::strerror(error));
 }
@@ -98,11 +100,8 @@ void RenameIn(const TTreeFolder& dir, const QString& from, const QString& to) {
 }
 
 void SyncDir(const TTreeFolder& dir) {
-  if (const int error = dir.Valid() ? dir.SyncEntries() : dir.Error()) {
-    if (RefusedLink(error)) TreeFailure(Native(dir.Path()).toStdString(), error, "cannot sync");
-    throw EDbeError(TDbeErrorKind::WriteFailed,
-                    "cannot sync " + Native(dir.Path()).toStdString() + " (" + std::strerror(error) + ")");
-  }
+  if (const int error = dir.Valid() ? dir.SyncEntries() : dir.Error())
+    TreeFailure(Native(dir.Path()).toStdString(), error, "cannot sync");
 }
 
 QString JournalPath(const QString& folder) {

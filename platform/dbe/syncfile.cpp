@@ -51,11 +51,9 @@ bool SyncNamedFile(const QString& name) {
 void SyncFolder(const QString& folder) {
   const platform::os::TTreeFolder dir(folder);
   const int fd = dir.Valid() ? ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  if (fd < 0) {
-    if (RefusedLink(dir.Valid() ? errno : dir.Error()))
-      TreeFailure(QFile::encodeName(folder).toStdString(), ELOOP, "cannot sync");
-    throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, dir.Valid() ? errno : dir.Error()));
-  }
+  if (fd < 0)
+    TreeFailure(QFile::encodeName(folder).toStdString(), dir.Valid() ? errno : dir.Error(),
+                "cannot sync");
   const int error = Sync(fd);
   ::close(fd);
   if (error) throw EDbeError(TDbeErrorKind::WriteFailed, SyncError(folder, error));

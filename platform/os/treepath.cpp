@@ -24,6 +24,8 @@ struct TRoot {
   QString given;
   QStringList spellings;
   int fd = -1;
+  // Seen removed or replaced: refused for the rest of the run, the name put back or not.
+  mutable std::atomic<bool> changed{false};
   ~TRoot() {
     if (fd >= 0) ::close(fd);
   }
@@ -122,18 +124,25 @@ std::shared_ptr<TRoots> Current() {
 // to it), or its name now leads elsewhere (renamed away, replaced by a folder or a link).
 // The work then stops; the root is never opened again by its name.
 bool RootChanged(const TRoots& r, const TRoot& root) {
+  // A name swapped back and forth would otherwise let one act through and stop the next: what
+  // was reached in between cannot be told apart from the tree's.
+  if (root.changed.load()) return true;
+  const auto mudou = [&root] {
+    root.changed = true;
+    return true;
+  };
   struct stat held {}, named {};
-  if (::fstat(root.fd, &held) != 0 || held.st_nlink == 0) return true;
+  if (::fstat(root.fd, &held) != 0 || held.st_nlink == 0) return mudou();
   // The data folder's name looked up in the general folder held above it (no whole path below
   // a root is ever looked up); any other root by its own path.
   const QFileInfo info(root.given);
   const bool inGeneral = &root == &r.data && r.general.fd >= 0 && info.path() == r.general.given;
-  if (inGeneral && RootChanged(r, r.general)) return true;
+  if (inGeneral && RootChanged(r, r.general)) return mudou();
   const int looked =
       inGeneral ? ::fstatat(r.general.fd, QFile::encodeName(info.fileName()).constData(), &named, 0)
                 : ::stat(QFile::encodeName(root.given).constData(), &named);
-  if (looked != 0) return true;
-  return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
+  if (looked != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) return mudou();
+  return false;
 }
 
 // The root a clean absolute path lies beneath (the data folder before the general one above
@@ -200,6 +209,12 @@ int WalkBeneath(int rootFd, const QString& below) {
   return at;
 }
 
+// The roots are asked for and not set yet.
+bool RootsAwaited(const TRoots& r) {
+  return rootsRequired.load() && r.data.fd < 0 && r.general.fd < 0;
+}
+bool RootsAwaited() { return RootsAwaited(*Current()); }
+
 // The folder at path as a descriptor (O_PATH): beneath its root with no link, or (no root)
 // opened as it is.
 int ResolveFolder(const QString& folder) {
@@ -209,7 +224,7 @@ int ResolveFolder(const QString& folder) {
   if (!root) {
     // Before the roots exist nothing can tell a name of the tree from any other: only the
     // station's own folder is reached.
-    if (rootsRequired.load() && r->data.fd < 0 && r->general.fd < 0) {
+    if (RootsAwaited(*r)) {
       QString station;
       {
         std::lock_guard<std::mutex> lock(rootsMutex);
@@ -656,7 +671,10 @@ int OpenInTree(const QString& path, int flags) {
 }
 
 int OpenNamedFile(const QString& path, int flags) {
-  if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) || InTree(path))
+  // Before the roots exist a name the user gave is no different from one of the tree: it is
+  // reached as the module reaches every path then (the station's folder only).
+  if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) || InTree(path) ||
+      RootsAwaited())
     return OpenInTree(path, flags);
   return ::open(QFile::encodeName(Clean(path)).constData(), flags | O_CLOEXEC);
 }

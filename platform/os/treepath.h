@@ -27,8 +27,8 @@
 //
 // The roots are held for the whole run and never opened again by their names: a root whose
 // folder was removed, or whose name now leads to another folder (another member renamed it
-// away and put a folder or a link there), refuses every name beneath it (ESTALE), and the
-// work stops; ChangedTreeRoot tells which folder.
+// away and put a folder or a link there), refuses every name beneath it (ESTALE) from then
+// on, its name put back or not, and the work stops; ChangedTreeRoot tells which folder.
 //
 // The program sets the roots where it learns its data folder (SetTreeRootsFrom, at the login);
 // a test sets them with SetTreeRoots (TTreeRootsForTest restores the previous ones) and may

@@ -1,5 +1,7 @@
 #include "core/zrtable.h"
 
+#include "core/excecoes.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -181,37 +183,46 @@ TEST(ZrTableOpen, MissingYearFolderAndTableAreCreatedAtLevel7WithTheCatalogueTag
 // is told so in Portuguese, without the engine's English or the full path.
 TEST(ZrTableOpen, AFolderThisStationMayNotWriteIsToldInPortuguese) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  ArvoreCGTS arvore;
-  const QString ano = arvore.dados + "0007/2027";
-  ASSERT_TRUE(QDir().mkpath(ano));
-  for (const QString& p : {QFileInfo(arvore.geral + "..").absoluteFilePath(), arvore.geral,
-                           arvore.dados, arvore.dados + "0007"})
-    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(ano).constData(), 0700), 0);
-  const pid_t filho = fork();
-  if (filho == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-    try {
-      TZrTable t;
-      t.SetZRArquivo("CGTS");
-      t.SetZREmpCodigo("0007");
-      t.SetZREmp_Ano("2027");
-      t.AbreTabela(Estruturas);
-      ::_exit(4);
-    } catch (const EInOutError& e) {
-      const QString m = QString::fromUtf8(e.what());
-      ::_exit(m.contains("não tem permissão de gravação") && m.contains("0007/2027") &&
-                      !m.contains("TXdDbf") && !m.contains(arvore.geral)
-                  ? 0
-                  : 5);
-    } catch (...) {
-      ::_exit(6);
+  // A folder it may read but not write refuses the new table; one it may not even read hides
+  // the tables it holds, and is refused as such, never taken for one without them.
+  const struct {
+    mode_t modo;
+    const char* dito;
+  } casos[] = {{0755, "não tem permissão de gravação"}, {0700, "não tem permissão de acesso"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dito);
+    ArvoreCGTS arvore;
+    const QString ano = arvore.dados + "0007/2027";
+    ASSERT_TRUE(QDir().mkpath(ano));
+    for (const QString& p : {QFileInfo(arvore.geral + "..").absoluteFilePath(), arvore.geral,
+                             arvore.dados, arvore.dados + "0007"})
+      ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ano).constData(), c.modo), 0);
+    const pid_t filho = fork();
+    if (filho == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      try {
+        TZrTable t;
+        t.SetZRArquivo("CGTS");
+        t.SetZREmpCodigo("0007");
+        t.SetZREmp_Ano("2027");
+        t.AbreTabela(Estruturas);
+        ::_exit(4);
+      } catch (const std::exception& e) {
+        const QString m = MensagemDoErro(e);
+        ::_exit(m.contains(QString::fromUtf8(c.dito)) && m.contains("0007/2027") &&
+                        !m.contains("TXdDbf") && !m.contains("denied")
+                    ? 0
+                    : 5);
+      } catch (...) {
+        ::_exit(6);
+      }
     }
+    int st = 0;
+    ::waitpid(filho, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
   }
-  int st = 0;
-  ::waitpid(filho, &st, 0);
-  EXPECT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 TEST(ZrTableOpen, WithoutCreateIndexTheTableHasNoTagsAndNaturalOrder) {

@@ -707,8 +707,9 @@ TEST(LoginPastaDados, ADataFolderThatChangedUnderItsNameIsUsedOnlyOnceTheUserAgr
 // Another member swaps a folder of the general folder with a link, in a loop, while the
 // victim's station starts again and again: the login's first open of the users table, and the
 // recovery of a swap journal it finds there, reach that folder beneath the roots the login
-// holds, never through the link. Nothing is made in the link's target.
-TEST(LoginPastaDados, TheLoginReachesTheTreeOnlyBeneathTheRootsItHolds) {
+// holds, never through the link. Nothing is made in the link's target. A suite of its own:
+// a thousand starts take most of a minute and a half on two cores.
+TEST(LoginMilPartidas, TheLoginReachesTheTreeOnlyBeneathTheRootsItHolds) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
   constexpr gid_t kGrupo = 7700;
   constexpr uid_t kInvasor = 7701, kVitima = 7702;

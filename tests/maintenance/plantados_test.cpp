@@ -48,6 +48,7 @@
 #include "platform/dbe/syncscope.h"
 #include "platform/os/treepath.h"
 #include "platform/ui/message_service.h"
+#include "registers/empresas.h"
 #include "tests/common/morte_contada.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/journal/encerramento_teste.h"
@@ -773,8 +774,9 @@ void CriaSaldoNoAno(const QString& ano) {
 
 // The data folder replaced by another member while the victim's program runs (its contents
 // moved away and the folder removed, or the folder renamed away; a link to the victim's home
-// or a folder of the member's put at its name): the next restore and the next post stop
-// with a message naming the folder, and nothing is written outside the folder first opened.
+// or a folder of the member's put at its name): the next restore, post and company deletion
+// stop with a message naming the folder, and nothing is written outside the folder first
+// opened.
 TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
   const TAjustes ajustes;
@@ -789,6 +791,14 @@ TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
     ASSERT_GT(GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()),
                          {}),
               0);
+    // The companies' register, the company in it, open in its window as the folder is replaced.
+    Estruturas = TArvoreTeste::Catalogo();
+    ASSERT_TRUE(QFile::remove(arvore.Raiz() + "GECE.DBF"));
+    TZrTable gece;
+    ASSERT_TRUE(AbreArquivo(gece, "GECE", "", "", "", true, false, true));
+    gece.Append();
+    gece.FieldByName("CODIGO")->SetAsString("0001");
+    gece.Post();
     AbreAoGrupo(arvore);
     // The victim's home, laid out as the tree.
     QTemporaryDir casa;
@@ -829,14 +839,22 @@ TEST(PlantadosNaArvore, ADataFolderReplacedWhileTheProgramRunsStopsTheWork) {
       t.FieldByName("CODIGO")->SetAsString("1");
       t.Post();
     });
+    Passo(ditos, [&] {
+      ASSERT_TRUE(gece.Locate("CODIGO", "0001", {}));
+      const TExclusaoEmpresa r = ExcluiEmpresa(gece, DiretorioGeral, DiretorioDados);
+      EXPECT_EQ(r.resultado, TResultadoExclusao::FalhaPasta);
+      ditos << r.mensagem;
+    });
+    gece.Close();
+    Estruturas.clear();
     for (const QString& t : caixas.textos) ditos << t;
     EXPECT_EQ(Fora(fora), antes);
     if (troca == kRenomeadaComPasta) {
       EXPECT_EQ(QDir(dados + "/0001/2005").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                 noLugar);
     }
-    // Both steps stopped, each naming the data folder, in Portuguese.
-    EXPECT_GE(ditos.size(), 2) << ditos.join(" | ").toStdString();
+    // The three steps stopped, each naming the data folder, in Portuguese.
+    EXPECT_GE(ditos.size(), 3) << ditos.join(" | ").toStdString();
     for (const QString& d : ditos) {
       EXPECT_TRUE(d.contains(dados)) << d.toStdString();
       EXPECT_FALSE(Ingles(d)) << d.toStdString();
@@ -857,12 +875,18 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
   ::chmod(QFile::encodeName(outro.path()).constData(), 0755);
   const auto antes = Fora(fora);
   const int voltas = morte::kSanitizado ? 3 : 20;
+  int interrompidos = 0;
   for (int volta = 0; volta < voltas; ++volta) {
     TArvoreTeste arvore;
     const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
     const QString ano = arvore.Dados() + "0001/2005/";
     const QString copia = arvore.Tmp() + "CTBEMP-0001-2005.ZIP";
     CriaSaldoNoAno(ano);
+    // The archive the restore takes, made before the swaps: what it says is of the tree's.
+    const QString anterior = arvore.Tmp() + "CTBEMP-0001-2005-anterior.ZIP";
+    ASSERT_GT(GravaCopia(anterior,
+                         ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {}),
+              0);
     AbreAoGrupo(arvore);
     const QString dados = QDir::cleanPath(arvore.Dados());
     const QString geral = QDir::cleanPath(arvore.Raiz());
@@ -900,9 +924,16 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
     Passo(ditos, [&] {
       GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
     });
-    Passo(ditos, [&] { RestauraSemPerguntar(copia); });
+    Passo(ditos, [&] { RestauraSemPerguntar(anterior); });
     ::kill(invasor, SIGKILL);
     ::waitpid(invasor, nullptr, 0);
+    // Whatever stopped was told in Portuguese, naming the folder swapped or a name in it.
+    for (const QString& t : caixas.textos) ditos << t;
+    for (const QString& d : ditos) {
+      EXPECT_TRUE(d.contains(dados)) << d.toStdString();
+      EXPECT_FALSE(Ingles(d)) << d.toStdString();
+    }
+    interrompidos += int(!ditos.isEmpty());
     // Put back whichever name the loop was stopped at.
     if (!QFileInfo(dados).isDir() || QFileInfo(dados).isSymLink()) {
       QFile::remove(dados);
@@ -930,10 +961,147 @@ TEST(PlantadosNaArvore, TheRootsOwnNamesSwappedForLinksLeadNowhereOutsideTheTree
         });
         EXPECT_EQ(Fora(fora), antes);
         EXPECT_FALSE(plantados.isEmpty());
+        for (const QString& d : plantados) {
+          EXPECT_TRUE(d.contains(nome)) << d.toStdString();
+          EXPECT_FALSE(Ingles(d)) << d.toStdString();
+        }
         ASSERT_TRUE(QFile::remove(nome));
         ASSERT_TRUE(QDir().rename(nome + ".aparte", nome));
       }
   }
+  std::printf("[ plantados ] %d of %d turns stopped by the swap\n", interrompidos, voltas);
 }
 
 }  // namespace
+
+// A table or a folder of the tree this member may not open (another member's private file, a
+// file or folder taken from the office's group): each window that opens a table (the start's
+// and the books' open, a plain open of the engine, the reorganisation, the backup, the
+// restore) names it, in Portuguese, with the cause; never the general box in its place.
+TEST(PlantadosNaArvore, AFileOrFolderThisMemberMayNotOpenIsToldNamingIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the office's members";
+  const TAjustes ajustes;
+  constexpr uid_t kOutroMembro = 7705;
+  const struct {
+    const char* caso;
+    const char* tabela;  // code and month of the table the windows open
+    const char* mes;
+    const char* fechado;  // below the general folder: what the member may not open
+    uid_t dono;
+    mode_t modo;
+    const char* dito;  // the name the user is told
+  } casos[] = {
+      {"a general table taken from the group", "GECE", "", "GECE.DBF", 0, 0000, "GECE.DBF"},
+      {"another member's private table", "CGLA", "01", "CONTABIL/0001/2005/CGLA01.DBF",
+       kOutroMembro, 0600, "CGLA01.DBF"},
+      {"a year folder taken from the group", "CGLA", "01", "CONTABIL/0001/2005", 0, 0700,
+       "0001/2005"},
+  };
+  static const QRegularExpression ingles(QStringLiteral(
+      "\\b(cannot|Corrupt|damaged|File|Open error|Permission|denied|Write failure|Table)\\b"));
+  const QString geral = QStringLiteral("Ocorreu um problema no sistema");
+  enum TJanela { kInicio, kMotor, kReorganizacao, kCopia, kRestauracao, kJanelas };
+  const char* const nomesJanelas[] = {"start", "engine", "reorganisation", "backup", "restore"};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    TArvoreTeste arvore;
+    const platform::os::TTreeRootsForTest raizes(arvore.Dados(), arvore.Raiz());
+    Estruturas = TArvoreTeste::Catalogo();
+    // Real tables in place of the fixture's stand-ins: only the one of the case.
+    for (const auto& [rel, bytes] : TArvoreTeste::Conteudo(arvore.Raiz()))
+      QFile::remove(arvore.Raiz() + rel);
+    const bool daRaiz = !*c.mes;
+    const QString emp = daRaiz ? QString() : QStringLiteral("0001");
+    const QString ano = daRaiz ? QString() : QStringLiteral("2005");
+    const QString pasta = daRaiz ? arvore.Raiz() : arvore.Dados() + "0001/2005/";
+    const QString tabela = QString::fromLatin1(c.tabela) + c.mes + QStringLiteral(".DBF");
+    const auto abre = [&] {
+      TZrTable t;
+      AbreArquivo(t, c.tabela, emp, ano, c.mes, daRaiz, false, true);
+    };
+    abre();
+    {
+      // The year's table the backup and the restore carry.
+      TZrTable t;
+      AbreArquivo(t, "CGLA", "0001", "2005", "01", false, false, true);
+    }
+    const QString copia = arvore.Tmp() + "copias/CTBEMP-0001-2005.ZIP";
+    ASSERT_TRUE(QDir().mkpath(arvore.Tmp() + "copias"));
+    ASSERT_GT(GravaCopia(copia, ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()),
+                         {}),
+              0);
+    ::chmod(QFile::encodeName(arvore.Tmp() + "copias").constData(), 01777);
+    ::chmod(QFile::encodeName(copia).constData(), 0644);
+    AbreAoGrupo(arvore);
+    const QByteArray fechado = QFile::encodeName(arvore.Raiz() + c.fechado);
+    ASSERT_EQ(::chown(fechado.constData(), c.dono, kGrupoRaizes), 0);
+    ASSERT_EQ(::chmod(fechado.constData(), c.modo), 0);
+    // The member's station, its texts written for this process window by window.
+    QTemporaryDir saida;
+    ::chmod(QFile::encodeName(saida.path()).constData(), 0777);
+    const QString arquivoSaida = saida.filePath("ditos");
+    ASSERT_EQ(ComoInvasor([&] {
+      QList<QStringList> ditos(kJanelas);
+      {
+        TCaixasVistas caixas;
+        ExecutaProtegido(abre);
+        ditos[kInicio] = caixas.textos;
+      }
+      {
+        TCaixasVistas caixas;
+        ExecutaProtegido([&] {
+          dbe::TTable t;
+          t.SetDatabaseName(pasta);
+          t.SetTableName(tabela);
+          t.Open();
+        });
+        ditos[kMotor] = caixas.textos;
+      }
+      TResultadoReorganizacao reorganizacao;
+      Passo(ditos[kReorganizacao], [&] {
+        TReorganizador(Estruturas)
+            .Executa(daRaiz ? trGeral : trMensais, emp, daRaiz ? QStringList{} : QStringList{ano},
+                     daRaiz ? QList<int>{} : QList<int>{1}, reorganizacao);
+      });
+      ditos[kReorganizacao] << reorganizacao.naoRefeitas;
+      if (!daRaiz) {
+        TCaixasVistas caixas;
+        Passo(ditos[kCopia], [&] {
+          GravaCopia(arvore.Tmp() + "copias/nova.zip",
+                     ConteudoCopiaEmpresa("0001", "2005", 1, 12, TArvoreTeste::Catalogo()), {});
+        });
+        ditos[kCopia] << caixas.textos;
+        caixas.textos.clear();
+        Passo(ditos[kRestauracao], [&] { RestauraSemPerguntar(copia); });
+        ditos[kRestauracao] << caixas.textos;
+      }
+      QFile f(arquivoSaida);
+      if (!f.open(QIODevice::WriteOnly)) return 1;
+      for (const QStringList& d : ditos) f.write(d.join(u'\x1e').toUtf8() + '\x1d');
+      return 0;
+    }),
+              0);
+    QFile f(arquivoSaida);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> porJanela = f.readAll().split('\x1d');
+    ASSERT_GE(porJanela.size(), int(kJanelas));
+    for (int j = kInicio; j < kJanelas; ++j) {
+      SCOPED_TRACE(nomesJanelas[j]);
+      const QStringList ditos = QString::fromUtf8(porJanela[j]).split(u'\x1e', Qt::SkipEmptyParts);
+      // The windows that could not read the table said so; the restore may put a table of
+      // its own in its place.
+      const bool deveDizer = j != kRestauracao && (j != kCopia || !daRaiz);
+      if (deveDizer) {
+        EXPECT_FALSE(ditos.isEmpty());
+      }
+      for (const QString& d : ditos) {
+        EXPECT_TRUE(d.contains(QString::fromLatin1(c.dito))) << d.toStdString();
+        EXPECT_TRUE(d.contains(QStringLiteral("permissão de acesso"))) << d.toStdString();
+        EXPECT_FALSE(d.contains(geral)) << d.toStdString();
+        EXPECT_FALSE(ingles.match(d).hasMatch()) << d.toStdString();
+      }
+    }
+    ::chmod(fechado.constData(), 0770);
+    Estruturas.clear();
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "core/zrtable.h"
 #include "platform/db/field.h"
+#include "platform/os/treepath.h"
 #include "registers/empresas.h"
 #include "tests/common/posse_estacao.h"
 #include "tests/core/dadostemp_shell.h"
@@ -382,6 +383,8 @@ TEST_F(ExclusaoEmpresaTest, ADataFolderReplacedWhileTheProgramRunsKeepsTheCompan
   EXPECT_TRUE(QFileInfo::exists(fora + "/0003/2024/CGLA01.DBF"));
   ASSERT_TRUE(QFile::remove(dados));
   ASSERT_TRUE(QDir().rename(dados + ".velha", dados));
+  // The folder seen replaced stays refused for the run: the next start holds it again.
+  const platform::os::TTreeRootsForTest proximoInicio(DiretorioDados, DiretorioGeral);
   EXPECT_TRUE(Codigos().contains("0003"));
 }
 

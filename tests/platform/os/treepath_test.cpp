@@ -371,6 +371,61 @@ TEST_P(TreePathTest, BeforeTheRootsOnlyTheStationsFolderIsReached) {
   EXPECT_TRUE(TTreeFolder(ano).Valid());
 }
 
+// With no root set, every act of the module on a name of the tree is refused (EPERM), and
+// nothing of the tree changes: a root given later is the only way in.
+TEST_P(TreePathTest, WithNoRootEveryActOnTheTreeIsRefused) {
+  const TTreeRootsForTest none{QString(), QString()};
+  const QString estacao = tmp.path() + "/estacao";
+  ASSERT_TRUE(QDir().mkpath(estacao));
+  RequireTreeRoots(estacao);
+  const QString tabela = ano + "/CGLA01.DBF";
+  ASSERT_TRUE(Write(geral + "/GECE.DBF", "geral"));
+  const auto listagem = [&] {
+    QStringList r;
+    for (const QString& p : {geral, dados, dados + "/0001", ano})
+      r << p + ':' + QDir(p).entryList(QDir::AllEntries | QDir::Hidden).join(u',');
+    return r << QString::fromUtf8(Read(tabela)) << QString::fromUtf8(Read(geral + "/GECE.DBF"));
+  };
+  const QStringList antes = listagem();
+  QByteArray lido;
+  struct stat st {};
+  // An opened descriptor counts as done.
+  const auto aberto = [](int f) {
+    if (f >= 0) ::close(f);
+    return f >= 0;
+  };
+  const struct {
+    const char* ato;
+    std::function<bool()> tenta;  // true when the act was done
+  } casos[] = {
+      {"open", [&] { return aberto(OpenInTree(tabela, O_RDONLY)); }},
+      {"open a named file", [&] { return aberto(OpenNamedFile(tabela, O_RDONLY)); }},
+      {"create", [&] { return aberto(CreateTreeFile(ano + "/NOVO.DBF")); }},
+      {"status", [&] { return StatInTree(tabela, st); }},
+      {"exists", [&] { return ExistsInTree(tabela); }},
+      {"read", [&] { return ReadInTree(geral + "/GECE.DBF", lido); }},
+      {"names", [&] { return !NamesInTree(ano).isEmpty(); }},
+      {"entries", [&] { return !EntriesInTree(ano).empty(); }},
+      {"walk", [&] { return WalkInTree(dados, [](const QString&, const struct stat&) {}); }},
+      {"folder", [&] { return TTreeFolder(ano).Valid(); }},
+      {"make a folder", [&] { return MakeTreeFolder(dados + "/0002"); }},
+      {"unlink", [&] { return UnlinkInTree(tabela); }},
+      {"remove", [&] { return RemoveInTree(dados + "/0001"); }},
+      {"move", [&] { return MoveInTree(tabela, ano + "/CGLA02.DBF"); }},
+      {"rename", [&] { return RenameInTree(tabela, ano + "/CGLA03.DBF"); }},
+      {"link", [&] { return LinkInTree(tabela, ano + "/CGLA04.DBF"); }},
+      {"copy", [&] { return CopyInTree(tabela, ano + "/CGLA05.DBF"); }},
+      {"replace", [&] { return ReplaceInTree(geral + "/GECE.DBF", "trocado"); }},
+  };
+  for (const auto& c : casos) {
+    errno = 0;
+    EXPECT_FALSE(c.tenta()) << c.ato;
+    EXPECT_EQ(errno, EPERM) << c.ato;
+  }
+  EXPECT_EQ(listagem(), antes);
+  RequireTreeRoots(QString());
+}
+
 // In the tree a file the user named is reached as every other name of it.
 TEST_P(TreePathTest, ANamedFileInTheTreeIsNeverReadThroughALink) {
   Link(fora + "/.bashrc", ano + "/CGLA02.DBF");
