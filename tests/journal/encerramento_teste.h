@@ -66,6 +66,7 @@ class TEncerramentoTeste : public TLivroTeste {
     MascaraConta = livro::kMascara;
     NumGrausAtual = "5";
     DigitosGrau = Contexto().Digitos;
+    ZerosDireita = true;  // the fixture's chart: the wizard reads its key accounts with it
     GravaContasChave(Parametros(mes, false));
   }
   static TParametrosEncerramento Parametros(int mes, bool anual) {
