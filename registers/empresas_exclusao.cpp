@@ -168,16 +168,25 @@ QString ImpedimentoExclusaoEmpresa(const QString& codigo) {
       .arg(filiais.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+TExclusaoEmpresa Recusa(TResultadoExclusao resultado, const QString& mensagem) {
+  TExclusaoEmpresa r;
+  r.resultado = resultado;
+  r.mensagem = mensagem;
+  r.titulo = QStringLiteral("Atenção !");
+  return r;
+}
+
+}  // namespace
+
 TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QString& dadosDir,
                                const std::function<bool(const QString&)>& apagaPasta) {
   TExclusaoEmpresa r;
   const QString codigo = ExclusaoCampo(gece, "CODIGO");
   const QString impedimento = ImpedimentoExclusaoEmpresa(codigo);
   if (!impedimento.isEmpty()) {
-    r.resultado = TResultadoExclusao::ComFiliais;
-    r.mensagem = impedimento;
-    r.titulo = QStringLiteral("Atenção !");
-    return r;
+    return Recusa(TResultadoExclusao::ComFiliais, impedimento);
   }
   // A row another station holds could not be deleted after its folder is gone: find out
   // before anything is removed.
@@ -186,11 +195,9 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
     gece.Cancel();
   } catch (const std::exception&) {
     if (gece.State() == dsEdit) gece.Cancel();
-    r.resultado = TResultadoExclusao::EmUso;
-    r.mensagem = QStringLiteral("Esta empresa está sendo alterada em outra estação. Tente "
-                                "excluí-la mais tarde.");
-    r.titulo = QStringLiteral("Atenção !");
-    return r;
+    return Recusa(TResultadoExclusao::EmUso,
+                  QStringLiteral("Esta empresa está sendo alterada em outra estação. Tente "
+                                 "excluí-la mais tarde."));
   }
   // Only a code of four digits names a folder: an empty code, "." or ".." (a register brought
   // in from outside) would name the data directory or the data root. Such a row has no
@@ -205,24 +212,20 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
     // A link at the folder's name, or on the way to it: nothing is removed through it, and the
     // row stays with it.
     if ((temPasta && S_ISLNK(st.st_mode)) || (!temPasta && dbe::RefusedLink(errno))) {
-      r.resultado = TResultadoExclusao::FalhaPasta;
-      r.mensagem = QString::fromStdString(
-                       dbe::ERefusedName(dbe::TRefusal::Link, pasta.toStdString()).Message()) +
-                   QStringLiteral(" A empresa não foi excluída.");
-      r.titulo = QStringLiteral("Atenção !");
-      return r;
+      return Recusa(TResultadoExclusao::FalhaPasta,
+                    QString::fromStdString(
+                        dbe::ERefusedName(dbe::TRefusal::Link, pasta.toStdString()).Message()) +
+                        QStringLiteral(" A empresa não foi excluída."));
     }
     // The data folder removed or replaced since the start: nothing of the company is known.
     if (!temPasta && errno == ESTALE) {
-      r.resultado = TResultadoExclusao::FalhaPasta;
-      r.mensagem = QString::fromStdString(
-                       dbe::ERefusedName(dbe::TRefusal::RootChanged,
-                                         platform::os::ChangedTreeRoot(pasta).toStdString(),
-                                         pasta.toStdString())
-                           .Message()) +
-                   QStringLiteral(" A empresa não foi excluída.");
-      r.titulo = QStringLiteral("Atenção !");
-      return r;
+      return Recusa(TResultadoExclusao::FalhaPasta,
+                    QString::fromStdString(
+                        dbe::ERefusedName(dbe::TRefusal::RootChanged,
+                                          platform::os::ChangedTreeRoot(pasta).toStdString(),
+                                          pasta.toStdString())
+                            .Message()) +
+                        QStringLiteral(" A empresa não foi excluída."));
     }
     if (temPasta && S_ISDIR(st.st_mode)) {
       // Held until the folder is gone: no station has its tables open, none opens them.
@@ -230,46 +233,38 @@ TExclusaoEmpresa ExcluiEmpresa(TDataSet& gece, const QString& geralDir, const QS
       try {
         posse.Take(PastasDaEmpresa(pasta));
       } catch (const dbe::EFolderHeld& e) {
-        r.resultado = TResultadoExclusao::EmUso;
-        r.mensagem = MensagemEmUso(e) + QStringLiteral(" A empresa não foi excluída.");
-        r.titulo = QStringLiteral("Atenção !");
-        return r;
+        return Recusa(TResultadoExclusao::EmUso,
+                      MensagemEmUso(e) + QStringLiteral(" A empresa não foi excluída."));
       }
       const QString cadastro = PastaDoCadastro(gece);
       if (!cadastro.isEmpty()) {
         try {
           registrada = std::make_unique<TExecucaoRegistrada>(cadastro, PalavrasExclusao(codigo));
         } catch (const std::exception& e) {
-          r.resultado = TResultadoExclusao::FalhaPasta;
-          r.mensagem = QStringLiteral("Não foi possível registrar o início da exclusão (%1). A "
-                                      "empresa não foi excluída.")
-                           .arg(MensagemParaUsuario(e));
-          r.titulo = QStringLiteral("Atenção !");
-          return r;
+          return Recusa(TResultadoExclusao::FalhaPasta,
+                        QStringLiteral("Não foi possível registrar o início da exclusão (%1). A "
+                                       "empresa não foi excluída.")
+                            .arg(MensagemParaUsuario(e)));
         }
       }
       const bool apagou = apagaPasta ? apagaPasta(pasta) : ApagaPasta(pasta);
       if (!apagou || platform::os::ExistsInTree(pasta) || errno != ENOENT) {
-        r.resultado = TResultadoExclusao::FalhaPasta;
-        r.mensagem = QStringLiteral(
-                         "Não foi possível apagar a pasta desta empresa (%1).\rVerifique se "
-                         "algum arquivo dela está em uso e tente novamente. A empresa não foi "
-                         "excluída.")
-                         .arg(QDir::toNativeSeparators(pasta));
-        r.titulo = QStringLiteral("Atenção !");
-        return r;
+        return Recusa(
+            TResultadoExclusao::FalhaPasta,
+            QStringLiteral("Não foi possível apagar a pasta desta empresa (%1).\rVerifique se "
+                           "algum arquivo dela está em uso e tente novamente. A empresa não foi "
+                           "excluída.")
+                .arg(QDir::toNativeSeparators(pasta)));
       }
       // The folder's removal on the disk before the row's: a power cut must never keep a
       // register without the company and its folder with the next company of the code.
       try {
         dbe::SyncFolder(QFileInfo(QDir::cleanPath(pasta)).path());
       } catch (const std::exception& e) {
-        r.resultado = TResultadoExclusao::FalhaPasta;
-        r.mensagem = QStringLiteral("A pasta desta empresa foi apagada, mas o disco não confirmou "
-                                    "a gravação (%1). Exclua a empresa novamente.")
-                         .arg(MensagemParaUsuario(e));
-        r.titulo = QStringLiteral("Atenção !");
-        return r;
+        return Recusa(TResultadoExclusao::FalhaPasta,
+                      QStringLiteral("A pasta desta empresa foi apagada, mas o disco não confirmou "
+                                     "a gravação (%1). Exclua a empresa novamente.")
+                          .arg(MensagemParaUsuario(e)));
       }
     }
   }
