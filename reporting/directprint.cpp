@@ -7,6 +7,7 @@
 #include "reporting/textfilter.h"
 
 #include <QDir>
+#include <functional>
 
 QByteArray DirectStartSequence() {
   return QByteArray("\x1B\x40\x0D\x1B\x74\x01\x1B\x36\x1B\x52\x01\x1B\x78\x00\x1B\x50\x0D", 17);
@@ -128,14 +129,12 @@ QByteArray DirectLineBytes(const QByteArray& ansiLine, int width) {
   return MapDirectChars(ansiLine.left(width)) + "\r\n";
 }
 
-TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& job) {
-  TRawPrintJob raw;
-  if (!raw.Open(job.PrinterName, job.OutputFile, QString()))
-    return TDirectPrintResult::JobNotOpened;
-  if (!raw.StartPage()) {
-    raw.Close();
-    return TDirectPrintResult::JobNotOpened;
-  }
+namespace {
+
+// Writes the report's text through exporta (into the text filter it is given), then sends it.
+// The text is made before the job opens: a run that fails or makes no text sends nothing.
+TDirectPrintResult SendDirect(const TDirectPrintJob& job,
+                              const std::function<void(tzrRptTextFilter&)>& exporta) {
   const QString folder = job.TempFolder.isEmpty() ? platform::os::TempFolder() : job.TempFolder;
   const QString textFile = QDir(folder).filePath(QStringLiteral("relatorio.txt"));
   platform::os::UnlinkInTree(textFile);
@@ -143,18 +142,22 @@ TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& j
     tzrRptTextFilter filter(textFile);
     filter.FirstPage = job.FirstPage;
     filter.LastPage = job.LastPage;
-    ExportPageSet(pageSet, filter);
+    exporta(filter);
   }
   // Read back as it was written: by its own name, never through a link put there meanwhile.
   QByteArray text;
   const bool read = platform::os::ReadInTree(textFile, text, kDirectTextMax);
   platform::os::UnlinkInTree(textFile);
-  if (!read) {
-    raw.EndPage();
+  if (!read) return TDirectPrintResult::NotCreated;
+  TRawPrintJob raw;
+  if (!raw.Open(job.PrinterName, job.OutputFile, QString()))
+    return TDirectPrintResult::JobNotOpened;
+  if (!raw.StartPage()) {
     raw.Close();
-    return TDirectPrintResult::NotCreated;
+    return TDirectPrintResult::JobNotOpened;
   }
   QList<QByteArray> lines = text.split('\n');
+  text.clear();
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last CR LF
 
   const int width = DirectLineWidth(job.CondensedRequested);
@@ -174,4 +177,14 @@ TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& j
   }
   raw.EndPage();
   return raw.Close() ? TDirectPrintResult::Printed : TDirectPrintResult::WriteFailed;
+}
+
+}  // namespace
+
+TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& job) {
+  return SendDirect(job, [&pageSet](tzrRptTextFilter& filter) { ExportPageSet(pageSet, filter); });
+}
+
+TDirectPrintResult PrintDirect(TReport& report, const TDirectPrintJob& job) {
+  return SendDirect(job, [&report](tzrRptTextFilter& filter) { ExportReport(report, filter); });
 }

@@ -6,7 +6,6 @@
 #include "platform/ui/message_service.h"
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
-#include "reporting/textfilter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -404,21 +403,20 @@ bool TfrmZRPrintdlg::ImprimeRelatorio() {
   }
   bool ok = false;
   try {
-    const TPageSet* set = pageSet_;
-    if (!set)
-      set = &report_->Prepare(mode_ == pmDirect ? TReportOutput::Export : TReportOutput::Printer,
-                              mode_ == pmDirect ? tzrRptTextFilter::kFilterName : QString());
-    if (mode_ == pmQuick) {
-      const QString font = QuickModeFont(FontEntry(), condensedRequested_);
-      if (font.isEmpty())
-        Warn(QStringLiteral("A impressora selecionada não é compatível com o modo rápido!"),
-             QStringLiteral("Atenção!"));
-      else
-        ok = PrintPagesRange(WithDeviceFont(*set, font), from, to);
-    } else if (mode_ == pmDirect) {
-      ok = PrintDirectRange(*set, from, to);
+    if (mode_ == pmDirect) {
+      ok = PrintDirectRange(pageSet_, from, to);
     } else {
-      ok = PrintPagesRange(*set, from, to);
+      const TPageSet* set = pageSet_ ? pageSet_ : &report_->Prepare(TReportOutput::Printer);
+      if (mode_ == pmQuick) {
+        const QString font = QuickModeFont(FontEntry(), condensedRequested_);
+        if (font.isEmpty())
+          Warn(QStringLiteral("A impressora selecionada não é compatível com o modo rápido!"),
+               QStringLiteral("Atenção!"));
+        else
+          ok = PrintPagesRange(WithDeviceFont(*set, font), from, to);
+      } else {
+        ok = PrintPagesRange(*set, from, to);
+      }
     }
   } catch (const std::exception& e) {
     Warn(QStringLiteral("Não foi possível imprimir o relatório:\r%1")
@@ -452,7 +450,7 @@ bool TfrmZRPrintdlg::PrintPagesRange(const TPageSet& set, int from, int to) {
   return ok;
 }
 
-bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet& set, int from, int to) {
+bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet* set, int from, int to) {
   TDirectPrintJob job;
   job.PrinterName = PrinterName();
   job.OutputFile = PrintToFile;
@@ -462,7 +460,7 @@ bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet& set, int from, int to) {
   job.Copies = copies_;
   job.FirstPage = from;
   job.LastPage = to;
-  switch (PrintDirect(set, job)) {
+  switch (set ? PrintDirect(*set, job) : PrintDirect(*report_, job)) {
     case TDirectPrintResult::Printed:
       return true;
     case TDirectPrintResult::JobNotOpened:
@@ -496,5 +494,5 @@ bool TfrmZRPrintdlg::ImpressaoRapida() {
 
 bool TfrmZRPrintdlg::ImpressaoDireta() {
   const TPageSet* set = pageSet_ ? pageSet_ : report_ ? report_->PageSet() : nullptr;
-  return set && PrintDirectRange(*set, 0, 0);
+  return set && PrintDirectRange(set, 0, 0);
 }

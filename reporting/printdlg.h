@@ -109,7 +109,9 @@ class TfrmZRPrintdlg : public QDialog {
   // Normal print of set through the printer, or raw text for the direct mode; failures are
   // told to the user and answer false.
   bool PrintPagesRange(const TPageSet& set, int from, int to);
-  bool PrintDirectRange(const TPageSet& set, int from, int to);
+  // Without a page set the report is run for the print, its pages sent to the text one by
+  // one and let go.
+  bool PrintDirectRange(const TPageSet* set, int from, int to);
   void Warn(const QString& text, const QString& caption);
 
   const QStringList* fontTable_;     // borrowed

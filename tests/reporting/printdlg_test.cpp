@@ -6,6 +6,7 @@
 #include "report_fixture.h"
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
+#include "reporting/textfilter.h"
 #include "tests/common/cups_probe.h"
 #include "textfilter_fixture.h"
 
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace platform::ui;
 
@@ -172,6 +174,35 @@ TEST_F(PrintDlgTest, PrintAtOnceInDirectModeUsesTheCondensedFlagForBoth) {
   const QByteArray bytes = ReadAll(TfrmZRPrintdlg::PrintToFile);
   EXPECT_TRUE(bytes.startsWith(DirectStartSequence() + DirectLinePrefix(true, true)));
   EXPECT_EQ(fixture.r.Page.BottomMargin, 100);  // 20 mm only for the run
+}
+
+// The direct mode runs the report into the printer's text a page at a time: no finished page
+// keeps its items while the run goes on, and the printer gets the bytes the whole set gives.
+TEST_F(PrintDlgTest, DirectModeRunsTheReportPageByPage) {
+  const TPageSetup page = fixture.r.Page;
+  fixture.r.Page.Paper = TPaperSize(9);
+  fixture.r.Page.BottomMargin = 200;
+  TDirectPrintJob job;
+  job.OutputFile = dir.filePath(QStringLiteral("inteiro.prn"));
+  job.TempFolder = dir.path();
+  ASSERT_EQ(PrintDirect(fixture.r.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName),
+                        job),
+            TDirectPrintResult::Printed);
+  const QByteArray whole = ReadAll(job.OutputFile);
+  fixture.r.Page = page;
+
+  int pages = 0, mostHeld = 0;
+  fixture.r.OnProgress = [&pages, &mostHeld](TReport& r, int count) {
+    pages = count;
+    int held = 0;
+    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
+    mostHeld = std::max(mostHeld, held);
+  };
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 2, 9, 0, 1, true, &fixture.r, nullptr);
+  EXPECT_TRUE(d.Printed());
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(mostHeld, 0);
+  EXPECT_EQ(ReadAll(TfrmZRPrintdlg::PrintToFile), whole);
 }
 
 TEST_F(PrintDlgTest, QuickModePrintsInTheDeviceFontAndLeavesTheReport) {
