@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -406,16 +407,20 @@ bool TfrmZRPrintdlg::ImprimeRelatorio() {
     if (mode_ == pmDirect) {
       ok = PrintDirectRange(pageSet_, from, to);
     } else {
-      const TPageSet* set = pageSet_ ? pageSet_ : &report_->Prepare(TReportOutput::Printer);
-      if (mode_ == pmQuick) {
-        const QString font = QuickModeFont(FontEntry(), condensedRequested_);
-        if (font.isEmpty())
-          Warn(QStringLiteral("A impressora selecionada não é compatível com o modo rápido!"),
-               QStringLiteral("Atenção!"));
-        else
-          ok = PrintPagesRange(WithDeviceFont(*set, font), from, to);
+      const QString font =
+          mode_ == pmQuick ? QuickModeFont(FontEntry(), condensedRequested_) : QString();
+      if (mode_ == pmQuick && font.isEmpty()) {
+        Warn(QStringLiteral("A impressora selecionada não é compatível com o modo rápido!"),
+             QStringLiteral("Atenção!"));
+      } else if (!pageSet_ && copies_ <= 1) {
+        ok = PrintReportPages(font, from, to);
       } else {
-        ok = PrintPagesRange(*set, from, to);
+        // Collated copies go through the whole set once per copy: the run keeps its pages.
+        const TPageSet& set = pageSet_ ? *pageSet_ : report_->Prepare(TReportOutput::Printer);
+        if (font.isEmpty())
+          ok = PrintPagesRange(set, from, to);
+        else
+          ok = PrintPagesRange(WithDeviceFont(set, font), from, to);
       }
     }
   } catch (const std::exception& e) {
@@ -429,25 +434,68 @@ bool TfrmZRPrintdlg::ImprimeRelatorio() {
   return ok;
 }
 
-bool TfrmZRPrintdlg::PrintPagesRange(const TPageSet& set, int from, int to) {
-  QPrinter printer(QPrinter::HighResolution);
+void TfrmZRPrintdlg::SetUpPrinter(QPrinter& printer) const {
   if (!PrintToFile.isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(PrintToFile);
   } else {
     printer.setPrinterName(PrinterName());
   }
+}
+
+bool TfrmZRPrintdlg::PrinterReady(const QPrinter& printer) const {
+  return (!PrintToFile.isEmpty() || !PrinterName().isEmpty()) && printer.isValid();
+}
+
+bool TfrmZRPrintdlg::PrintFailed() {
+  Warn(QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
+           .arg(PrintToFile.isEmpty() ? PrinterName() : PrintToFile),
+       QStringLiteral("Atenção!"));
+  return false;
+}
+
+bool TfrmZRPrintdlg::PrintPagesRange(const TPageSet& set, int from, int to) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
   TPrintOptions options;
   options.Copies = copies_ < 1 ? 1 : copies_;
   options.FromPage = from;
   options.ToPage = to;
-  const bool ok = (!PrintToFile.isEmpty() || !PrinterName().isEmpty()) && printer.isValid() &&
-                  PrintPageSet(set, printer, options);
-  if (!ok)
-    Warn(QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
-             .arg(PrintToFile.isEmpty() ? PrinterName() : PrintToFile),
-         QStringLiteral("Atenção!"));
-  return ok;
+  return (PrinterReady(printer) && PrintPageSet(set, printer, options)) || PrintFailed();
+}
+
+bool TfrmZRPrintdlg::PrintReportPages(const QString& deviceFont, int from, int to) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
+  if (!PrinterReady(printer)) return PrintFailed();
+  TPrintOptions options;
+  options.FromPage = from;
+  options.ToPage = to;
+  TPagePrinter out(printer, options);
+  TReport& report = *report_;
+  report.OnPageDone = [&out, &report, &deviceFont](const TPageSet& set, const TPage& page) {
+    bool started = true;
+    if (deviceFont.isEmpty()) {
+      started = out.Print(set, page);
+    } else {
+      TPage copy = page;
+      UseDeviceFont(copy, deviceFont);
+      started = out.Print(set, copy);
+    }
+    if (!started) report.Cancel();  // the printer would not start: no page more can go
+  };
+  struct Unhook {
+    TReport& r;
+    ~Unhook() { r.OnPageDone = nullptr; }  // it points at this frame
+  } unhook{report};
+  try {
+    report.Prepare(TReportOutput::Printer);
+  } catch (...) {
+    out.Abort();
+    if (!PrintToFile.isEmpty()) QFile::remove(PrintToFile);
+    throw;
+  }
+  return out.End() || PrintFailed();
 }
 
 bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet* set, int from, int to) {

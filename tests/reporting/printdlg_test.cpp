@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <stdexcept>
 
 using namespace platform::ui;
 
@@ -205,10 +206,55 @@ TEST_F(PrintDlgTest, DirectModeRunsTheReportPageByPage) {
   EXPECT_EQ(ReadAll(TfrmZRPrintdlg::PrintToFile), whole);
 }
 
+// One copy of a report is printed as it runs: the run keeps no finished page's items, in the
+// normal mode and in the quick one.
+TEST_F(PrintDlgTest, NormalAndQuickModesPrintTheReportPageByPage) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) GTEST_SKIP() << "no pdftotext";
+  int mostHeld = 0;
+  fixture.r.OnProgress = [&mostHeld](TReport& r, int) {
+    int held = 0;
+    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
+    mostHeld = std::max(mostHeld, held);
+  };
+  for (const int mode : {0, 1}) {
+    mostHeld = 0;
+    TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, mode, 9, 0, 1, true, &fixture.r,
+                     nullptr);
+    ASSERT_TRUE(d.Printed());
+    EXPECT_EQ(fixture.r.PageSet()->PageCount(), 2);
+    EXPECT_EQ(mostHeld, 0) << "mode " << mode;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/pdftotext"),
+            {TfrmZRPrintdlg::PrintToFile, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "mode " << mode;
+    for (const char* line : {"Pagamento de água e luz", "1.234.567,80", "Fim do relatório"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << " mode " << mode;
+  }
+}
+
+// A run that fails after its first page went to the printer is told and leaves no print.
+TEST_F(PrintDlgTest, AReportThatFailsWhilePrintingLeavesNoPrint) {
+  fixture.r.OnProgress = [](TReport&, int page) {
+    if (page == 1) throw std::runtime_error("falha na leitura");
+  };
+  for (const int mode : {0, 2}) {
+    ScopedResponder answers;
+    answers.Expect(mrOk).WithTextContaining(QStringLiteral("falha na leitura"));
+    TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, mode, 9, 0, 1, true, &fixture.r,
+                     nullptr);
+    EXPECT_FALSE(d.Printed());
+    EXPECT_FALSE(QFile::exists(TfrmZRPrintdlg::PrintToFile)) << "mode " << mode;
+  }
+}
+
+// Collated copies print the whole set once per copy, the report's own pages left as they are.
 TEST_F(PrintDlgTest, QuickModePrintsInTheDeviceFontAndLeavesTheReport) {
-  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 1, true, &fixture.r, nullptr);
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 2, true, &fixture.r, nullptr);
   EXPECT_TRUE(d.Printed());
   EXPECT_TRUE(ReadAll(TfrmZRPrintdlg::PrintToFile).startsWith("%PDF"));
+  ASSERT_FALSE(fixture.r.PageSet()->Page(0).Items.empty());
   for (const TPageItem& item : fixture.r.PageSet()->Page(0).Items)
     EXPECT_EQ(item.Font.family(), QStringLiteral("Courier New"));
 }
