@@ -7,7 +7,12 @@
 #include "reporting/textfilter.h"
 
 #include <QDir>
+#include <QFile>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QByteArray DirectStartSequence() {
   return QByteArray("\x1B\x40\x0D\x1B\x74\x01\x1B\x36\x1B\x52\x01\x1B\x78\x00\x1B\x50\x0D", 17);
@@ -23,10 +28,6 @@ int DirectLineWidth(bool condensedRequested) {
 }
 
 namespace {
-
-// The whole report's text is read back at once; a book of thousands of pages passes the bound
-// the tree's small files are read with.
-constexpr qint64 kDirectTextMax = qint64(1) << 30;
 
 // The bytes sent for one Windows-1252 byte; empty: the byte itself.
 QByteArray MapOne(unsigned char c) {
@@ -131,6 +132,20 @@ QByteArray DirectLineBytes(const QByteArray& ansiLine, int width) {
 
 namespace {
 
+// Opens the text file for reading as a regular file of its own name (a fifo planted there
+// must not hold the read).
+bool OpenText(const QString& path, QFile& file) {
+  const int fd = platform::os::OpenInTree(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
 // Writes the report's text through exporta (into the text filter it is given), then sends it.
 // The text is made before the job opens: a run that fails or makes no text sends nothing.
 TDirectPrintResult SendDirect(const TDirectPrintJob& job,
@@ -144,9 +159,11 @@ TDirectPrintResult SendDirect(const TDirectPrintJob& job,
     filter.LastPage = job.LastPage;
     exporta(filter);
   }
-  // Read back as it was written: by its own name, never through a link put there meanwhile.
-  QByteArray text;
-  const bool read = platform::os::ReadInTree(textFile, text, kDirectTextMax);
+  // Read back as it was written: by its own name, never through a link put there meanwhile,
+  // and a line at a time, so that a long book's text is never held whole. The open file stays
+  // readable once its name is gone.
+  QFile text;
+  const bool read = OpenText(textFile, text);
   platform::os::UnlinkInTree(textFile);
   if (!read) return TDirectPrintResult::NotCreated;
   TRawPrintJob raw;
@@ -156,16 +173,13 @@ TDirectPrintResult SendDirect(const TDirectPrintJob& job,
     raw.Close();
     return TDirectPrintResult::JobNotOpened;
   }
-  QList<QByteArray> lines = text.split('\n');
-  text.clear();
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last CR LF
-
   const int width = DirectLineWidth(job.CondensedRequested);
   const QByteArray prefix = DirectLinePrefix(job.CondensedRequested, job.CondensedChosen);
   for (int copy = 0; copy < job.Copies; ++copy) {
-    bool ok = raw.Write(DirectStartSequence());
-    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-      QByteArray line = lines[i];
+    bool ok = text.seek(0) && raw.Write(DirectStartSequence());
+    while (ok && !text.atEnd()) {
+      QByteArray line = text.readLine();
+      if (line.endsWith('\n')) line.chop(1);
       if (line.endsWith('\r')) line.chop(1);
       ok = raw.Write(prefix + DirectLineBytes(line, width));
     }
