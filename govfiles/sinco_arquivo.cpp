@@ -545,9 +545,8 @@ bool GeraImpressao(const TDadosRelatorioSinco& dd, const QString& pasta,
   const QString leiame = QDir(pasta).filePath(QStringLiteral("LEIAME.TXT"));
   const QString temporario = QDir(pasta).filePath(QStringLiteral("~LEIAME.TXT"));
   {
-    TPageSet& paginas = rep.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName);
     tzrRptTextFilter filtro(temporario);
-    ExportPageSet(paginas, filtro);
+    ExportReport(rep, filtro);  // each page written as it ends
     if (filtro.Aborted()) return false;  // the copy was not written whole
   }
   // Over the old copy in one step; a link at its name goes itself, never its target.

@@ -7,6 +7,12 @@
 #include "reporting/textfilter.h"
 
 #include <QDir>
+#include <QFile>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QByteArray DirectStartSequence() {
   return QByteArray("\x1B\x40\x0D\x1B\x74\x01\x1B\x36\x1B\x52\x01\x1B\x78\x00\x1B\x50\x0D", 17);
@@ -22,10 +28,6 @@ int DirectLineWidth(bool condensedRequested) {
 }
 
 namespace {
-
-// The whole report's text is read back at once; a book of thousands of pages passes the bound
-// the tree's small files are read with.
-constexpr qint64 kDirectTextMax = qint64(1) << 30;
 
 // The bytes sent for one Windows-1252 byte; empty: the byte itself.
 QByteArray MapOne(unsigned char c) {
@@ -128,14 +130,26 @@ QByteArray DirectLineBytes(const QByteArray& ansiLine, int width) {
   return MapDirectChars(ansiLine.left(width)) + "\r\n";
 }
 
-TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& job) {
-  TRawPrintJob raw;
-  if (!raw.Open(job.PrinterName, job.OutputFile, QString()))
-    return TDirectPrintResult::JobNotOpened;
-  if (!raw.StartPage()) {
-    raw.Close();
-    return TDirectPrintResult::JobNotOpened;
+namespace {
+
+// Opens the text file for reading as a regular file of its own name (a fifo planted there
+// must not hold the read).
+bool OpenText(const QString& path, QFile& file) {
+  const int fd = platform::os::OpenInTree(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
   }
+  return true;
+}
+
+// Writes the report's text through exporta (into the text filter it is given), then sends it.
+// The text is made before the job opens: a run that fails or makes no text sends nothing.
+TDirectPrintResult SendDirect(const TDirectPrintJob& job,
+                              const std::function<void(tzrRptTextFilter&)>& exporta) {
   const QString folder = job.TempFolder.isEmpty() ? platform::os::TempFolder() : job.TempFolder;
   const QString textFile = QDir(folder).filePath(QStringLiteral("relatorio.txt"));
   platform::os::UnlinkInTree(textFile);
@@ -143,26 +157,29 @@ TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& j
     tzrRptTextFilter filter(textFile);
     filter.FirstPage = job.FirstPage;
     filter.LastPage = job.LastPage;
-    ExportPageSet(pageSet, filter);
+    exporta(filter);
   }
-  // Read back as it was written: by its own name, never through a link put there meanwhile.
-  QByteArray text;
-  const bool read = platform::os::ReadInTree(textFile, text, kDirectTextMax);
+  // Read back as it was written: by its own name, never through a link put there meanwhile,
+  // and a line at a time, so that a long book's text is never held whole. The open file stays
+  // readable once its name is gone.
+  QFile text;
+  const bool read = OpenText(textFile, text);
   platform::os::UnlinkInTree(textFile);
-  if (!read) {
-    raw.EndPage();
+  if (!read) return TDirectPrintResult::NotCreated;
+  TRawPrintJob raw;
+  if (!raw.Open(job.PrinterName, job.OutputFile, QString()))
+    return TDirectPrintResult::JobNotOpened;
+  if (!raw.StartPage()) {
     raw.Close();
-    return TDirectPrintResult::NotCreated;
+    return TDirectPrintResult::JobNotOpened;
   }
-  QList<QByteArray> lines = text.split('\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last CR LF
-
   const int width = DirectLineWidth(job.CondensedRequested);
   const QByteArray prefix = DirectLinePrefix(job.CondensedRequested, job.CondensedChosen);
   for (int copy = 0; copy < job.Copies; ++copy) {
-    bool ok = raw.Write(DirectStartSequence());
-    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-      QByteArray line = lines[i];
+    bool ok = text.seek(0) && raw.Write(DirectStartSequence());
+    while (ok && !text.atEnd()) {
+      QByteArray line = text.readLine();
+      if (line.endsWith('\n')) line.chop(1);
       if (line.endsWith('\r')) line.chop(1);
       ok = raw.Write(prefix + DirectLineBytes(line, width));
     }
@@ -174,4 +191,14 @@ TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& j
   }
   raw.EndPage();
   return raw.Close() ? TDirectPrintResult::Printed : TDirectPrintResult::WriteFailed;
+}
+
+}  // namespace
+
+TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& job) {
+  return SendDirect(job, [&pageSet](tzrRptTextFilter& filter) { ExportPageSet(pageSet, filter); });
+}
+
+TDirectPrintResult PrintDirect(TReport& report, const TDirectPrintJob& job) {
+  return SendDirect(job, [&report](tzrRptTextFilter& filter) { ExportReport(report, filter); });
 }

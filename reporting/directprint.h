@@ -12,6 +12,7 @@
 #include <QString>
 
 class TPageSet;
+class TReport;
 
 QByteArray DirectStartSequence();
 // Condensed (ESC P SI) only when the report asks for it and the user keeps it chosen.
@@ -44,3 +45,7 @@ enum class TDirectPrintResult {
 
 // Exports pageSet through the text filter with the current text settings, then sends it.
 TDirectPrintResult PrintDirect(const TPageSet& pageSet, const TDirectPrintJob& job);
+// The same for a report run for it: each page goes to the text as it ends and is let go, so
+// that a book's memory does not grow with its pages. A run that fails or is cancelled sends
+// nothing (NotCreated); its errors pass on.
+TDirectPrintResult PrintDirect(TReport& report, const TDirectPrintJob& job);

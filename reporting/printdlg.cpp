@@ -6,7 +6,6 @@
 #include "platform/ui/message_service.h"
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
-#include "reporting/textfilter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -404,21 +404,24 @@ bool TfrmZRPrintdlg::ImprimeRelatorio() {
   }
   bool ok = false;
   try {
-    const TPageSet* set = pageSet_;
-    if (!set)
-      set = &report_->Prepare(mode_ == pmDirect ? TReportOutput::Export : TReportOutput::Printer,
-                              mode_ == pmDirect ? tzrRptTextFilter::kFilterName : QString());
-    if (mode_ == pmQuick) {
-      const QString font = QuickModeFont(FontEntry(), condensedRequested_);
-      if (font.isEmpty())
+    if (mode_ == pmDirect) {
+      ok = PrintDirectRange(pageSet_, from, to);
+    } else {
+      const QString font =
+          mode_ == pmQuick ? QuickModeFont(FontEntry(), condensedRequested_) : QString();
+      if (mode_ == pmQuick && font.isEmpty()) {
         Warn(QStringLiteral("A impressora selecionada não é compatível com o modo rápido!"),
              QStringLiteral("Atenção!"));
-      else
-        ok = PrintPagesRange(WithDeviceFont(*set, font), from, to);
-    } else if (mode_ == pmDirect) {
-      ok = PrintDirectRange(*set, from, to);
-    } else {
-      ok = PrintPagesRange(*set, from, to);
+      } else if (!pageSet_ && copies_ <= 1) {
+        ok = PrintReportPages(font, from, to);
+      } else {
+        // Collated copies go through the whole set once per copy: the run keeps its pages.
+        const TPageSet& set = pageSet_ ? *pageSet_ : report_->Prepare(TReportOutput::Printer);
+        if (font.isEmpty())
+          ok = PrintPagesRange(set, from, to);
+        else
+          ok = PrintPagesRange(WithDeviceFont(set, font), from, to);
+      }
     }
   } catch (const std::exception& e) {
     Warn(QStringLiteral("Não foi possível imprimir o relatório:\r%1")
@@ -431,28 +434,71 @@ bool TfrmZRPrintdlg::ImprimeRelatorio() {
   return ok;
 }
 
-bool TfrmZRPrintdlg::PrintPagesRange(const TPageSet& set, int from, int to) {
-  QPrinter printer(QPrinter::HighResolution);
+void TfrmZRPrintdlg::SetUpPrinter(QPrinter& printer) const {
   if (!PrintToFile.isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(PrintToFile);
   } else {
     printer.setPrinterName(PrinterName());
   }
+}
+
+bool TfrmZRPrintdlg::PrinterReady(const QPrinter& printer) const {
+  return (!PrintToFile.isEmpty() || !PrinterName().isEmpty()) && printer.isValid();
+}
+
+bool TfrmZRPrintdlg::PrintFailed() {
+  Warn(QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
+           .arg(PrintToFile.isEmpty() ? PrinterName() : PrintToFile),
+       QStringLiteral("Atenção!"));
+  return false;
+}
+
+bool TfrmZRPrintdlg::PrintPagesRange(const TPageSet& set, int from, int to) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
   TPrintOptions options;
   options.Copies = copies_ < 1 ? 1 : copies_;
   options.FromPage = from;
   options.ToPage = to;
-  const bool ok = (!PrintToFile.isEmpty() || !PrinterName().isEmpty()) && printer.isValid() &&
-                  PrintPageSet(set, printer, options);
-  if (!ok)
-    Warn(QStringLiteral("Não foi possível imprimir o relatório na impressora \"%1\".")
-             .arg(PrintToFile.isEmpty() ? PrinterName() : PrintToFile),
-         QStringLiteral("Atenção!"));
-  return ok;
+  return (PrinterReady(printer) && PrintPageSet(set, printer, options)) || PrintFailed();
 }
 
-bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet& set, int from, int to) {
+bool TfrmZRPrintdlg::PrintReportPages(const QString& deviceFont, int from, int to) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
+  if (!PrinterReady(printer)) return PrintFailed();
+  TPrintOptions options;
+  options.FromPage = from;
+  options.ToPage = to;
+  TPagePrinter out(printer, options);
+  TReport& report = *report_;
+  report.OnPageDone = [&out, &report, &deviceFont](const TPageSet& set, const TPage& page) {
+    bool started = true;
+    if (deviceFont.isEmpty()) {
+      started = out.Print(set, page);
+    } else {
+      TPage copy = page;
+      UseDeviceFont(copy, deviceFont);
+      started = out.Print(set, copy);
+    }
+    if (!started) report.Cancel();  // the printer would not start: no page more can go
+  };
+  struct Unhook {
+    TReport& r;
+    ~Unhook() { r.OnPageDone = nullptr; }  // it points at this frame
+  } unhook{report};
+  try {
+    report.Prepare(TReportOutput::Printer);
+  } catch (...) {
+    out.Abort();
+    if (!PrintToFile.isEmpty()) QFile::remove(PrintToFile);
+    throw;
+  }
+  return out.End() || PrintFailed();
+}
+
+bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet* set, int from, int to) {
   TDirectPrintJob job;
   job.PrinterName = PrinterName();
   job.OutputFile = PrintToFile;
@@ -462,7 +508,7 @@ bool TfrmZRPrintdlg::PrintDirectRange(const TPageSet& set, int from, int to) {
   job.Copies = copies_;
   job.FirstPage = from;
   job.LastPage = to;
-  switch (PrintDirect(set, job)) {
+  switch (set ? PrintDirect(*set, job) : PrintDirect(*report_, job)) {
     case TDirectPrintResult::Printed:
       return true;
     case TDirectPrintResult::JobNotOpened:
@@ -496,5 +542,5 @@ bool TfrmZRPrintdlg::ImpressaoRapida() {
 
 bool TfrmZRPrintdlg::ImpressaoDireta() {
   const TPageSet* set = pageSet_ ? pageSet_ : report_ ? report_->PageSet() : nullptr;
-  return set && PrintDirectRange(*set, 0, 0);
+  return set && PrintDirectRange(set, 0, 0);
 }

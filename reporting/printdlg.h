@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -108,8 +109,16 @@ class TfrmZRPrintdlg : public QDialog {
   int PrinterPaper() const;
   // Normal print of set through the printer, or raw text for the direct mode; failures are
   // told to the user and answer false.
+  void SetUpPrinter(QPrinter& printer) const;
+  bool PrinterReady(const QPrinter& printer) const;
+  bool PrintFailed();  // tells the user; answers false
   bool PrintPagesRange(const TPageSet& set, int from, int to);
-  bool PrintDirectRange(const TPageSet& set, int from, int to);
+  // Runs the report for the printer, each page printed (in deviceFont when set) as it ends
+  // and let go.
+  bool PrintReportPages(const QString& deviceFont, int from, int to);
+  // Without a page set the report is run for the print, its pages sent to the text one by
+  // one and let go.
+  bool PrintDirectRange(const TPageSet* set, int from, int to);
   void Warn(const QString& text, const QString& caption);
 
   const QStringList* fontTable_;     // borrowed

@@ -129,10 +129,13 @@ void ShiftMargins(TPageSetup& page, double millimetres) {
   page.RightMargin -= units;
 }
 
+void UseDeviceFont(TPage& page, const QString& family) {
+  for (TPageItem& item : page.Items)
+    if (item.Kind == TPageItemKind::Text) item.Font.setFamily(family);
+}
+
 TPageSet WithDeviceFont(const TPageSet& pageSet, const QString& family) {
   TPageSet copy = pageSet;
-  for (int p = 0; p < copy.PageCount(); ++p)
-    for (TPageItem& item : copy.Page(p).Items)
-      if (item.Kind == TPageItemKind::Text) item.Font.setFamily(family);
+  for (int p = 0; p < copy.PageCount(); ++p) UseDeviceFont(copy.Page(p), family);
   return copy;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TPageSet;
+struct TPage;
 struct TPageSetup;
 
 enum TPrintMode { pmNormal = 0, pmQuick = 1, pmDirect = 2 };
@@ -45,3 +46,5 @@ inline int FixedLastPage(int first, int last) {
 
 // A copy of pageSet whose texts use the device font (the quick mode's print).
 TPageSet WithDeviceFont(const TPageSet& pageSet, const QString& family);
+// The same for one page, in place.
+void UseDeviceFont(TPage& page, const QString& family);

@@ -78,6 +78,20 @@ QImage RenderPageImage(const TPageSet& pageSet, int index, double dpi) {
   return image;
 }
 
+namespace {
+
+// Sets the printer to the page set's sheet and title and starts painting on it.
+bool BeginJob(QPainter& painter, QPrinter& printer, const TPageSet& pageSet) {
+  const QPageSize size(QSizeF(pageSet.Setup.Width() / 10.0, pageSet.Setup.Height() / 10.0),
+                       QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
+  printer.setFullPage(true);
+  printer.setDocName(pageSet.Title);
+  return painter.begin(&printer);
+}
+
+}  // namespace
+
 bool PrintPageSet(const TPageSet& pageSet, QPrinter& printer, const TPrintOptions& options) {
   int first = 1, last = pageSet.PageCount();
   if (options.FromPage > 0 || options.ToPage > 0) {
@@ -85,13 +99,8 @@ bool PrintPageSet(const TPageSet& pageSet, QPrinter& printer, const TPrintOption
     last = std::min(last, options.ToPage > 0 ? options.ToPage : last);
   }
   if (first > last) return false;
-  const QPageSize size(QSizeF(pageSet.Setup.Width() / 10.0, pageSet.Setup.Height() / 10.0),
-                       QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-  printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
-  printer.setFullPage(true);
-  printer.setDocName(pageSet.Title);
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
+  if (!BeginJob(painter, printer, pageSet)) return false;
   const double dpi = printer.resolution();
   const int copies = std::max(1, options.Copies);
   bool firstSheet = true;
@@ -108,4 +117,45 @@ bool PrintPageSet(const TPageSet& pageSet, QPrinter& printer, const TPrintOption
       for (int c = 0; c < copies; ++c) sheet(p - 1);
   }
   return painter.end();
+}
+
+TPagePrinter::TPagePrinter(QPrinter& printer, const TPrintOptions& options)
+    : printer_(printer), options_(options), painter_(std::make_unique<QPainter>()) {}
+
+TPagePrinter::~TPagePrinter() {
+  if (painter_->isActive()) Abort();
+}
+
+bool TPagePrinter::InRange(int number) const {
+  if (options_.FromPage <= 0 && options_.ToPage <= 0) return true;
+  return number >= std::max(1, options_.FromPage) &&
+         (options_.ToPage <= 0 || number <= options_.ToPage);
+}
+
+bool TPagePrinter::Print(const TPageSet& pageSet, const TPage& page) {
+  if (failed_) return false;
+  if (!InRange(page.Number)) return true;
+  if (!painter_->isActive()) {
+    if (sheets_ > 0 || !BeginJob(*painter_, printer_, pageSet)) {
+      failed_ = true;
+      return false;
+    }
+  }
+  for (int c = 0; c < std::max(1, options_.Copies); ++c) {
+    if (sheets_ > 0) printer_.newPage();
+    RenderPage(*painter_, page, printer_.resolution());
+    ++sheets_;
+  }
+  return true;
+}
+
+bool TPagePrinter::End() {
+  if (!painter_->isActive()) return false;
+  return painter_->end() && !failed_ && sheets_ > 0;
+}
+
+void TPagePrinter::Abort() {
+  failed_ = true;
+  printer_.abort();
+  if (painter_->isActive()) painter_->end();
 }

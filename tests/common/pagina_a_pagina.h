@@ -1,6 +1,7 @@
 // A book exported page by page (ExportReport) must be the file the whole page set made: the
 // report is run and exported both ways and the two PDFs compared byte for byte, the creation
 // date (the one thing the clock changes) left out; qpdf, when installed, checks the second.
+// Printed directly from the print dialog it must send the bytes its whole page set sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@
 
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
+#include "platform/print/printers.h"
+#include "reporting/directprint.h"
 #include "reporting/pdffilter.h"
+#include "reporting/printdlg.h"
+#include "reporting/printmodes.h"
+#include "reporting/textfilter.h"
+
+#include <algorithm>
 
 namespace pagina_a_pagina {
 
@@ -57,6 +65,59 @@ inline int ComparaPdf(TReport& r, const QString& pasta) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
   }
   return contadas;
+}
+
+inline QByteArray Conteudo(const QString& arquivo) {
+  QFile f(arquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Prints r in the print dialog's direct mode, as a user does with the preview turned off, and
+// compares the printer's bytes with those of the whole page set the dialog made before; no
+// finished page may keep its items while the run goes on. Answers the pages of the run.
+inline int ComparaImpressaoDireta(TReport& r, const QString& pasta) {
+  struct Sondas {
+    ~Sondas() {
+      TfrmZRPrintdlg::CapsOf = PrinterCaps;
+      TfrmZRPrintdlg::PrintToFile.clear();
+      TfrmZRPrintdlg::TempFolder.clear();
+    }
+  } sondas;
+  TfrmZRPrintdlg::CapsOf = [](int) { return TPrinterCaps{2, true}; };
+  TfrmZRPrintdlg::TempFolder = pasta;
+  const TPageSetup folha = r.Page;
+  r.Page.BottomMargin = 200;  // the direct mode's margin, as the dialog sets it for the run
+  TDirectPrintJob job;
+  job.OutputFile = QDir(pasta).filePath(QStringLiteral("inteiro.prn"));
+  job.TempFolder = pasta;
+  EXPECT_EQ(PrintDirect(r.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName), job),
+            TDirectPrintResult::Printed);
+  r.Page = folha;
+
+  int paginas = 0, maisGuardadas = 0;
+  const TReport::TProgressEvent antes = r.OnProgress;
+  r.OnProgress = [&](TReport& rr, int n) {
+    if (antes) antes(rr, n);
+    paginas = n;
+    int guardadas = 0;
+    for (const TPage& p : rr.PageSet()->Pages()) guardadas += p.Items.empty() ? 0 : 1;
+    maisGuardadas = std::max(maisGuardadas, guardadas);
+  };
+  TfrmZRPrintdlg::PrintToFile = QDir(pasta).filePath(QStringLiteral("paginas.prn"));
+  const QStringList nomes{QStringLiteral("Matricial")};
+  const QStringList fontes{
+      FontTableEntry(0, QStringLiteral("Draft 12cpi"), QStringLiteral("Draft 17cpi"))};
+  {
+    TfrmZRPrintdlg d(nullptr, &fontes, &nomes, true, false, 2, int(r.Page.Paper), 0, 1, true,
+                     &r, nullptr);
+    EXPECT_TRUE(d.Printed());
+  }
+  r.OnProgress = antes;
+  EXPECT_EQ(maisGuardadas, 0);
+  const QByteArray esperado = Conteudo(job.OutputFile);
+  EXPECT_FALSE(esperado.isEmpty());
+  EXPECT_TRUE(Conteudo(TfrmZRPrintdlg::PrintToFile) == esperado) << "direct print differs";
+  return paginas;
 }
 
 }  // namespace pagina_a_pagina

@@ -142,6 +142,15 @@ TEST_F(Diario, PaginaAPaginaOMesmoArquivoQueOConjuntoInteiro) {
   EXPECT_EQ(pagina_a_pagina::ComparaPdf(l->Relatorio(), pasta.path()), 3);
 }
 
+// Printed directly from the print dialog the journal goes out page by page, the same bytes.
+TEST_F(Diario, ImpressaoDiretaPaginaAPaginaOsMesmosBytes) {
+  Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
+  std::unique_ptr<TfrmLivroDiario> l = p->MontaLayout();
+  ASSERT_TRUE(l);
+  QTemporaryDir pasta;
+  EXPECT_EQ(pagina_a_pagina::ComparaImpressaoDireta(l->Relatorio(), pasta.path()), 3);
+}
+
 TEST_F(Diario, ExportarAvancaOContadorEAProximaEmissaoContinua) {
   Datas(QDate(2025, 1, 1), QDate(2025, 3, 31));
   Preview().exporta = true;

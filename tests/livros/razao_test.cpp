@@ -563,6 +563,7 @@ TEST_F(RazaoTest, PageByPageExportIsTheWholePageSetsFile) {
   const int paginas = pagina_a_pagina::ComparaPdf(razao->Relatorio(), d.estacao);
   EXPECT_GE(paginas, 4);
   EXPECT_EQ(razao->LinhasLidas(), 360u);
+  EXPECT_GE(pagina_a_pagina::ComparaImpressaoDireta(razao->Relatorio(), d.estacao), 4);
 }
 
 // ---- the options page ------------------------------------------------------------------

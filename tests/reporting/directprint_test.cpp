@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 namespace {
 
@@ -119,6 +120,41 @@ TEST_F(DirectPrintTest, CondensedPageRangeAndNoPageBreaks) {
   EXPECT_EQ(Print(set, job).count(kPitch12), 2);
   job.Copies = 0;
   EXPECT_EQ(Print(set, job), QByteArray());
+}
+
+// A report run for the print sends what its whole page set sends, and only what it made
+// whole: a run that fails or is cancelled sends nothing.
+TEST_F(DirectPrintTest, AReportRunForThePrintSendsWhatItsPageSetWould) {
+  const struct {
+    int first, last, copies;
+  } cases[] = {{0, 0, 1}, {2, 2, 1}, {1, 1, 2}};
+  for (const auto& c : cases) {
+    FixtureReport fixture;
+    TDirectPrintJob job;
+    job.FirstPage = c.first;
+    job.LastPage = c.last;
+    job.Copies = c.copies;
+    const QByteArray whole =
+        Print(fixture.r.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName), job);
+    job.OutputFile = dir.filePath(QStringLiteral("job.prn"));
+    job.TempFolder = dir.path();
+    EXPECT_EQ(PrintDirect(fixture.r, job), TDirectPrintResult::Printed);
+    EXPECT_EQ(ReadAll(job.OutputFile), whole) << c.first << "-" << c.last;
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("relatorio.txt"))));
+  }
+  TDirectPrintJob job;
+  job.OutputFile = dir.filePath(QStringLiteral("falhou.prn"));
+  job.TempFolder = dir.path();
+  FixtureReport cancelled;
+  cancelled.r.OnProgress = [](TReport& r, int) { r.Cancel(); };
+  EXPECT_EQ(PrintDirect(cancelled.r, job), TDirectPrintResult::NotCreated);
+  FixtureReport failing;
+  failing.r.OnProgress = [](TReport&, int page) {
+    if (page == 2) throw std::runtime_error("falha na página 2");
+  };
+  EXPECT_THROW(PrintDirect(failing.r, job), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(job.OutputFile));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("relatorio.txt"))));
 }
 
 TEST_F(DirectPrintTest, FailuresAreNotPrinted) {

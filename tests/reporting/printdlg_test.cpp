@@ -6,6 +6,7 @@
 #include "report_fixture.h"
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
+#include "reporting/textfilter.h"
 #include "tests/common/cups_probe.h"
 #include "textfilter_fixture.h"
 
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <stdexcept>
 
 using namespace platform::ui;
 
@@ -174,10 +177,84 @@ TEST_F(PrintDlgTest, PrintAtOnceInDirectModeUsesTheCondensedFlagForBoth) {
   EXPECT_EQ(fixture.r.Page.BottomMargin, 100);  // 20 mm only for the run
 }
 
+// The direct mode runs the report into the printer's text a page at a time: no finished page
+// keeps its items while the run goes on, and the printer gets the bytes the whole set gives.
+TEST_F(PrintDlgTest, DirectModeRunsTheReportPageByPage) {
+  const TPageSetup page = fixture.r.Page;
+  fixture.r.Page.Paper = TPaperSize(9);
+  fixture.r.Page.BottomMargin = 200;
+  TDirectPrintJob job;
+  job.OutputFile = dir.filePath(QStringLiteral("inteiro.prn"));
+  job.TempFolder = dir.path();
+  ASSERT_EQ(PrintDirect(fixture.r.Prepare(TReportOutput::Export, tzrRptTextFilter::kFilterName),
+                        job),
+            TDirectPrintResult::Printed);
+  const QByteArray whole = ReadAll(job.OutputFile);
+  fixture.r.Page = page;
+
+  int pages = 0, mostHeld = 0;
+  fixture.r.OnProgress = [&pages, &mostHeld](TReport& r, int count) {
+    pages = count;
+    int held = 0;
+    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
+    mostHeld = std::max(mostHeld, held);
+  };
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 2, 9, 0, 1, true, &fixture.r, nullptr);
+  EXPECT_TRUE(d.Printed());
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(mostHeld, 0);
+  EXPECT_EQ(ReadAll(TfrmZRPrintdlg::PrintToFile), whole);
+}
+
+// One copy of a report is printed as it runs: the run keeps no finished page's items, in the
+// normal mode and in the quick one.
+TEST_F(PrintDlgTest, NormalAndQuickModesPrintTheReportPageByPage) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) GTEST_SKIP() << "no pdftotext";
+  int mostHeld = 0;
+  fixture.r.OnProgress = [&mostHeld](TReport& r, int) {
+    int held = 0;
+    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
+    mostHeld = std::max(mostHeld, held);
+  };
+  for (const int mode : {0, 1}) {
+    mostHeld = 0;
+    TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, mode, 9, 0, 1, true, &fixture.r,
+                     nullptr);
+    ASSERT_TRUE(d.Printed());
+    EXPECT_EQ(fixture.r.PageSet()->PageCount(), 2);
+    EXPECT_EQ(mostHeld, 0) << "mode " << mode;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/pdftotext"),
+            {TfrmZRPrintdlg::PrintToFile, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "mode " << mode;
+    for (const char* line : {"Pagamento de água e luz", "1.234.567,80", "Fim do relatório"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << " mode " << mode;
+  }
+}
+
+// A run that fails after its first page went to the printer is told and leaves no print.
+TEST_F(PrintDlgTest, AReportThatFailsWhilePrintingLeavesNoPrint) {
+  fixture.r.OnProgress = [](TReport&, int page) {
+    if (page == 1) throw std::runtime_error("falha na leitura");
+  };
+  for (const int mode : {0, 2}) {
+    ScopedResponder answers;
+    answers.Expect(mrOk).WithTextContaining(QStringLiteral("falha na leitura"));
+    TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, mode, 9, 0, 1, true, &fixture.r,
+                     nullptr);
+    EXPECT_FALSE(d.Printed());
+    EXPECT_FALSE(QFile::exists(TfrmZRPrintdlg::PrintToFile)) << "mode " << mode;
+  }
+}
+
+// Collated copies print the whole set once per copy, the report's own pages left as they are.
 TEST_F(PrintDlgTest, QuickModePrintsInTheDeviceFontAndLeavesTheReport) {
-  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 1, true, &fixture.r, nullptr);
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 2, true, &fixture.r, nullptr);
   EXPECT_TRUE(d.Printed());
   EXPECT_TRUE(ReadAll(TfrmZRPrintdlg::PrintToFile).startsWith("%PDF"));
+  ASSERT_FALSE(fixture.r.PageSet()->Page(0).Items.empty());
   for (const TPageItem& item : fixture.r.PageSet()->Page(0).Items)
     EXPECT_EQ(item.Font.family(), QStringLiteral("Courier New"));
 }

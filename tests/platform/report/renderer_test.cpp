@@ -79,4 +79,53 @@ TEST(RendererTest, PrintsTheRangeAndCopiesToAPrinter) {
   EXPECT_TRUE(out.contains(QStringLiteral("420 x 595"))) << out.toStdString();  // A5 in points
 }
 
+int PdfPages(const QString& pdf) {
+  QProcess info;
+  info.start(QStringLiteral("/usr/bin/pdfinfo"), {pdf});
+  if (!info.waitForFinished()) return -1;
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                        .match(QString::fromUtf8(info.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Pages handed over one by one print the sheets the whole set prints with each page's copies
+// together.
+TEST(RendererTest, PagesPrintedAsTheyComeMatchTheWholeSet) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/pdfinfo"))) GTEST_SKIP() << "pdfinfo missing";
+  const auto set = TwoPages();
+  QTemporaryDir dir;
+  const struct {
+    int from, to, copies, sheets;
+  } cases[] = {{0, 0, 1, 2}, {2, 0, 1, 1}, {1, 1, 3, 3}, {0, 0, 2, 4}, {3, 0, 1, 0}};
+  for (const auto& c : cases) {
+    TPrintOptions options;
+    options.FromPage = c.from;
+    options.ToPage = c.to;
+    options.Copies = c.copies;
+    options.Collate = false;
+    const QString whole = dir.filePath(QStringLiteral("inteiro.pdf"));
+    const QString paged = dir.filePath(QStringLiteral("paginas.pdf"));
+    QFile::remove(whole);
+    QFile::remove(paged);
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(whole);
+      EXPECT_EQ(PrintPageSet(*set, printer, options), c.sheets > 0);
+    }
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(paged);
+      TPagePrinter out(printer, options);
+      for (const TPage& page : set->Pages()) EXPECT_TRUE(out.Print(*set, page));
+      EXPECT_EQ(out.End(), c.sheets > 0);
+    }
+    EXPECT_EQ(QFile::exists(paged), c.sheets > 0) << c.from << "-" << c.to;
+    if (c.sheets == 0) continue;
+    EXPECT_EQ(PdfPages(whole), c.sheets);
+    EXPECT_EQ(PdfPages(paged), c.sheets) << c.from << "-" << c.to << " x" << c.copies;
+  }
+}
+
 }  // namespace
