@@ -13,13 +13,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <optional>
 #include <set>
 
 #include "core/empresaativa.h"
+#include "core/layoutini.h"
 #include "journal/encerramento_form.h"
+#include "journal/lancamentos_form.h"
+#include "platform/ui/field_navigation.h"
 #include "journal/saldosiniciais.h"
 #include "livros/balancete_pagina.h"
 #include "livros/custprevconfig.h"
@@ -495,6 +499,81 @@ TEST_F(CodigosJanelas, OpeningBalanceAccount) {
       EXPECT_EQ(r.Pending(), 0);
     }
   });
+}
+
+// The debit and credit codes of the journal entry form, typed and left with Tab or Enter: an
+// analytic account shows its name and the field is left; a synthetic one is refused; a code
+// not in the chart asks to register it (No keeps the focus on it).
+TEST_F(CodigosJanelas, JournalEntryAccounts) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "5", "2", "4"};
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  DefineArquivoLayoutIni(pasta.filePath("layout.ini"));
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 0);  // full codes
+  platform::ui::FieldNavigationHook::Install();     // Enter moves on, as in the program
+  NosDoisPlanos([&](bool zeros) {
+    for (bool debito : {true, false}) {
+      SCOPED_TRACE(debito ? "debit" : "credit");
+      auto mes = AbreMes();
+      TfrmLancamentosContabeisCad f(*mes, 0, QString());
+      f.show();
+      QApplication::setActiveWindow(&f);
+      QCoreApplication::processEvents();
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      // A new document of simple partida, its total left blank: the focus on the day.
+      r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
+      QTest::keyClicks(f.cmbedtNumDoc, "95");
+      QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+      QLineEdit* campo = debito ? f.kitdbedtDebt : f.kitdbedtCred;
+      QLabel* nome = debito ? f.lblContaDeb : f.lblContaCred;
+      if (!debito) {
+        QTest::keyClicks(f.spinDia, "05");
+        QTest::keyClicks(QApplication::focusWidget(), "1101010001");
+        ASSERT_EQ(f.lblContaDeb->text(), "ECHO");
+      }
+      for (const char* digitos : digitados) {
+        for (Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
+          SCOPED_TRACE(std::string(digitos) + (tecla == Qt::Key_Tab ? " Tab" : " Enter"));
+          const QString codigo = Normal(digitos, zeros);
+          const TContaTabela* conta = nullptr;
+          for (const TContaTabela& c : kContas)
+            if (Codigo(c, zeros) == codigo) conta = &c;
+          if (!conta)
+            r.Expect(platform::ui::mrNo)
+                .WithText(QString("Código %1 inexistente. Deseja cadastrar ?").arg(codigo));
+          else if (conta->tipo != QLatin1String("A"))
+            r.Expect(platform::ui::mrOk)
+                .WithText("Não é possível fazer lançamento com contas sintéticas!");
+          // Back to the field as a click does; leaving the history behind it opens the
+          // complement, so once more.
+          for (int i = 0; i < 2 && QApplication::focusWidget() != campo; ++i) {
+            campo->setFocus(Qt::MouseFocusReason);
+            QCoreApplication::processEvents();
+          }
+          ASSERT_EQ(QApplication::focusWidget(), campo);
+          campo->selectAll();
+          QTest::keyClick(campo, Qt::Key_Delete);
+          QTest::keyClick(campo, Qt::Key_Home);
+          QTest::keyClicks(campo, digitos);
+          // A full analytic code moves on by itself.
+          if (QApplication::focusWidget() == campo) QTest::keyClick(campo, tecla);
+          QCoreApplication::processEvents();
+          EXPECT_EQ(r.Pending(), 0);
+          const bool aceita = conta && conta->tipo == QLatin1String("A");
+          EXPECT_EQ(nome->text(), aceita ? QString::fromLatin1(conta->nome) : QString());
+          EXPECT_EQ(QApplication::focusWidget() == campo, !aceita);
+        }
+      }
+      // Leaves the form without its boxes.
+      r.Expect(platform::ui::mrYes).WithText("Terminar digitação de lançamentos ?");
+      f.bbtnCancela->click();
+      QCoreApplication::processEvents();
+    }
+  });
+  platform::ui::FieldNavigationHook::Uninstall();
+  DefineArquivoLayoutIni({});
 }
 
 }  // namespace
