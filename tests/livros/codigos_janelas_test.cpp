@@ -19,6 +19,8 @@
 #include <optional>
 #include <set>
 
+#include "assets/bens_con.h"
+#include "assets/tabelas.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "journal/encerramento_form.h"
@@ -30,6 +32,7 @@
 #include "livros/dre2config.h"
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
+#include "platform/dbe/query.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/configuracao_form.h"
 #include "tests/livros/relatorio_teste.h"
@@ -574,6 +577,62 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
   });
   platform::ui::FieldNavigationHook::Uninstall();
   DefineArquivoLayoutIni({});
+}
+
+// The account range of the asset register listing, the number boxes left empty: the assets
+// of the accounts between the ends, whatever their numbers; none gives the message.
+TEST_F(CodigosJanelas, AssetListingRange) {
+  std::set<QString> listados;
+  bool listou = false;
+  DefineListagemBens([&](QWidget*, dbe::TQuery& q, const TOpcoesRelBens&) {
+    listou = true;
+    for (q.First(); !q.Eof(); q.Next()) listados.insert(q.FieldByName("DESCRICAO")->AsString().trimmed());
+  });
+  NosDoisPlanos([&](bool zeros) {
+    {
+      // One asset on each account, named after it.
+      TZrTable bens;
+      ASSERT_TRUE(AbreBens(bens, livro::kEmpresa, livro::kAno));
+      for (bens.First(); !bens.Eof();) bens.Delete();
+      int numero = 0;
+      for (const TContaTabela& c : kContas) {
+        bens.Append();
+        bens.FieldByName("CONTA")->SetAsString(Codigo(c, zeros));
+        bens.FieldByName("NUMEROBEM")->SetAsString(QString::number(++numero).rightJustified(10, '0'));
+        bens.FieldByName("DATAAQUIS")->SetAsDate({2024, 1, 10});
+        bens.FieldByName("TIPOBEM")->SetAsString("0");
+        bens.FieldByName("DESCRICAO")->SetAsString(QString::fromLatin1(c.nome));
+        bens.Post();
+      }
+    }
+    for (const TCaso& c : kCasos) {
+      // An empty account box opens the look-up when left.
+      if (!*c.ini || !*c.fim) continue;
+      SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
+      const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
+      const std::set<QString> esperados = Intervalo(ini, fim, zeros);
+      TfrmBensCon w;
+      w.show();
+      QApplication::setActiveWindow(&w);
+      w.mnuRelatorioClick();
+      QCoreApplication::processEvents();
+      w.rbSelect->setFocus();
+      QTest::keyClick(w.rbSelect, Qt::Key_Space);
+      ASSERT_TRUE(w.rbSelect->isChecked());
+      Digita(w.cbedtContaIni, c.ini);
+      Digita(w.cbedtContaFim, c.fim);
+      listados.clear();
+      listou = false;
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      if (esperados.empty())
+        r.Expect(platform::ui::mrOk).WithText("Não há bens no intervalo\rou opções selecionadas!");
+      Pressiona(w.bbtnOkRel);
+      EXPECT_EQ(r.Pending(), 0);
+      EXPECT_EQ(listou, !esperados.empty());
+      EXPECT_EQ(Nomes(listados), Nomes(esperados));
+    }
+  });
+  DefineListagemBens(nullptr);
 }
 
 }  // namespace
