@@ -20,7 +20,9 @@
 #include <set>
 
 #include "assets/bens_con.h"
+#include "assets/rel_movimento.h"
 #include "assets/tabelas.h"
+#include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
 #include "journal/encerramento_form.h"
@@ -180,6 +182,23 @@ class CodigosJanelas : public TRelatorioTeste {
       SCOPED_TRACE(zeros ? "zeros on the right" : "no zeros on the right");
       ASSERT_NO_FATAL_FAILURE(Plano(zeros));
       fn(zeros);
+    }
+  }
+
+  // One asset on each account, acquired in the books' year, named after its account.
+  void UmBemPorConta(bool zeros) {
+    TZrTable bens;
+    ASSERT_TRUE(AbreBens(bens, livro::kEmpresa, livro::kAno));
+    for (bens.First(); !bens.Eof();) bens.Delete();
+    int numero = 0;
+    for (const TContaTabela& c : kContas) {
+      bens.Append();
+      bens.FieldByName("CONTA")->SetAsString(Codigo(c, zeros));
+      bens.FieldByName("NUMEROBEM")->SetAsString(QString::number(++numero).rightJustified(10, '0'));
+      bens.FieldByName("DATAAQUIS")->SetAsDate({2025, 1, 10});
+      bens.FieldByName("TIPOBEM")->SetAsString("0");
+      bens.FieldByName("DESCRICAO")->SetAsString(QString::fromLatin1(c.nome));
+      bens.Post();
     }
   }
 
@@ -589,22 +608,7 @@ TEST_F(CodigosJanelas, AssetListingRange) {
     for (q.First(); !q.Eof(); q.Next()) listados.insert(q.FieldByName("DESCRICAO")->AsString().trimmed());
   });
   NosDoisPlanos([&](bool zeros) {
-    {
-      // One asset on each account, named after it.
-      TZrTable bens;
-      ASSERT_TRUE(AbreBens(bens, livro::kEmpresa, livro::kAno));
-      for (bens.First(); !bens.Eof();) bens.Delete();
-      int numero = 0;
-      for (const TContaTabela& c : kContas) {
-        bens.Append();
-        bens.FieldByName("CONTA")->SetAsString(Codigo(c, zeros));
-        bens.FieldByName("NUMEROBEM")->SetAsString(QString::number(++numero).rightJustified(10, '0'));
-        bens.FieldByName("DATAAQUIS")->SetAsDate({2024, 1, 10});
-        bens.FieldByName("TIPOBEM")->SetAsString("0");
-        bens.FieldByName("DESCRICAO")->SetAsString(QString::fromLatin1(c.nome));
-        bens.Post();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
     for (const TCaso& c : kCasos) {
       // An empty account box opens the look-up when left.
       if (!*c.ini || !*c.fim) continue;
@@ -633,6 +637,45 @@ TEST_F(CodigosJanelas, AssetListingRange) {
     }
   });
   DefineListagemBens(nullptr);
+}
+
+// The account range of the asset movement report, the number boxes left empty: the
+// acquisitions of the accounts between the ends; a range whose start comes after its end is
+// refused.
+TEST_F(CodigosJanelas, AssetMovementRange) {
+  // The company list of the report's options comes from the data module.
+  std::unique_ptr<TdmMain> dm;
+  if (!dmMain) dm = std::make_unique<TdmMain>();
+  NosDoisPlanos([&](bool zeros) {
+    ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
+    for (const TCaso& c : kCasos) {
+      // An empty account box opens the look-up when left.
+      if (!*c.ini || !*c.fim) continue;
+      SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
+      const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
+      const std::set<QString> esperados = Intervalo(ini, fim, zeros);
+      TfrmBensMov w;
+      w.show();
+      QApplication::setActiveWindow(&w);
+      QCoreApplication::processEvents();
+      w.rbIntervalo->setFocus();
+      QTest::keyClick(w.rbIntervalo, Qt::Key_Space);
+      ASSERT_TRUE(w.rbIntervalo->isChecked());
+      Digita(w.cbedtContaIni, c.ini);
+      Digita(w.cbedtContaFim, c.fim);
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      if (ini > fim)
+        r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
+      else if (esperados.empty())
+        r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
+      const int antes = Preview().previews;
+      Pressiona(w.bbtnOK);
+      EXPECT_EQ(r.Pending(), 0);
+      const std::set<QString> vistos =
+          Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+      EXPECT_EQ(Nomes(vistos), Nomes(esperados));
+    }
+  });
 }
 
 }  // namespace
