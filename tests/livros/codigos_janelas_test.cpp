@@ -202,6 +202,22 @@ class CodigosJanelas : public TRelatorioTeste {
     }
   }
 
+  // The asset reports' account ranges, in both charts with one asset on each account, for
+  // each case with both ends (an empty account box opens the look-up when left): fn gets the
+  // case, its ends in the stored form and the names of the accounts between them.
+  void PorRangeDeBens(const std::function<void(const TCaso&, const QString&, const QString&,
+                                               const std::set<QString>&)>& fn) {
+    NosDoisPlanos([&](bool zeros) {
+      ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
+      for (const TCaso& c : kCasos) {
+        if (!*c.ini || !*c.fim) continue;
+        SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
+        const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
+        fn(c, ini, fim, Intervalo(ini, fim, zeros));
+      }
+    });
+  }
+
   // The table's names a report's text shows.
   std::set<QString> NomesNoRelatorio() {
     std::set<QString> r;
@@ -598,6 +614,15 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
   DefineArquivoLayoutIni({});
 }
 
+// The interval chosen with the keyboard and its account ends typed.
+void DigitaIntervalo(QRadioButton* intervalo, QLineEdit* ini, QLineEdit* fim, const TCaso& c) {
+  intervalo->setFocus();
+  QTest::keyClick(intervalo, Qt::Key_Space);
+  ASSERT_TRUE(intervalo->isChecked());
+  Digita(ini, c.ini);
+  Digita(fim, c.fim);
+}
+
 // The account range of the asset register listing, the number boxes left empty: the assets
 // of the accounts between the ends, whatever their numbers; none gives the message.
 TEST_F(CodigosJanelas, AssetListingRange) {
@@ -605,36 +630,26 @@ TEST_F(CodigosJanelas, AssetListingRange) {
   bool listou = false;
   DefineListagemBens([&](QWidget*, dbe::TQuery& q, const TOpcoesRelBens&) {
     listou = true;
-    for (q.First(); !q.Eof(); q.Next()) listados.insert(q.FieldByName("DESCRICAO")->AsString().trimmed());
+    for (q.First(); !q.Eof(); q.Next())
+      listados.insert(q.FieldByName("DESCRICAO")->AsString().trimmed());
   });
-  NosDoisPlanos([&](bool zeros) {
-    ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
-    for (const TCaso& c : kCasos) {
-      // An empty account box opens the look-up when left.
-      if (!*c.ini || !*c.fim) continue;
-      SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
-      const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
-      const std::set<QString> esperados = Intervalo(ini, fim, zeros);
-      TfrmBensCon w;
-      w.show();
-      QApplication::setActiveWindow(&w);
-      w.mnuRelatorioClick();
-      QCoreApplication::processEvents();
-      w.rbSelect->setFocus();
-      QTest::keyClick(w.rbSelect, Qt::Key_Space);
-      ASSERT_TRUE(w.rbSelect->isChecked());
-      Digita(w.cbedtContaIni, c.ini);
-      Digita(w.cbedtContaFim, c.fim);
-      listados.clear();
-      listou = false;
-      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-      if (esperados.empty())
-        r.Expect(platform::ui::mrOk).WithText("Não há bens no intervalo\rou opções selecionadas!");
-      Pressiona(w.bbtnOkRel);
-      EXPECT_EQ(r.Pending(), 0);
-      EXPECT_EQ(listou, !esperados.empty());
-      EXPECT_EQ(Nomes(listados), Nomes(esperados));
-    }
+  PorRangeDeBens([&](const TCaso& c, const QString&, const QString&,
+                          const std::set<QString>& esperados) {
+    TfrmBensCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.mnuRelatorioClick();
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.cbedtContaFim, c));
+    listados.clear();
+    listou = false;
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (esperados.empty())
+      r.Expect(platform::ui::mrOk).WithText("Não há bens no intervalo\rou opções selecionadas!");
+    Pressiona(w.bbtnOkRel);
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(listou, !esperados.empty());
+    EXPECT_EQ(Nomes(listados), Nomes(esperados));
   });
   DefineListagemBens(nullptr);
 }
@@ -646,35 +661,24 @@ TEST_F(CodigosJanelas, AssetMovementRange) {
   // The company list of the report's options comes from the data module.
   std::unique_ptr<TdmMain> dm;
   if (!dmMain) dm = std::make_unique<TdmMain>();
-  NosDoisPlanos([&](bool zeros) {
-    ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
-    for (const TCaso& c : kCasos) {
-      // An empty account box opens the look-up when left.
-      if (!*c.ini || !*c.fim) continue;
-      SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
-      const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
-      const std::set<QString> esperados = Intervalo(ini, fim, zeros);
-      TfrmBensMov w;
-      w.show();
-      QApplication::setActiveWindow(&w);
-      QCoreApplication::processEvents();
-      w.rbIntervalo->setFocus();
-      QTest::keyClick(w.rbIntervalo, Qt::Key_Space);
-      ASSERT_TRUE(w.rbIntervalo->isChecked());
-      Digita(w.cbedtContaIni, c.ini);
-      Digita(w.cbedtContaFim, c.fim);
-      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-      if (ini > fim)
-        r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
-      else if (esperados.empty())
-        r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
-      const int antes = Preview().previews;
-      Pressiona(w.bbtnOK);
-      EXPECT_EQ(r.Pending(), 0);
-      const std::set<QString> vistos =
-          Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
-      EXPECT_EQ(Nomes(vistos), Nomes(esperados));
-    }
+  PorRangeDeBens([&](const TCaso& c, const QString& ini, const QString& fim,
+                          const std::set<QString>& esperados) {
+    TfrmBensMov w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.cbedtContaFim, c));
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (ini > fim)
+      r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
+    else if (esperados.empty())
+      r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
+    const int antes = Preview().previews;
+    Pressiona(w.bbtnOK);
+    EXPECT_EQ(r.Pending(), 0);
+    const std::set<QString> vistos =
+        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+    EXPECT_EQ(Nomes(vistos), Nomes(esperados));
   });
 }
 
