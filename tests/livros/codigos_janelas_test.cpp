@@ -27,7 +27,6 @@
 #include "core/layoutini.h"
 #include "journal/encerramento_form.h"
 #include "journal/lancamentos_form.h"
-#include "platform/ui/field_navigation.h"
 #include "journal/saldosiniciais.h"
 #include "livros/balancete_pagina.h"
 #include "livros/custprevconfig.h"
@@ -35,6 +34,7 @@
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
 #include "platform/dbe/query.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/configuracao_form.h"
 #include "tests/livros/relatorio_teste.h"
@@ -546,9 +546,18 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
   const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "5", "2", "4"};
   QTemporaryDir pasta;
   ASSERT_TRUE(pasta.isValid());
-  DefineArquivoLayoutIni(pasta.filePath("layout.ini"));
-  GravaLayoutInteiro("LANCAMENTOS", "Código", 0);  // full codes
-  platform::ui::FieldNavigationHook::Install();     // Enter moves on, as in the program
+  // The station's settings and Enter as the program has them, for this test only.
+  struct TComoNoPrograma {
+    explicit TComoNoPrograma(const QString& ini) {
+      DefineArquivoLayoutIni(ini);
+      GravaLayoutInteiro("LANCAMENTOS", "Código", 0);  // full codes
+      platform::ui::FieldNavigationHook::Install();     // Enter moves on
+    }
+    ~TComoNoPrograma() {
+      platform::ui::FieldNavigationHook::Uninstall();
+      DefineArquivoLayoutIni({});
+    }
+  } comoNoPrograma(pasta.filePath("layout.ini"));
   NosDoisPlanos([&](bool zeros) {
     for (bool debito : {true, false}) {
       SCOPED_TRACE(debito ? "debit" : "credit");
@@ -604,14 +613,12 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
           EXPECT_EQ(QApplication::focusWidget() == campo, !aceita);
         }
       }
-      // Leaves the form without its boxes.
+      // Cancela, Yes to ending the typing.
       r.Expect(platform::ui::mrYes).WithText("Terminar digitação de lançamentos ?");
       f.bbtnCancela->click();
       QCoreApplication::processEvents();
     }
   });
-  platform::ui::FieldNavigationHook::Uninstall();
-  DefineArquivoLayoutIni({});
 }
 
 // The interval chosen with the keyboard and its account ends typed.
