@@ -13,19 +13,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <optional>
 #include <set>
 
+#include "assets/bens_con.h"
+#include "assets/rel_movimento.h"
+#include "assets/tabelas.h"
+#include "core/dmmain.h"
 #include "core/empresaativa.h"
+#include "core/layoutini.h"
 #include "journal/encerramento_form.h"
+#include "journal/lancamentos_form.h"
 #include "journal/saldosiniciais.h"
 #include "livros/balancete_pagina.h"
 #include "livros/custprevconfig.h"
 #include "livros/dre2config.h"
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
+#include "platform/dbe/query.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "registers/configuracao_form.h"
 #include "tests/livros/relatorio_teste.h"
@@ -174,6 +183,39 @@ class CodigosJanelas : public TRelatorioTeste {
       ASSERT_NO_FATAL_FAILURE(Plano(zeros));
       fn(zeros);
     }
+  }
+
+  // One asset on each account, acquired in the books' year, named after its account.
+  void UmBemPorConta(bool zeros) {
+    TZrTable bens;
+    ASSERT_TRUE(AbreBens(bens, livro::kEmpresa, livro::kAno));
+    for (bens.First(); !bens.Eof();) bens.Delete();
+    int numero = 0;
+    for (const TContaTabela& c : kContas) {
+      bens.Append();
+      bens.FieldByName("CONTA")->SetAsString(Codigo(c, zeros));
+      bens.FieldByName("NUMEROBEM")->SetAsString(QString::number(++numero).rightJustified(10, '0'));
+      bens.FieldByName("DATAAQUIS")->SetAsDate({2025, 1, 10});
+      bens.FieldByName("TIPOBEM")->SetAsString("0");
+      bens.FieldByName("DESCRICAO")->SetAsString(QString::fromLatin1(c.nome));
+      bens.Post();
+    }
+  }
+
+  // The asset reports' account ranges, in both charts with one asset on each account, for
+  // each case with both ends (an empty account box opens the look-up when left): fn gets the
+  // case, its ends in the stored form and the names of the accounts between them.
+  void PorRangeDeBens(const std::function<void(const TCaso&, const QString&, const QString&,
+                                               const std::set<QString>&)>& fn) {
+    NosDoisPlanos([&](bool zeros) {
+      ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
+      for (const TCaso& c : kCasos) {
+        if (!*c.ini || !*c.fim) continue;
+        SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
+        const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
+        fn(c, ini, fim, Intervalo(ini, fim, zeros));
+      }
+    });
   }
 
   // The table's names a report's text shows.
@@ -494,6 +536,156 @@ TEST_F(CodigosJanelas, OpeningBalanceAccount) {
       w.mnuAlterar->trigger();
       EXPECT_EQ(r.Pending(), 0);
     }
+  });
+}
+
+// The debit and credit codes of the journal entry form, typed and left with Tab or Enter: an
+// analytic account shows its name and the field is left; a synthetic one is refused; a code
+// not in the chart asks to register it (No keeps the focus on it).
+TEST_F(CodigosJanelas, JournalEntryAccounts) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "5", "2", "4"};
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  // The station's settings and Enter as the program has them, for this test only.
+  struct TComoNoPrograma {
+    explicit TComoNoPrograma(const QString& ini) {
+      DefineArquivoLayoutIni(ini);
+      GravaLayoutInteiro("LANCAMENTOS", "Código", 0);  // full codes
+      platform::ui::FieldNavigationHook::Install();     // Enter moves on
+    }
+    ~TComoNoPrograma() {
+      platform::ui::FieldNavigationHook::Uninstall();
+      DefineArquivoLayoutIni({});
+    }
+  } comoNoPrograma(pasta.filePath("layout.ini"));
+  NosDoisPlanos([&](bool zeros) {
+    for (bool debito : {true, false}) {
+      SCOPED_TRACE(debito ? "debit" : "credit");
+      auto mes = AbreMes();
+      TfrmLancamentosContabeisCad f(*mes, 0, QString());
+      f.show();
+      QApplication::setActiveWindow(&f);
+      QCoreApplication::processEvents();
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      // A new document of simple partida, its total left blank: the focus on the day.
+      r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
+      QTest::keyClicks(f.cmbedtNumDoc, "95");
+      QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+      QLineEdit* campo = debito ? f.kitdbedtDebt : f.kitdbedtCred;
+      QLabel* nome = debito ? f.lblContaDeb : f.lblContaCred;
+      if (!debito) {
+        QTest::keyClicks(f.spinDia, "05");
+        QTest::keyClicks(QApplication::focusWidget(), "1101010001");
+        ASSERT_EQ(f.lblContaDeb->text(), "ECHO");
+      }
+      for (const char* digitos : digitados) {
+        for (Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
+          SCOPED_TRACE(std::string(digitos) + (tecla == Qt::Key_Tab ? " Tab" : " Enter"));
+          const QString codigo = Normal(digitos, zeros);
+          const TContaTabela* conta = nullptr;
+          for (const TContaTabela& c : kContas)
+            if (Codigo(c, zeros) == codigo) conta = &c;
+          if (!conta)
+            r.Expect(platform::ui::mrNo)
+                .WithText(QString("Código %1 inexistente. Deseja cadastrar ?").arg(codigo));
+          else if (conta->tipo != QLatin1String("A"))
+            r.Expect(platform::ui::mrOk)
+                .WithText("Não é possível fazer lançamento com contas sintéticas!");
+          // Back to the field as a click does; leaving the history behind it opens the
+          // complement, so once more.
+          for (int i = 0; i < 2 && QApplication::focusWidget() != campo; ++i) {
+            campo->setFocus(Qt::MouseFocusReason);
+            QCoreApplication::processEvents();
+          }
+          ASSERT_EQ(QApplication::focusWidget(), campo);
+          campo->selectAll();
+          QTest::keyClick(campo, Qt::Key_Delete);
+          QTest::keyClick(campo, Qt::Key_Home);
+          QTest::keyClicks(campo, digitos);
+          // A full analytic code moves on by itself.
+          if (QApplication::focusWidget() == campo) QTest::keyClick(campo, tecla);
+          QCoreApplication::processEvents();
+          EXPECT_EQ(r.Pending(), 0);
+          const bool aceita = conta && conta->tipo == QLatin1String("A");
+          EXPECT_EQ(nome->text(), aceita ? QString::fromLatin1(conta->nome) : QString());
+          EXPECT_EQ(QApplication::focusWidget() == campo, !aceita);
+        }
+      }
+      // Cancela, Yes to ending the typing.
+      r.Expect(platform::ui::mrYes).WithText("Terminar digitação de lançamentos ?");
+      f.bbtnCancela->click();
+      QCoreApplication::processEvents();
+    }
+  });
+}
+
+// The interval chosen with the keyboard and its account ends typed.
+void DigitaIntervalo(QRadioButton* intervalo, QLineEdit* ini, QLineEdit* fim, const TCaso& c) {
+  intervalo->setFocus();
+  QTest::keyClick(intervalo, Qt::Key_Space);
+  ASSERT_TRUE(intervalo->isChecked());
+  Digita(ini, c.ini);
+  Digita(fim, c.fim);
+}
+
+// The account range of the asset register listing, the number boxes left empty: the assets
+// of the accounts between the ends, whatever their numbers; none gives the message.
+TEST_F(CodigosJanelas, AssetListingRange) {
+  std::set<QString> listados;
+  bool listou = false;
+  DefineListagemBens([&](QWidget*, dbe::TQuery& q, const TOpcoesRelBens&) {
+    listou = true;
+    for (q.First(); !q.Eof(); q.Next())
+      listados.insert(q.FieldByName("DESCRICAO")->AsString().trimmed());
+  });
+  PorRangeDeBens([&](const TCaso& c, const QString&, const QString&,
+                          const std::set<QString>& esperados) {
+    TfrmBensCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.mnuRelatorioClick();
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.cbedtContaFim, c));
+    listados.clear();
+    listou = false;
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (esperados.empty())
+      r.Expect(platform::ui::mrOk).WithText("Não há bens no intervalo\rou opções selecionadas!");
+    Pressiona(w.bbtnOkRel);
+    EXPECT_EQ(r.Pending(), 0);
+    EXPECT_EQ(listou, !esperados.empty());
+    EXPECT_EQ(Nomes(listados), Nomes(esperados));
+  });
+  DefineListagemBens(nullptr);
+}
+
+// The account range of the asset movement report, the number boxes left empty: the
+// acquisitions of the accounts between the ends; a range whose start comes after its end is
+// refused.
+TEST_F(CodigosJanelas, AssetMovementRange) {
+  // The company list of the report's options comes from the data module.
+  std::unique_ptr<TdmMain> dm;
+  if (!dmMain) dm = std::make_unique<TdmMain>();
+  PorRangeDeBens([&](const TCaso& c, const QString& ini, const QString& fim,
+                          const std::set<QString>& esperados) {
+    TfrmBensMov w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.cbedtContaFim, c));
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (ini > fim)
+      r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
+    else if (esperados.empty())
+      r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
+    const int antes = Preview().previews;
+    Pressiona(w.bbtnOK);
+    EXPECT_EQ(r.Pending(), 0);
+    const std::set<QString> vistos =
+        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+    EXPECT_EQ(Nomes(vistos), Nomes(esperados));
   });
 }
 
