@@ -110,7 +110,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!", true},
-    {"mnuResp/frmPadraoCad", "caixas", "vazio em dbedtNumDoc: Número do documento inválido!"},
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
 };
