@@ -103,8 +103,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
     {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuRelBaixaDep/TfrmBensMov", "caixas",
-     "vazio em edtDataFinal: Data inválida! | Data inválida!"},
     {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!", true},
