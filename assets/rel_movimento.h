@@ -62,12 +62,13 @@ class TfrmBensMov : public relativo::TfrmRelAtivoBase {
   TDateEdit* edtDataInicio;
   TDateEdit* edtDataFinal;
 
-  void edtDataInicioExit();
-  void edtDataFinalExit();
+  // False keeps the focus in the date.
+  bool edtDataInicioExit();
+  bool edtDataFinalExit();
   void bbtnOKClick();
   TOpcoesMovimentoBens Opcoes() const;
 
  private:
-  bool ConfereData(TDateEdit* edit);
+  bool ConfereData(TDateEdit* edit, bool foca = true);
   bool rodando_ = false;
 };

@@ -18,6 +18,7 @@
 #include "janelas/padroes.h"
 #include "platform/report/report.h"
 #include "platform/ui/message_service.h"
+#include "registers/editsaida.h"
 #include "uikit/dateedit.h"
 
 using namespace relativo;
@@ -36,9 +37,15 @@ TfrmBensMov::TfrmBensMov(QWidget* parent)
       NovaCaixa(grupo, QStringLiteral("cbDepreciacaoe"), QStringLiteral("De&preciações"), true);
   cbBaixaBens =
       NovaCaixa(grupo, QStringLiteral("cbBaixaBens"), QStringLiteral("&Baixas de bens"), true);
-  edtDataInicio = new TDateEdit(grupo);
+  // The dates' checks are the kit's exit refusals: the key or click that left a bad date does
+  // nothing more, and one box tells it.
+  auto* inicio = new TEditComSaida<TDateEdit>(grupo);
+  inicio->Saida = [this] { return edtDataInicioExit(); };
+  edtDataInicio = inicio;
   edtDataInicio->setObjectName(QStringLiteral("edtDataInicio"));
-  edtDataFinal = new TDateEdit(grupo);
+  auto* fim = new TEditComSaida<TDateEdit>(grupo);
+  fim->Saida = [this] { return edtDataFinalExit(); };
+  edtDataFinal = fim;
   edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
   g->addWidget(cbBensAquis, 0, 0);
   g->addWidget(cbDepreciacaoe, 1, 0);
@@ -57,28 +64,26 @@ TfrmBensMov::TfrmBensMov(QWidget* parent)
     edtDataInicio->SetDate(QDate(ano, 1, 1));
     edtDataFinal->SetDate(QDate(ano, 12, 31));
   }
-  edtDataInicio->OnExit = [this] { edtDataInicioExit(); };
-  edtDataFinal->OnExit = [this] { edtDataFinalExit(); };
   connect(bbtnOK, &QPushButton::clicked, this, [this] { bbtnOKClick(); });
 }
 
 TfrmBensMov::~TfrmBensMov() = default;
 
 // A date counts as bad when it is empty or no date; not checked on the way to Cancel.
-bool TfrmBensMov::ConfereData(TDateEdit* edit) {
+bool TfrmBensMov::ConfereData(TDateEdit* edit, bool foca) {
   if (focusWidget() == bbtnCancela) return true;
   if (edit->GetDate().isValid() && DataValida(edit->text())) return true;
   MessageDlg(QStringLiteral("Data inválida!"), QStringLiteral("ATENÇÃO !"), mtWarning, mbOK);
-  edit->setFocus();
+  if (foca) edit->setFocus();
   return false;
 }
 
-void TfrmBensMov::edtDataInicioExit() {
-  ConfereData(edtDataInicio);
+bool TfrmBensMov::edtDataInicioExit() {
+  return ConfereData(edtDataInicio, false);
 }
 
-void TfrmBensMov::edtDataFinalExit() {
-  ConfereData(edtDataFinal);
+bool TfrmBensMov::edtDataFinalExit() {
+  return ConfereData(edtDataFinal, false);
 }
 
 TOpcoesMovimentoBens TfrmBensMov::Opcoes() const {

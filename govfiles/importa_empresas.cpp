@@ -247,7 +247,9 @@ QString EscolhaDriveDOS(QWidget* pai, const QString& titulo, const QString& prom
 TfrmMudaCodigoEmp::TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmMudaCodigoEmp"));
   setWindowTitle(QStringLiteral("Importação de cadastro de empresa"));
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // No tool window: Qt keeps the keys of a tool window's owner live under it, and the import's
+  // Alt+G ran the import again under the question.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   msg = new QLabel(QString(mensagem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
   msg->setObjectName(QStringLiteral("msg"));
   msg->setWordWrap(true);

@@ -218,7 +218,9 @@ bool RateioAutomaticoDoAno(const QString& empresa, const QString& ano) {
 TfrmLancamentosContabeisCC::TfrmLancamentosContabeisCC(const TContextoMes& contexto,
                                                        const QString& lanc, const QString& deb,
                                                        const QString& cred, QWidget* dono)
-    : QDialog(dono, Qt::Tool),
+    // No tool window: Qt keeps the keys of a tool window's owner live under it, and the menu
+    // bar's Alt+letters took the dialog's own (Alt+D opened "Ajuda" over "&DEBITO").
+    : QDialog(dono),
       lanc_(lanc.trimmed()),
       deb_(std::make_unique<Lado>()),
       cre_(std::make_unique<Lado>()) {

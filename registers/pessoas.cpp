@@ -25,6 +25,7 @@
 #include "platform/ui/message_service.h"
 #include "registers/cadastros_comum.h"
 #include "registers/cidades.h"
+#include "registers/editsaida.h"
 #include "registers/empresas.h"
 #include "registers/emuso.h"
 #include "uikit/kitdbcombo.h"
@@ -34,9 +35,10 @@ using namespace platform::ui;
 
 namespace {
 
-TDBEdit* Edit(QWidget* pai, const char* nome, const QString& campo, int largura,
-              TEditCharCase caixa = ecNormal) {
-  auto* e = new TDBEdit(pai);
+template <class TEdit = TDBEdit>
+TEdit* Edit(QWidget* pai, const char* nome, const QString& campo, int largura,
+            TEditCharCase caixa = ecNormal) {
+  auto* e = new TEdit(pai);
   e->setObjectName(QString::fromLatin1(nome));
   e->SetDataField(campo);
   e->SetMaxLength(largura);
@@ -136,7 +138,9 @@ QWidget* TfrmSocContRespCad::CriaDocumentos() {
   dbcboTipoDoc->SetItems({QStringLiteral("C.N.P.J."), QStringLiteral("C.P.F.")});
   dbcboTipoDoc->SetValues({QStringLiteral("0"), QStringLiteral("1")});
   dbcboTipoDoc->SetEnableValues(true);
-  dbedtNumDoc = Edit(grpDocumentos, "dbedtNumDoc", QStringLiteral("NUM_DOC"), 14);
+  auto* numDoc = Edit<TDBEditSaida>(grpDocumentos, "dbedtNumDoc", QStringLiteral("NUM_DOC"), 14);
+  numDoc->Saida = [this] { return dbedtNumDocExit(dbedtNumDoc); };
+  dbedtNumDoc = numDoc;
   lblNumDoc = new QLabel(QStringLiteral("C.N.P.J."), grpDocumentos);
   dbedtRG = Edit(grpDocumentos, "dbedtRG", QStringLiteral("RG"), 18);
   dbcboRGEstEmis = new TKitDBComboBox(grpDocumentos);
@@ -157,8 +161,6 @@ QWidget* TfrmSocContRespCad::CriaDocumentos() {
     dbcboTipoDocChange();
     if (!tipoPorTecla_) dbedtNumDoc->setFocus(Qt::OtherFocusReason);
   });
-  connect(dbedtNumDoc, &QLineEdit::editingFinished, this,
-          [this] { ExecutaProtegido([this] { dbedtNumDocExit(dbedtNumDoc); }); });
   return grpDocumentos;
 }
 
@@ -171,7 +173,9 @@ QWidget* TfrmSocContRespCad::CriaComplementares() {
   dbedtComplemento = Edit(p, "dbedtComplemento", QStringLiteral("COMPLEMENT"), 20);
   dbedtBairro = Edit(p, "dbedtBairro", QStringLiteral("BAIRRO"), 19);
   dbedtCEP = Edit(p, "dbedtCEP", QStringLiteral("CEP"), 8);
-  dbedtCodMun = new TKitDBComboEdit(p);
+  auto* codMun = new TKitDBComboEditSaida(p);
+  codMun->Saida = [this] { return dbedtCodMunExit(); };
+  dbedtCodMun = codMun;
   dbedtCodMun->setObjectName(QStringLiteral("dbedtCodMun"));
   dbedtCodMun->SetDataField(QStringLiteral("COD_MUN"));
   dbedtCodMun->SetMaxLength(7);
@@ -183,9 +187,13 @@ QWidget* TfrmSocContRespCad::CriaComplementares() {
   dbedtTelefone = Edit(p, "dbedtTelefone", QStringLiteral("TELEFONE"), 8);
   dbedtRamal = Edit(p, "dbedtRamal", QStringLiteral("RAMAL"), 5);
   dbedtFax = Edit(p, "dbedtFax", QStringLiteral("FAX"), 8);
-  dbedtEmail = Edit(p, "dbedtEmail", QStringLiteral("E_MAIL"), 50, ecLowerCase);
+  auto* email = Edit<TDBEditSaida>(p, "dbedtEmail", QStringLiteral("E_MAIL"), 50, ecLowerCase);
+  email->Saida = [this] { return dbedtEmailExit(); };
+  dbedtEmail = email;
   dbedtContato = Edit(p, "dbedtContato", QStringLiteral("CONTATO"), 20);
-  dbedtCPFContato = Edit(p, "dbedtCPFContato", QStringLiteral("CPF_CONTAT"), 11);
+  auto* cpfContato = Edit<TDBEditSaida>(p, "dbedtCPFContato", QStringLiteral("CPF_CONTAT"), 11);
+  cpfContato->Saida = [this] { return dbedtNumDocExit(dbedtCPFContato); };
+  dbedtCPFContato = cpfContato;
   PessoasLinha(g, 0, 0, QStringLiteral("&Endereço :"), dbedtEndereco, 3);
   PessoasLinha(g, 1, 0, QStringLiteral("Número :"), dbedtNumero);
   PessoasLinha(g, 1, 2, QStringLiteral("Com&plemento :"), dbedtComplemento);
@@ -206,19 +214,16 @@ QWidget* TfrmSocContRespCad::CriaComplementares() {
       MostraCidade();
     });
   };
-  connect(dbedtCodMun, &QLineEdit::editingFinished, this,
-          [this] { ExecutaProtegido([this] { dbedtCodMunExit(); }); });
   connect(dbedtNumero, &QLineEdit::editingFinished, this, [this] { dbedtNumeroExit(); });
-  connect(dbedtEmail, &QLineEdit::editingFinished, this,
-          [this] { ExecutaProtegido([this] { dbedtEmailExit(); }); });
-  connect(dbedtCPFContato, &QLineEdit::editingFinished, this,
-          [this] { ExecutaProtegido([this] { dbedtNumDocExit(dbedtCPFContato); }); });
   return grpComplementares;
 }
 
 void TfrmSocContRespCad::showEvent(QShowEvent* event) {
   TfrmPadraoCad::showEvent(event);
-  ExecutaProtegido([this] { PreparaRegistro(); });
+  ExecutaProtegido([this] {
+    LigaEdits(this, DataSourceAtual);
+    PreparaRegistro();
+  });
 }
 
 void TfrmSocContRespCad::NovoRegistro() {
@@ -227,7 +232,9 @@ void TfrmSocContRespCad::NovoRegistro() {
   // ("Número do documento inválido!" out of nowhere).
   if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) {
     const QSignalBlocker calado(foco);
+    novoRegistro_ = true;
     dbedtCodigo->setFocus(Qt::OtherFocusReason);
+    novoRegistro_ = false;
   }
   // The next person of a series starts as the first did, with empty boxes and no city.
   for (QCheckBox* c : {chkSocio, chkContador, chkResp}) c->setChecked(false);
@@ -235,6 +242,7 @@ void TfrmSocContRespCad::NovoRegistro() {
 }
 
 void TfrmSocContRespCad::PreparaRegistro() {
+  numerosMantidos_.clear();
   const bool inserindo = DataSourceAtual && DataSourceAtual->DataSet() &&
                          DataSourceAtual->DataSet()->State() == dsInsert;
   if (inserindo && dbcboTipoDoc->GetField() &&
@@ -314,18 +322,24 @@ void TfrmSocContRespCad::dbcboTipoDocChange() {
   DefineMascaraDocumento(cpf ? kPessoasMascaraCPF : kPessoasMascaraCNPJ);
 }
 
-void TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
-  if (QApplication::focusWidget() == bbtnCancela) return;
+bool TfrmSocContRespCad::dbedtNumDocExit(TDBEdit* edit) {
+  if (novoRegistro_ || QApplication::focusWidget() == bbtnCancela) return true;
   // Once left, the edit shows the field's display form: the stored digits are what count.
   const QString numero = edit->GetField() ? edit->GetField()->AsString() : edit->Text();
-  if (edit == dbedtCPFContato && numero.trimmed().isEmpty()) return;
+  // An empty number is named by OK's own checks, after the name: only leaving it asks.
+  const bool saindo = QApplication::focusWidget() == TCustomComboEdit::Target();
+  if ((edit == dbedtCPFContato || !saindo) && numero.trimmed().isEmpty()) return true;
   // The contact's number is a CPF; the person's is of the kind chosen.
   const qsizetype digitos =
       edit == dbedtCPFContato || dbcboTipoDoc->currentIndex() == 1 ? 11 : 14;
-  if (ValidaCNPJCPF(numero) && SoDigitos(numero).size() == digitos) return;
+  if (ValidaCNPJCPF(numero) && SoDigitos(numero).size() == digitos) return true;
+  // A number kept on purpose is not asked for again when OK checks the fields.
+  if (numerosMantidos_.contains(edit) && numerosMantidos_.value(edit) == numero) return true;
   if (MessageDlg(QStringLiteral("Número do documento inválido!\rDeseja corrigir?"),
                  QStringLiteral("Atenção !"), mtWarning, mbYesNo, mbNo) == mrYes)
-    QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
+    return false;
+  numerosMantidos_.insert(edit, numero);
+  return true;
 }
 
 void TfrmSocContRespCad::dbedtNumeroExit() {
@@ -335,18 +349,18 @@ void TfrmSocContRespCad::dbedtNumeroExit() {
   f->SetAsString(preenchido.isEmpty() ? QStringLiteral("00000") : preenchido);
 }
 
-void TfrmSocContRespCad::dbedtEmailExit() {
-  if (QApplication::focusWidget() == bbtnCancela) return;
-  if (EmailEmpresaValido(dbedtEmail->Text())) return;
+bool TfrmSocContRespCad::dbedtEmailExit() {
+  if (novoRegistro_ || QApplication::focusWidget() == bbtnCancela) return true;
+  if (EmailEmpresaValido(dbedtEmail->Text())) return true;
   MessageDlg(QStringLiteral(
                  "O e-mail informado não é um e-mail válido. Favor proceder a correção !"),
              QStringLiteral("Atenção !"), mtWarning, mbOK);
-  QTimer::singleShot(0, dbedtEmail, [e = dbedtEmail] { e->setFocus(Qt::OtherFocusReason); });
+  return false;
 }
 
-void TfrmSocContRespCad::dbedtCodMunExit() {
+bool TfrmSocContRespCad::dbedtCodMunExit() {
   TField* f = dbedtCodMun->GetField();
-  if (!f || !f->DataSet() || f->DataSet()->State() == dsBrowse) return;
+  if (novoRegistro_ || !f || !f->DataSet() || f->DataSet()->State() == dsBrowse) return true;
   const QString codigo = ZerosEsquerda(dbedtCodMun->Text(), 7);
   if (codigo != f->AsString().trimmed()) f->SetAsString(codigo);
   QWidget* foco = QApplication::focusWidget();
@@ -361,9 +375,12 @@ void TfrmSocContRespCad::dbedtCodMunExit() {
       ExecDialog(cidade);
     }
     if (tabCidades->State() != dsBrowse) tabCidades->Cancel();
-    QTimer::singleShot(0, dbedtCodMun, [e = dbedtCodMun] { e->setFocus(Qt::OtherFocusReason); });
+    // The user looks at the city registered (or not) before going on.
+    MostraCidade();
+    return false;
   }
   MostraCidade();
+  return true;
 }
 
 void TfrmSocContRespCad::MostraCidade() {

@@ -3,6 +3,8 @@
 // an accountant or a partner (Papel), whose role box is then ticked and locked.
 #pragma once
 
+#include <QHash>
+
 #include "janelas/padraocad.h"
 #include "janelas/padraomanut.h"
 
@@ -59,11 +61,12 @@ class TfrmSocContRespCad : public TfrmPadraoCad {
 
   void chkContadorClick();
   void dbcboTipoDocChange();
-  void dbedtNumDocExit(TDBEdit* edit);
+  // False keeps the focus in the edit: the user chose to correct the number.
+  bool dbedtNumDocExit(TDBEdit* edit);
   void dbedtNumeroExit();
-  void dbedtEmailExit();
+  bool dbedtEmailExit();
   // The city rule: zero fill, an unknown code registered on the spot, the name shown.
-  void dbedtCodMunExit();
+  bool dbedtCodMunExit();
   void MostraCidade();
 
  protected:
@@ -82,6 +85,9 @@ class TfrmSocContRespCad : public TfrmPadraoCad {
   void DefineMascaraDocumento(const QString& mascara);
   TDataSource* dsCidades_;
   bool tipoPorTecla_ = false;  // the kind changes under an arrow key, not a choice in the list
+  // The numbers the user chose to keep (No to correcting), per edit: not asked again.
+  QHash<TDBEdit*, QString> numerosMantidos_;
+  bool novoRegistro_ = false;  // the focus goes to the next person's code
 };
 
 class TfrmSocContRespCon : public TfrmPadraoManut {

@@ -788,10 +788,12 @@ void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
   // the focus (a refusing field took it back before this one could be entered), while another
   // field's check runs (its box is open: one box at a time), or while a box is open above it.
   // A check may open another form (a register for an unknown code): its fields are its own.
+  // A field being hidden is not left either: its form closes inside the main window, which
+  // stays shown (each step of the closing asked again).
   const QWidget* modal = QApplication::activeModalWidget();
   const bool checking = leaving && leaving->window() == window();
   if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
-      exiting_ || !window()->isVisible() || !focused_ || givingBack || checking ||
+      exiting_ || !window()->isVisible() || !isVisible() || !focused_ || givingBack || checking ||
       (modal && modal != window())) {
     if (givingBack || checking) focused_ = false;
     QLineEdit::focusOutEvent(event);

@@ -332,7 +332,9 @@ void TPopupCalendar::PopupKeyPress(QChar ch) {
 TSelectDateDlg::TSelectDateDlg(const QString& title, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("SelectDateDlg"));
   setWindowTitle(title.isEmpty() ? QStringLiteral("Select a Date") : title);
-  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  // No tool window: Qt keeps the keys of a tool window's owner live under it, and the form's
+  // Alt+O pressed its OK under the calendar.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(222, 154);
   // Esc here closes the calendar, never the form under it.

@@ -639,6 +639,28 @@ TEST_F(RelatoriosAtivo, MovementDialogRefusesAnInvertedIntervalOnlyWhenItIsChose
   EXPECT_EQ(Preview().previews, 1);
 }
 
+// An emptied date is told once when left, the user stays in it, and the click that left it
+// runs nothing.
+TEST_F(RelatoriosAtivo, MovementDialogTellsAnEmptiedDateOnceAndKeepsTheFocus) {
+  FechaTabelas();
+  ScopedResponder respostas(FalhaRel);
+  TfrmBensMov f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QTest::mouseClick(f.edtDataInicio, Qt::LeftButton);
+  QTest::keyClick(f.edtDataInicio, Qt::Key_End);
+  QTest::keyClick(f.edtDataInicio, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(f.edtDataInicio, Qt::Key_Delete);
+  for (QWidget* alvo : {static_cast<QWidget*>(f.edtDataFinal), static_cast<QWidget*>(f.bbtnOK)}) {
+    respostas.Expect(mrOk).WithCaption("ATENÇÃO !").WithText("Data inválida!");
+    QTest::mouseClick(alvo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.edtDataInicio);
+  }
+  EXPECT_EQ(Preview().previews, 0);
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
 TEST_F(RelatoriosAtivo, MovementRunWithNothingPrintedIsCancelledForAnExport) {
   const TOpcoesMovimentoBens o = Movimento({2025, 6, 1}, {2025, 5, 1});
   TrelBensMovRel rel;

@@ -1,5 +1,6 @@
 // The balance export read back, and the company import against dBASE III files written by
 // Debian's python3-dbf.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -468,7 +469,6 @@ t.close()
     auto novoCodigo = [&](const char* existe, const char* teclas, const char* texto) {
       r.ExpectDialog([=](QDialog& x) {
         auto& m = dynamic_cast<TfrmMudaCodigoEmp&>(x);
-        EXPECT_TRUE(m.windowFlags().testFlag(Qt::Tool));
         EXPECT_TRUE(m.msg->wordWrap());
         EXPECT_EQ(m.msg->text(), QStringLiteral("A empresa %1 já existe!\nDigite um novo código "
                                                 "para importar esta empresa:")
@@ -592,6 +592,26 @@ TEST(EmpresasDOS, CodigosZeroPreenchidosEZeroRecusado) {
   EXPECT_FALSE(CodigoEmpresaDOSValido(CodigoEmpresaDOS("")));
   EXPECT_TRUE(CodigoEmpresaDOSValido("0001"));
   EXPECT_FALSE(CodigoEmpresaDOSValido("12a4"));
+}
+
+// The new code is asked over the import dialog: Alt+G must not run the import again under it
+// and Alt+C is the question's Cancela, not the import's Cancelar.
+TEST(ImportaDOS, TheNewCodesLettersAreItsOwnOverTheImport) {
+  QDialog dono;
+  auto* gerar = new QPushButton(QStringLiteral("&Gerar"), &dono);
+  auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), &dono);
+  cancelar->move(0, 40);
+  dono.show();
+  TfrmMudaCodigoEmp m(QStringLiteral("A empresa 0001 já existe!"), &dono);
+  m.show();
+  QApplication::setActiveWindow(&m);
+  m.edit->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(m.edit, Qt::Key_G, Qt::AltModifier);
+  EXPECT_FALSE(gerar->isDown());
+  QTest::keyClick(m.edit, Qt::Key_C, Qt::AltModifier);
+  EXPECT_FALSE(cancelar->isDown());
+  EXPECT_TRUE(m.btnCancela->isDown() || !m.isVisible());
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -176,6 +179,38 @@ TEST_F(LogErrosTest, ListingIsCondensedAndShowsTheRowsOfThePeriod) {
   EXPECT_TRUE(textos.contains(" Módulo"));
   EXPECT_TRUE(textos.contains("tres"));
   EXPECT_FALSE(textos.contains("um"));
+}
+
+}  // namespace
+
+namespace {
+
+// A wrong start date left for the end date is told once; closing the window with it asks
+// nothing (the window sits in the main window's area, which stays shown).
+TEST_F(LogErrosTest, AWrongDateIsToldOnceAndNotWhenTheWindowCloses) {
+  QMdiArea area;
+  auto* w = new TfrmLogErrosCon;
+  QMdiSubWindow* sub = area.addSubWindow(w);
+  area.show();
+  sub->show();
+  QApplication::setActiveWindow(&area);
+  area.setActiveSubWindow(sub);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(w->dtedtInicio, Qt::LeftButton);
+  QTest::keyClick(w->dtedtInicio, Qt::Key_End);
+  QTest::keyClick(w->dtedtInicio, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(w->dtedtInicio, Qt::Key_Delete);
+  QTest::keyClicks(w->dtedtInicio, "99");
+  {
+    ScopedResponder answers(LogerrosconFalha);
+    answers.Expect(mrOk).WithText("Data inválida!");
+    QTest::mouseClick(w->dtedtFim, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->dtedtInicio);
+  }
+  ScopedResponder nenhuma(LogerrosconFalha);
+  sub->close();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

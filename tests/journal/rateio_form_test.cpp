@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -161,6 +164,30 @@ TEST_F(RateioForm, DebitPageAloneWithTheEntrysTotal) {
   MostraRateio(nullptr, *mes, "00001", livro::kCaixa, livro::kVendas, "CAIXA GERAL",
                "VENDAS A VISTA", true, false);
   EXPECT_EQ(respostas.Pending(), 0);
+}
+
+// The split opens over the entry form inside the main window: its letters are its own, never
+// the owner's menu bar's ("Aju&da" under "&DEBITO").
+TEST_F(RateioForm, ItsAltLettersNeverReachTheOwnersMenuBar) {
+  QMainWindow dono;
+  int abertos = 0;
+  for (const char* titulo : {"Aju&da", "C&adastros"}) {
+    QMenu* m = dono.menuBar()->addMenu(QString::fromUtf8(titulo));
+    m->addAction(QStringLiteral("item"));
+    QObject::connect(m, &QMenu::aboutToShow, m, [&abertos] { ++abertos; });
+  }
+  dono.show();
+  TfrmLancamentosContabeisCC f(Contexto(), "00001", livro::kCaixa, livro::kVendas, &dono);
+  RateioFormMostra(f);
+  f.pgcCC->setCurrentWidget(f.tbsCREDITO);
+  QCoreApplication::processEvents();
+  for (Qt::Key k : {Qt::Key_D, Qt::Key_A}) {
+    QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  }
+  EXPECT_EQ(abertos, 0);
+  EXPECT_EQ(f.pgcCC->currentWidget(), f.tbsDEBITO);
 }
 
 TEST_F(RateioForm, NoDialogWithoutAPageToShow) {

@@ -189,6 +189,35 @@ TEST_F(PessoasTest, AccountantRoleIsLockedFromTheCompanyDialog) {
 }
 
 // The document takes the mask of its kind; masked fields store the digits alone.
+// A wrong number refused on leaving keeps the focus, and the key or click that left it does
+// nothing more: one box, nothing stored.
+TEST_F(PessoasTest, AWrongNumberCorrectedKeepsTheFocusWithOneBox) {
+  TZrTable gesr;
+  ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));
+  TDataSource fonte(&gesr);
+  gesr.Insert();
+  gesr.FieldByName("CODIGO")->SetAsString("0004");
+  TCadastroDeOutroForm escopo(&fonte);
+  TfrmSocContRespCad cad;
+  ScopedResponder answers(Falha);
+  Mostra(cad);
+  Digita(cad.dbedtNome, "ANA");
+  cad.dbedtNumDoc->setFocus();
+  QTest::keyClicks(cad.dbedtNumDoc, "11222333000100");
+  answers.Expect(mrYes).WithText("Número do documento inválido!\rDeseja corrigir?");
+  QTest::keyClick(cad.dbedtNumDoc, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNumDoc);
+  answers.Expect(mrYes).WithText("Número do documento inválido!\rDeseja corrigir?");
+  QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(cad.isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), cad.dbedtNumDoc);
+  EXPECT_TRUE(Coluna("GESR", "CODIGO").isEmpty());
+  answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+  cad.reject();
+}
+
 TEST_F(PessoasTest, MasksFollowTheDocumentKindAndStoreDigits) {
   TZrTable gesr;
   ASSERT_TRUE(AbreArquivo(gesr, "GESR", "", "", "", true, false, true));

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "platform/ui/scoped_responder.h"
@@ -165,6 +167,30 @@ TEST_F(DateEditTest, DialogStyleGoesThroughTheMessageService) {
   });
   kittest::KeyClick(edit_, Qt::Key_F2);
   EXPECT_EQ(edit_->GetDate(), QDate(2025, 7, 4));
+}
+
+// The calendar dialog is over the form whose date it picks: the form's Alt+letters do not
+// press its buttons under it.
+TEST_F(DateEditTest, TheCalendarDialogKeepsTheFormsLettersFromTheFormUnderIt) {
+  auto* ok = new QPushButton(QStringLiteral("&OK"));
+  layout_->addWidget(ok);
+  int cliques = 0;
+  QObject::connect(ok, &QPushButton::pressed, ok, [&cliques] { ++cliques; });
+  edit_->SetCalendarStyle(csDialog);
+  ScopedResponder answers(DateReportFailure);
+  answers.ExpectDialog([&](QDialog& d) {
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.setFocus();
+    QApplication::processEvents();
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_EQ(foco ? foco->window() : nullptr, &d);
+    QTest::keyClick(foco ? foco : &d, Qt::Key_O, Qt::AltModifier);
+    EXPECT_FALSE(ok->isDown());
+    return int(QDialog::Rejected);
+  });
+  kittest::KeyClick(edit_, Qt::Key_F2);
+  EXPECT_EQ(cliques, 0);
 }
 
 TEST(KitCalendarTest, MonthLayoutAndNavigation) {
