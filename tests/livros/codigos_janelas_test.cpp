@@ -20,7 +20,9 @@
 #include <set>
 
 #include "assets/bens_con.h"
+#include "assets/rel_bens.h"
 #include "assets/rel_movimento.h"
+#include "assets/rel_razaoaux.h"
 #include "assets/tabelas.h"
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
@@ -106,6 +108,16 @@ std::set<QString> Intervalo(const QString& ini, const QString& fim, bool zeros) 
   return r;
 }
 
+// The same where an empty end is open: no limit on its side.
+std::set<QString> IntervaloAberto(const QString& ini, const QString& fim, bool zeros) {
+  return Intervalo(ini, fim.isEmpty() ? QStringLiteral("9999999999") : fim, zeros);
+}
+
+// Both ends given and the first after the last.
+bool Invertido(const QString& ini, const QString& fim) {
+  return !ini.isEmpty() && !fim.isEmpty() && ini > fim;
+}
+
 // Fills a field as a user does: its text cleared, the digits typed (the mask puts its dots),
 // Tab to leave it.
 void Digita(QLineEdit* e, const QString& digitos) {
@@ -141,6 +153,7 @@ const TCaso kCasos[] = {
     {"2", "1"},           // inverted
     {"4", "5"},           // an end that is no account
     {"", "3"},            // an empty end
+    {"2", ""},
 };
 
 class CodigosJanelas : public TRelatorioTeste {
@@ -202,18 +215,37 @@ class CodigosJanelas : public TRelatorioTeste {
     }
   }
 
+  // A depreciation row in January for every asset, so that the auxiliary ledger has each
+  // account to show.
+  void UmaDepreciacaoPorBem() {
+    TZrTable bens, saldos;
+    ASSERT_TRUE(AbreBens(bens, livro::kEmpresa, livro::kAno));
+    ASSERT_TRUE(AbreSaldosBens(saldos, livro::kEmpresa, livro::kAno));
+    for (saldos.First(); !saldos.Eof();) saldos.Delete();
+    for (bens.First(); !bens.Eof(); bens.Next()) {
+      saldos.Append();
+      for (const char* campo : {CGAC::CONTA, CGAC::NUMEROBEM, CGAC::DATAAQUIS})
+        saldos.FieldByName(QLatin1String(campo))
+            ->SetAsString(bens.FieldByName(QLatin1String(campo))->AsString());
+      saldos.FieldByName(CGAS::DATA)->SetAsDate({2025, 1, 31});
+      saldos.FieldByName(CGAS::FLAG)->SetAsString(CGAS::FlagDepreciacao);
+      saldos.FieldByName(CGAS::DEPINDSOMA)->SetAsFloat(1);
+      saldos.FieldByName(CGAS::DEPINDSLD)->SetAsFloat(1);
+      saldos.Post();
+    }
+  }
+
   // The asset reports' account ranges, in both charts with one asset on each account, for
-  // each case with both ends (an empty account box opens the look-up when left): fn gets the
-  // case, its ends in the stored form and the names of the accounts between them.
+  // each case: fn gets the case, its ends in the stored form and the names of the accounts
+  // between them, an empty end open.
   void PorRangeDeBens(const std::function<void(const TCaso&, const QString&, const QString&,
                                                const std::set<QString>&)>& fn) {
     NosDoisPlanos([&](bool zeros) {
       ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
       for (const TCaso& c : kCasos) {
-        if (!*c.ini || !*c.fim) continue;
         SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
         const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
-        fn(c, ini, fim, Intervalo(ini, fim, zeros));
+        fn(c, ini, fim, IntervaloAberto(ini, fim, zeros));
       }
     });
   }
@@ -676,7 +708,7 @@ TEST_F(CodigosJanelas, AssetMovementRange) {
     QCoreApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.cbedtContaFim, c));
     ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    if (ini > fim)
+    if (Invertido(ini, fim))
       r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
     else if (esperados.empty())
       r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
@@ -686,6 +718,73 @@ TEST_F(CodigosJanelas, AssetMovementRange) {
     const std::set<QString> vistos =
         Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
     EXPECT_EQ(Nomes(vistos), Nomes(esperados));
+  });
+}
+
+// The account range of the register report, acquisitions of the year listed: the assets of
+// the accounts between the ends, an empty end open; none, and a range whose start comes after
+// its end, give the message.
+TEST_F(CodigosJanelas, AssetRegisterReportRange) {
+  std::unique_ptr<TdmMain> dm;
+  if (!dmMain) dm = std::make_unique<TdmMain>();
+  PorRangeDeBens([&](const TCaso& c, const QString&, const QString&,
+                     const std::set<QString>& esperados) {
+    TfrmBensDadosRel w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    w.cbSitBem->setFocus();
+    QTest::keyClick(w.cbSitBem, Qt::Key_Home);  // "Aquisição"
+    ASSERT_EQ(w.cbSitBem->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.cbedtContaFim, c));
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (esperados.empty())
+      r.Expect(platform::ui::mrOk)
+          .WithText("Não há bens na empresa, intervalo\rou opções selecionadas!");
+    const int antes = Preview().previews;
+    Pressiona(w.bbtnOK);
+    EXPECT_EQ(r.Pending(), 0);
+    const std::set<QString> vistos =
+        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+    EXPECT_EQ(Nomes(vistos), Nomes(esperados));
+  });
+}
+
+// The auxiliary ledger asks for all four interval boxes; with the numbers from the first to
+// the last it shows the accounts between the account ends.
+TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
+  std::unique_ptr<TdmMain> dm;
+  if (!dmMain) dm = std::make_unique<TdmMain>();
+  PorRangeDeBens([&](const TCaso& c, const QString& ini, const QString& fim,
+                     const std::set<QString>& esperados) {
+    ASSERT_NO_FATAL_FAILURE(UmaDepreciacaoPorBem());
+    TfrmBensRazao w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    for (auto [e, data] : {std::pair{w.dtedtDtUltBal, "31122024"}, {w.dtedtDtBalAtu, "31122025"}}) {
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, data);
+    }
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.cbedtContaFim, c));
+    Digita(w.meNumInicial, "0");
+    Digita(w.meNumFinal, "9999999999");
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (ini.isEmpty() || fim.isEmpty())
+      r.Expect(platform::ui::mrOk)
+          .WithText("Campos referentes ao intervalo de bens\rdevem ser preechidos. Verifique !");
+    else if (Invertido(ini, fim))
+      r.Expect(platform::ui::mrOk).WithText("Intervalo de contas/bens invalido. Verifique !");
+    else if (esperados.empty())
+      r.Expect(platform::ui::mrOk).WithText("Não há movimento com os dados especificados!");
+    const int antes = Preview().previews;
+    Pressiona(w.bbtnOK);
+    EXPECT_EQ(r.Pending(), 0);
+    const std::set<QString> vistos =
+        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+    const bool recusado = ini.isEmpty() || fim.isEmpty() || Invertido(ini, fim);
+    EXPECT_EQ(Nomes(vistos), Nomes(recusado ? std::set<QString>{} : esperados));
   });
 }
 
