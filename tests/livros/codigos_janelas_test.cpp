@@ -6,8 +6,8 @@
 // normalisation.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,12 +61,12 @@ struct TContaTabela {
   const char* tipo;
 };
 const TContaTabela kContas[] = {
-    {"1000000000", "1", "ALFA", "S"},           {"1100000000", "11", "BRAVO", "S"},
-    {"1101000000", "1101", "CHARLIE", "S"},     {"1101010000", "110101", "DELTA", "S"},
-    {"1101010001", "1101010001", "ECHO", "A"},  {"1200000000", "12", "FOXTROT", "A"},
-    {"2000000000", "2", "GOLF", "S"},           {"2100000000", "21", "HOTEL", "S"},
-    {"2101000000", "2101", "INDIA", "S"},       {"2101010000", "210101", "JULIETT", "A"},
-    {"3000000000", "3", "KILO", "S"},           {"3100000000", "31", "LIMA", "A"},
+    {"1000000000", "1", "ALFA", "S"},          {"1100000000", "11", "BRAVO", "S"},
+    {"1101000000", "1101", "CHARLIE", "S"},    {"1101010000", "110101", "DELTA", "S"},
+    {"1101010001", "1101010001", "ECHO", "A"}, {"1200000000", "12", "FOXTROT", "A"},
+    {"2000000000", "2", "GOLF", "S"},          {"2100000000", "21", "HOTEL", "S"},
+    {"2101000000", "2101", "INDIA", "S"},      {"2101010000", "210101", "JULIETT", "A"},
+    {"3000000000", "3", "KILO", "S"},          {"3100000000", "31", "LIMA", "A"},
     {"5000000000", "5", "MIKE", "A"},
 };
 
@@ -108,14 +108,51 @@ std::set<QString> Intervalo(const QString& ini, const QString& fim, bool zeros) 
   return r;
 }
 
-// The same where an empty end is open: no limit on its side.
-std::set<QString> IntervaloAberto(const QString& ini, const QString& fim, bool zeros) {
-  return Intervalo(ini, fim.isEmpty() ? QStringLiteral("9999999999") : fim, zeros);
+// An interval of the asset reports: accounts and asset numbers as keys (no dots).
+struct TCasoBens {
+  const char *ini, *numIni, *fim, *numFim;
+};
+// ECHO is asset 5, FOXTROT 6, GOLF 7, HOTEL 8 (UmBemPorConta numbers them in table order).
+const TCasoBens kCasosBens[] = {
+    {"1101010001", "5", "21", ""},   // the final account's assets all
+    {"1101010001", "6", "21", "7"},  // the numbers cut their own accounts only
+    {"", "6", "12", ""},             // an empty account end with a number
+    {"12", "", "", "7"},
+    {"12", "7", "12", "6"},  // inverted by the numbers
+};
+
+// The stored number of the digits typed, empty for none.
+QString NumeroBem(const char* digitos) {
+  return *digitos ? QString::fromLatin1(digitos).rightJustified(10, QLatin1Char('0')) : QString();
 }
 
-// Both ends given and the first after the last.
-bool Invertido(const QString& ini, const QString& fim) {
-  return !ini.isEmpty() && !fim.isEmpty() && ini > fim;
+// The key of an asset or an interval end as the register orders them: the account, then the
+// number; an empty end takes the first or the last of its side.
+std::pair<QString, QString> ChaveIni(const TCasoBens& c, bool zeros) {
+  const QString n = NumeroBem(c.numIni);
+  return {Normal(c.ini, zeros), n.isEmpty() ? QStringLiteral("0000000000") : n};
+}
+std::pair<QString, QString> ChaveFim(const TCasoBens& c, bool zeros) {
+  const QString conta = Normal(c.fim, zeros), n = NumeroBem(c.numFim);
+  return {conta.isEmpty() ? QString(19, QLatin1Char('9')) : conta,
+          n.isEmpty() ? QStringLiteral("9999999999") : n};
+}
+
+bool Invertido(const TCasoBens& c, bool zeros) {
+  return ChaveIni(c, zeros) > ChaveFim(c, zeros);
+}
+
+// The names of the assets whose keys lie in the interval.
+std::set<QString> BensEntre(const TCasoBens& c, bool zeros) {
+  std::set<QString> r;
+  int numero = 0;
+  for (const TContaTabela& conta : kContas) {
+    const std::pair<QString, QString> k{Codigo(conta, zeros),
+                                        QString::number(++numero).rightJustified(10, '0')};
+    if (k >= ChaveIni(c, zeros) && k <= ChaveFim(c, zeros))
+      r.insert(QString::fromLatin1(conta.nome));
+  }
+  return r;
 }
 
 // Fills a field as a user does: its text cleared, the digits typed (the mask puts its dots),
@@ -235,17 +272,20 @@ class CodigosJanelas : public TRelatorioTeste {
     }
   }
 
-  // The asset reports' account ranges, in both charts with one asset on each account, for
-  // each case: fn gets the case, its ends in the stored form and the names of the accounts
-  // between them, an empty end open.
-  void PorRangeDeBens(const std::function<void(const TCaso&, const QString&, const QString&,
-                                               const std::set<QString>&)>& fn) {
+  // The asset reports' intervals, in both charts with one asset on each account, for each
+  // account case with the number boxes empty and each case of kCasosBens: fn gets the case,
+  // the chart and the names of the assets between its keys, an
+  // empty end open.
+  void PorRangeDeBens(
+      const std::function<void(const TCasoBens&, bool zeros, const std::set<QString>&)>& fn) {
+    std::vector<TCasoBens> casos;
+    for (const TCaso& c : kCasos) casos.push_back({c.ini, "", c.fim, ""});
+    casos.insert(casos.end(), std::begin(kCasosBens), std::end(kCasosBens));
     NosDoisPlanos([&](bool zeros) {
       ASSERT_NO_FATAL_FAILURE(UmBemPorConta(zeros));
-      for (const TCaso& c : kCasos) {
-        SCOPED_TRACE(std::string(c.ini) + " .. " + c.fim);
-        const QString ini = Normal(c.ini, zeros), fim = Normal(c.fim, zeros);
-        fn(c, ini, fim, IntervaloAberto(ini, fim, zeros));
+      for (const TCasoBens& c : casos) {
+        SCOPED_TRACE(std::string(c.ini) + "/" + c.numIni + " .. " + c.fim + "/" + c.numFim);
+        fn(c, zeros, BensEntre(c, zeros));
       }
     });
   }
@@ -301,8 +341,8 @@ TEST_F(CodigosJanelas, ChartListingRange) {
       EXPECT_EQ(PrimeiraMensagem(r), recusa);
       const std::set<QString> vistos =
           Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
-      EXPECT_EQ(Nomes(vistos), Nomes(recusa.isEmpty() ? Intervalo(ini, fim, zeros)
-                                                      : std::set<QString>{}));
+      EXPECT_EQ(Nomes(vistos),
+                Nomes(recusa.isEmpty() ? Intervalo(ini, fim, zeros) : std::set<QString>{}));
     }
   });
 }
@@ -333,7 +373,8 @@ QString RecusaDosLivros(const QString& ini, const QString& fim, bool zeros) {
   if (ini.toULongLong() > fim.toULongLong()) return "Conta inicial está maior que conta final.";
   if (!NoPlano(ini, zeros))
     return "Conta inicial digitada não existe no plano de contas, verifique-a!";
-  if (!NoPlano(fim, zeros)) return "Conta final digitada não existe no plano de contas, verifique-a!";
+  if (!NoPlano(fim, zeros))
+    return "Conta final digitada não existe no plano de contas, verifique-a!";
   return {};
 }
 
@@ -583,7 +624,7 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
     explicit TComoNoPrograma(const QString& ini) {
       DefineArquivoLayoutIni(ini);
       GravaLayoutInteiro("LANCAMENTOS", "Código", 0);  // full codes
-      platform::ui::FieldNavigationHook::Install();     // Enter moves on
+      platform::ui::FieldNavigationHook::Install();    // Enter moves on
     }
     ~TComoNoPrograma() {
       platform::ui::FieldNavigationHook::Uninstall();
@@ -653,17 +694,20 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
   });
 }
 
-// The interval chosen with the keyboard and its account ends typed.
-void DigitaIntervalo(QRadioButton* intervalo, QLineEdit* ini, QLineEdit* fim, const TCaso& c) {
+// The interval chosen with the keyboard and its four boxes typed.
+void DigitaIntervalo(QRadioButton* intervalo, QLineEdit* ini, QLineEdit* numIni, QLineEdit* fim,
+                     QLineEdit* numFim, const TCasoBens& c) {
   intervalo->setFocus();
   QTest::keyClick(intervalo, Qt::Key_Space);
   ASSERT_TRUE(intervalo->isChecked());
   Digita(ini, c.ini);
+  Digita(numIni, c.numIni);
   Digita(fim, c.fim);
+  Digita(numFim, c.numFim);
 }
 
-// The account range of the asset register listing, the number boxes left empty: the assets
-// of the accounts between the ends, whatever their numbers; none gives the message.
+// The interval of the asset register listing: the assets between its keys; none gives the
+// message.
 TEST_F(CodigosJanelas, AssetListingRange) {
   std::set<QString> listados;
   bool listou = false;
@@ -672,14 +716,14 @@ TEST_F(CodigosJanelas, AssetListingRange) {
     for (q.First(); !q.Eof(); q.Next())
       listados.insert(q.FieldByName("DESCRICAO")->AsString().trimmed());
   });
-  PorRangeDeBens([&](const TCaso& c, const QString&, const QString&,
-                          const std::set<QString>& esperados) {
+  PorRangeDeBens([&](const TCasoBens& c, bool, const std::set<QString>& esperados) {
     TfrmBensCon w;
     w.show();
     QApplication::setActiveWindow(&w);
     w.mnuRelatorioClick();
     QCoreApplication::processEvents();
-    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.cbedtContaFim, c));
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.medtBemIni,
+                                            w.cbedtContaFim, w.medtBemFim, c));
     listados.clear();
     listou = false;
     ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
@@ -693,22 +737,21 @@ TEST_F(CodigosJanelas, AssetListingRange) {
   DefineListagemBens(nullptr);
 }
 
-// The account range of the asset movement report, the number boxes left empty: the
-// acquisitions of the accounts between the ends; a range whose start comes after its end is
-// refused.
+// The interval of the asset movement report: the acquisitions between its keys; an interval
+// whose start comes after its end is refused.
 TEST_F(CodigosJanelas, AssetMovementRange) {
   // The company list of the report's options comes from the data module.
   std::unique_ptr<TdmMain> dm;
   if (!dmMain) dm = std::make_unique<TdmMain>();
-  PorRangeDeBens([&](const TCaso& c, const QString& ini, const QString& fim,
-                          const std::set<QString>& esperados) {
+  PorRangeDeBens([&](const TCasoBens& c, bool zeros, const std::set<QString>& esperados) {
     TfrmBensMov w;
     w.show();
     QApplication::setActiveWindow(&w);
     QCoreApplication::processEvents();
-    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.cbedtContaFim, c));
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.meNumInicial,
+                                            w.cbedtContaFim, w.meNumFinal, c));
     ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    if (Invertido(ini, fim))
+    if (Invertido(c, zeros))
       r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
     else if (esperados.empty())
       r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
@@ -721,14 +764,12 @@ TEST_F(CodigosJanelas, AssetMovementRange) {
   });
 }
 
-// The account range of the register report, acquisitions of the year listed: the assets of
-// the accounts between the ends, an empty end open; none, and a range whose start comes after
-// its end, give the message.
+// The interval of the register report, acquisitions of the year listed: the assets between
+// its keys; none, an inverted interval included, gives the message.
 TEST_F(CodigosJanelas, AssetRegisterReportRange) {
   std::unique_ptr<TdmMain> dm;
   if (!dmMain) dm = std::make_unique<TdmMain>();
-  PorRangeDeBens([&](const TCaso& c, const QString&, const QString&,
-                     const std::set<QString>& esperados) {
+  PorRangeDeBens([&](const TCasoBens& c, bool, const std::set<QString>& esperados) {
     TfrmBensDadosRel w;
     w.show();
     QApplication::setActiveWindow(&w);
@@ -736,7 +777,8 @@ TEST_F(CodigosJanelas, AssetRegisterReportRange) {
     w.cbSitBem->setFocus();
     QTest::keyClick(w.cbSitBem, Qt::Key_Home);  // "Aquisição"
     ASSERT_EQ(w.cbSitBem->currentIndex(), 0);
-    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.cbedtContaFim, c));
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.medtBemIni,
+                                            w.cbedtContaFim, w.medtBemFim, c));
     ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     if (esperados.empty())
       r.Expect(platform::ui::mrOk)
@@ -750,13 +792,12 @@ TEST_F(CodigosJanelas, AssetRegisterReportRange) {
   });
 }
 
-// The auxiliary ledger asks for all four interval boxes; with the numbers from the first to
-// the last it shows the accounts between the account ends.
+// The auxiliary ledger asks for all four interval boxes (a number left open is typed as the
+// first or the last) and shows the accounts of the assets between its keys.
 TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
   std::unique_ptr<TdmMain> dm;
   if (!dmMain) dm = std::make_unique<TdmMain>();
-  PorRangeDeBens([&](const TCaso& c, const QString& ini, const QString& fim,
-                     const std::set<QString>& esperados) {
+  PorRangeDeBens([&](const TCasoBens& c, bool zeros, const std::set<QString>& esperados) {
     ASSERT_NO_FATAL_FAILURE(UmaDepreciacaoPorBem());
     TfrmBensRazao w;
     w.show();
@@ -767,14 +808,17 @@ TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
       e->selectAll();
       QTest::keyClicks(e, data);
     }
-    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.cbedtContaFim, c));
-    Digita(w.meNumInicial, "0");
-    Digita(w.meNumFinal, "9999999999");
+    // The numbers the case leaves open typed as the first and the last.
+    const TCasoBens digitado{c.ini, *c.numIni ? c.numIni : "0", c.fim,
+                             *c.numFim ? c.numFim : "9999999999"};
+    ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.meNumInicial,
+                                            w.cbedtContaFim, w.meNumFinal, digitado));
     ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    if (ini.isEmpty() || fim.isEmpty())
+    const bool vazio = !*c.ini || !*c.fim, recusado = vazio || Invertido(c, zeros);
+    if (vazio)
       r.Expect(platform::ui::mrOk)
           .WithText("Campos referentes ao intervalo de bens\rdevem ser preechidos. Verifique !");
-    else if (Invertido(ini, fim))
+    else if (recusado)
       r.Expect(platform::ui::mrOk).WithText("Intervalo de contas/bens invalido. Verifique !");
     else if (esperados.empty())
       r.Expect(platform::ui::mrOk).WithText("Não há movimento com os dados especificados!");
@@ -783,7 +827,6 @@ TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
     EXPECT_EQ(r.Pending(), 0);
     const std::set<QString> vistos =
         Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
-    const bool recusado = ini.isEmpty() || fim.isEmpty() || Invertido(ini, fim);
     EXPECT_EQ(Nomes(vistos), Nomes(recusado ? std::set<QString>{} : esperados));
   });
 }
