@@ -24,3 +24,9 @@ QString CodigoDigitado(TTipoCodigo tipo, const QString& texto) {
   if (s.isEmpty() || s.size() >= largura) return s;
   return QString(largura - s.size(), QLatin1Char('0')) + s;
 }
+
+TFaixaCodigos FaixaCodigos(TTipoCodigo tipo) {
+  const int largura = LarguraCodigo(tipo);
+  return {QString(largura - 1, QLatin1Char('0')) + QLatin1Char('1'),
+          QString(largura, QLatin1Char('9'))};
+}

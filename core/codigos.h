@@ -16,3 +16,10 @@ int LarguraCodigo(TTipoCodigo tipo);
 // to the kind's width. Empty stays empty; a text longer than the width stays as it is (it finds
 // no code, where cutting or starring it could find another).
 QString CodigoDigitado(TTipoCodigo tipo, const QString& texto);
+
+// Every code of a kind, as the bounds of a key range: the first code that is not all zeros
+// and the last one of the width ("0001" and "9999" for a cost centre).
+struct TFaixaCodigos {
+  QString primeiro, ultimo;
+};
+TFaixaCodigos FaixaCodigos(TTipoCodigo tipo);

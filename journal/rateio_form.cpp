@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/contas.h"
 #include "core/dinheiro.h"
 #include "core/excecoes.h"
@@ -336,7 +337,8 @@ void TfrmLancamentosContabeisCC::AbreVisao(Lado& lado, const TContextoMes& conte
   TZrTable& t = *lado.tabela;
   if (!AbreCentroCustoMes(t, contexto.Empresa, contexto.Ano, contexto.NumeroMes())) return;
   t.SetIndexName(QLatin1String(CGLC::TagLancConta));
-  t.SetRange({lanc_, lado.conta, QStringLiteral("0001")}, {lanc_, lado.conta, QStringLiteral("9999")});
+  const TFaixaCodigos centros = FaixaCodigos(TTipoCodigo::CentroCusto);
+  t.SetRange({lanc_, lado.conta, centros.primeiro}, {lanc_, lado.conta, centros.ultimo});
   if (somenteLeitura_) t.FieldByName(QLatin1String(lado.campo))->SetReadOnly(true);
 }
 

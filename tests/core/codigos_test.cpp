@@ -35,4 +35,11 @@ TEST(CodigoDigitado, EachKindFillsToItsWidth) {
   }
 }
 
+TEST(FaixaCodigos, FromTheFirstCodeToTheLastOfTheWidth) {
+  EXPECT_EQ(FaixaCodigos(TTipoCodigo::CentroCusto).primeiro, "0001");
+  EXPECT_EQ(FaixaCodigos(TTipoCodigo::CentroCusto).ultimo, "9999");
+  EXPECT_EQ(FaixaCodigos(TTipoCodigo::Historico).primeiro, "00001");
+  EXPECT_EQ(FaixaCodigos(TTipoCodigo::NumeroBem).ultimo, "9999999999");
+}
+
 }  // namespace

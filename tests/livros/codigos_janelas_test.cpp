@@ -38,7 +38,9 @@
 #include "platform/dbe/query.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "registers/centros_form.h"
 #include "registers/configuracao_form.h"
+#include "registers/plano.h"
 #include "tests/livros/relatorio_teste.h"
 #include "uikit/calcedit.h"
 #include "uikit/kitdbcombo.h"
@@ -828,6 +830,77 @@ TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
     const std::set<QString> vistos =
         Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
     EXPECT_EQ(Nomes(vistos), Nomes(recusado ? std::set<QString>{} : esperados));
+  });
+}
+
+// The cost-centre shares, one account at a time: seen from an account, the account typed is
+// found in the chart; seen from a centre, an analytic account typed is added and its shares
+// are kept under the stored code, a synthetic one and one not in the chart are refused.
+TEST_F(CodigosJanelas, CostCentreShareAccounts) {
+  const char* digitados[] = {"1101010001", "210101", "2101010000", "12", "5", "2", "4"};
+  NosDoisPlanos([&](bool zeros) {
+    TContextoPlano contexto;
+    ASSERT_TRUE(TContextoPlano::DaConfiguracao(livro::kEmpresa, livro::kAno, contexto));
+    TZrTable plano, cgcc, cgrc;
+    ASSERT_TRUE(AbrePlanoContas(plano, contexto));
+    ASSERT_TRUE(AbreArquivo(cgcc, "CGCC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    ASSERT_TRUE(AbreArquivo(cgrc, "CGRC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    for (TZrTable* t : {&cgcc, &cgrc})
+      for (t->First(); !t->Eof();) t->Delete();
+    cgcc.AppendRecord({"0001", "CENTRO"});
+    std::set<QString> guardadas;
+    {
+      TfrmCentroCustoAssociacoes porCentro(contexto, false, &cgcc);
+      porCentro.show();
+      QApplication::setActiveWindow(&porCentro);
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      for (const char* digitos : digitados) {
+        SCOPED_TRACE(digitos);
+        const QString codigo = Normal(digitos, zeros);
+        const TContaTabela* conta = nullptr;
+        for (const TContaTabela& c : kContas)
+          if (Codigo(c, zeros) == codigo) conta = &c;
+        if (!conta) {
+          // Leaving the field offers the chart's register; No, and the add refuses it.
+          r.Expect(platform::ui::mrNo)
+              .WithText(QString("Código %1 inexistente. Deseja cadastrar ?").arg(codigo));
+          r.Expect(platform::ui::mrOk).WithText("Esta conta não existe. Tente outra.");
+        } else if (conta->tipo != QLatin1String("A")) {
+          r.Expect(platform::ui::mrOk)
+              .WithText("Esta conta não é uma conta Analítica. Tente outra.");
+        } else if (!guardadas.insert(codigo).second) {
+          // The same account typed the other way is the line already there.
+          r.Expect(platform::ui::mrYes).WithText("Esta conta já está associada, deseja alterar ?.");
+        }
+        Digita(porCentro.edtConta, digitos);
+        QCoreApplication::processEvents();
+        Digita(porCentro.medtPercentual, "1");
+        Pressiona(porCentro.bbtnJogaProList);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r.Pending(), 0);
+      }
+      porCentro.bbtnOk->setFocus();
+      QTest::keyClick(porCentro.bbtnOk, Qt::Key_Space);
+    }
+    std::set<QString> gravadas;
+    for (cgrc.First(); !cgrc.Eof(); cgrc.Next())
+      gravadas.insert(cgrc.FieldByName("CONTA")->AsString().trimmed());
+    EXPECT_EQ(Nomes(gravadas), Nomes(guardadas));
+
+    TfrmCentroCustoAssociacoes porConta(contexto, true, &plano);
+    porConta.show();
+    QApplication::setActiveWindow(&porConta);
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      QString nome;
+      for (const TContaTabela& c : kContas)
+        if (Codigo(c, zeros) == Normal(digitos, zeros)) nome = QString::fromLatin1(c.nome);
+      Digita(porConta.medtConta, digitos);
+      EXPECT_EQ(porConta.lblNomeConta->text(), nome);
+    }
+    r.Expect(platform::ui::mrYes);
+    porConta.reject();
   });
 }
 
