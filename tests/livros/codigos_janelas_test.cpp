@@ -27,6 +27,7 @@
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
 #include "core/layoutini.h"
+#include "journal/consolidacao_form.h"
 #include "journal/encerramento_form.h"
 #include "journal/lancamentos_form.h"
 #include "journal/saldosiniciais.h"
@@ -901,6 +902,82 @@ TEST_F(CodigosJanelas, CostCentreShareAccounts) {
     }
     r.Expect(platform::ui::mrYes);
     porConta.reject();
+  });
+}
+
+// The rows a consolidation rebuilds for a month, as (account, kind, debit, credit) and
+// (account, centre, debit, credit) in cents.
+using TLinhasMes = std::multiset<std::tuple<QString, QString, qint64, qint64>>;
+TLinhasMes SaldosDoMes(const QString& empresa, const QString& mm) {
+  TLinhasMes r;
+  TZrTable t;
+  if (AbreSaldos(t, empresa, livro::kAno))
+    for (t.First(); !t.Eof(); t.Next())
+      if (livro::T(t, CGSC::MES) == mm)
+        r.insert({livro::T(t, CGSC::CONTAS), livro::T(t, CGSC::TIPO), livro::C(t, CGSC::DEBITO),
+                  livro::C(t, CGSC::CREDITO)});
+  return r;
+}
+TLinhasMes RateioDoMes(const QString& empresa, int mes) {
+  TLinhasMes r;
+  TZrTable t;
+  if (AbreCentroCustoMes(t, empresa, livro::kAno, mes))
+    for (t.First(); !t.Eof(); t.Next())
+      r.insert({livro::T(t, CGLC::CONTA), livro::T(t, CGLC::CENTCUSTO), livro::C(t, CGLC::VALDEB),
+                livro::C(t, CGLC::VALCRE)});
+  return r;
+}
+
+// The consolidation chosen and run with keys, the company a branch of a central one of the
+// same chart: the central's month has the branch's balances at every level of the chart and
+// its cost-centre split, in either chart.
+TEST_F(CodigosJanelas, ConsolidationOfTheChart) {
+  const QString central = "0100";
+  d.Empresa(central, "CENTRAL", livro::kAno, {}, {}, {}, "1");
+  d.ConfigPlano(central, livro::kAno, livro::kMascara, {1, 1, 2, 2, 4});
+  ASSERT_NO_FATAL_FAILURE(GravaCampoEmpresa("CODCENTRAL", central));
+  ASSERT_NO_FATAL_FAILURE(DefineRacc("S"));
+  NosDoisPlanos([&](bool zeros) {
+    {
+      TZrTable cf;
+      ASSERT_TRUE(AbreArquivo(cf, "CGCF", central, livro::kAno, {}, false, false, true));
+      cf.First();
+      cf.Edit();
+      cf.FieldByName("ZEROSDIR")->SetAsString(zeros ? "S" : "N");
+      cf.Post();
+    }
+    // A month of its own for each chart: the other chart's entries stay in theirs.
+    const int mes = zeros ? 3 : 4;
+    const QString echo = Codigo(kContas[4], zeros);
+    ASSERT_NO_FATAL_FAILURE(Rateio(echo, {{"0001", 60}, {"0002", 40}}));
+    ASSERT_NO_FATAL_FAILURE(Posta(mes, "00001", echo, Codigo(kContas[9], zeros), 12345));
+    ASSERT_NO_FATAL_FAILURE(
+        Posta(mes, "00002", Codigo(kContas[11], zeros), Codigo(kContas[12], zeros), 1000));
+    auto* w = new TfrmMatFil;
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->cmbEmpCon->setFocus();
+    QTest::keyClicks(w->cmbEmpCon, central);
+    ASSERT_EQ(w->cmbEmpCon->currentText(), central + " - CENTRAL");
+    for (QComboBox* c : {w->cbxMesIni, w->cbxMesFim}) {
+      c->setFocus();
+      QTest::keyClick(c, Qt::Key_Home);
+      for (int i = 1; i < mes; ++i) QTest::keyClick(c, Qt::Key_Down);
+      ASSERT_EQ(c->currentIndex(), mes - 1);
+    }
+    {
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      Pressiona(w->bbtnGerar);
+    }
+    EXPECT_EQ(w->lblTitTxt->text(), "Consolidação Concluída.");
+    delete w;
+    const QString mm = QString::number(mes).rightJustified(2, '0');
+    const TLinhasMes saldos = SaldosDoMes(livro::kEmpresa, mm);
+    EXPECT_FALSE(saldos.empty());
+    EXPECT_TRUE(SaldosDoMes(central, mm) == saldos);
+    const TLinhasMes rateio = RateioDoMes(livro::kEmpresa, mes);
+    EXPECT_EQ(rateio.size(), 2u);
+    EXPECT_TRUE(RateioDoMes(central, mes) == rateio);
   });
 }
 
