@@ -158,6 +158,11 @@ std::set<QString> BensEntre(const TCasoBens& c, bool zeros) {
   return r;
 }
 
+std::string Nomes(const std::set<QString>& s) {
+  QStringList l(s.begin(), s.end());
+  return l.join(' ').toStdString();
+}
+
 // Fills a field as a user does: its text cleared, the digits typed (the mask puts its dots),
 // Tab to leave it.
 void Digita(QLineEdit* e, const QString& digitos) {
@@ -303,12 +308,24 @@ class CodigosJanelas : public TRelatorioTeste {
         r.insert(QString::fromLatin1(c.nome));
     return r;
   }
-};
 
-std::string Nomes(const std::set<QString>& s) {
-  QStringList l(s.begin(), s.end());
-  return l.join(' ').toStdString();
-}
+  // Presses a report dialog's OK: the refusal given, else the names expected in the report,
+  // or the message of a report with nothing when none is.
+  void RelatorioDosBens(QPushButton* ok, const QString& recusa, const QString& nenhum,
+                        const std::set<QString>& esperados) {
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    if (!recusa.isEmpty())
+      r.Expect(platform::ui::mrOk).WithText(recusa);
+    else if (esperados.empty())
+      r.Expect(platform::ui::mrOk).WithText(nenhum);
+    const int antes = Preview().previews;
+    Pressiona(ok);
+    EXPECT_EQ(r.Pending(), 0);
+    const std::set<QString> vistos =
+        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
+    EXPECT_EQ(Nomes(vistos), Nomes(recusa.isEmpty() ? esperados : std::set<QString>{}));
+  }
+};
 
 // The first box a run showed, empty when none.
 QString PrimeiraMensagem(const ScopedResponder& r) {
@@ -753,17 +770,9 @@ TEST_F(CodigosJanelas, AssetMovementRange) {
     QCoreApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.meNumInicial,
                                             w.cbedtContaFim, w.meNumFinal, c));
-    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    if (Invertido(c, zeros))
-      r.Expect(platform::ui::mrOk).WithText("Intervalo de baixas invalido. Verifique !");
-    else if (esperados.empty())
-      r.Expect(platform::ui::mrOk).WithText("Não há bens/movimentações com as opções escolhidas");
-    const int antes = Preview().previews;
-    Pressiona(w.bbtnOK);
-    EXPECT_EQ(r.Pending(), 0);
-    const std::set<QString> vistos =
-        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
-    EXPECT_EQ(Nomes(vistos), Nomes(esperados));
+    RelatorioDosBens(w.bbtnOK,
+                     Invertido(c, zeros) ? "Intervalo de baixas invalido. Verifique !" : "",
+                     "Não há bens/movimentações com as opções escolhidas", esperados);
   });
 }
 
@@ -782,16 +791,8 @@ TEST_F(CodigosJanelas, AssetRegisterReportRange) {
     ASSERT_EQ(w.cbSitBem->currentIndex(), 0);
     ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbSelect, w.cbedtContaIni, w.medtBemIni,
                                             w.cbedtContaFim, w.medtBemFim, c));
-    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    if (esperados.empty())
-      r.Expect(platform::ui::mrOk)
-          .WithText("Não há bens na empresa, intervalo\rou opções selecionadas!");
-    const int antes = Preview().previews;
-    Pressiona(w.bbtnOK);
-    EXPECT_EQ(r.Pending(), 0);
-    const std::set<QString> vistos =
-        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
-    EXPECT_EQ(Nomes(vistos), Nomes(esperados));
+    RelatorioDosBens(w.bbtnOK, {}, "Não há bens na empresa, intervalo\rou opções selecionadas!",
+                     esperados);
   });
 }
 
@@ -816,21 +817,12 @@ TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
                              *c.numFim ? c.numFim : "9999999999"};
     ASSERT_NO_FATAL_FAILURE(DigitaIntervalo(w.rbIntervalo, w.cbedtContaIni, w.meNumInicial,
                                             w.cbedtContaFim, w.meNumFinal, digitado));
-    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    const bool vazio = !*c.ini || !*c.fim, recusado = vazio || Invertido(c, zeros);
-    if (vazio)
-      r.Expect(platform::ui::mrOk)
-          .WithText("Campos referentes ao intervalo de bens\rdevem ser preechidos. Verifique !");
-    else if (recusado)
-      r.Expect(platform::ui::mrOk).WithText("Intervalo de contas/bens invalido. Verifique !");
-    else if (esperados.empty())
-      r.Expect(platform::ui::mrOk).WithText("Não há movimento com os dados especificados!");
-    const int antes = Preview().previews;
-    Pressiona(w.bbtnOK);
-    EXPECT_EQ(r.Pending(), 0);
-    const std::set<QString> vistos =
-        Preview().previews > antes ? NomesNoRelatorio() : std::set<QString>{};
-    EXPECT_EQ(Nomes(vistos), Nomes(recusado ? std::set<QString>{} : esperados));
+    QString recusa;
+    if (!*c.ini || !*c.fim)
+      recusa = "Campos referentes ao intervalo de bens\rdevem ser preechidos. Verifique !";
+    else if (Invertido(c, zeros))
+      recusa = "Intervalo de contas/bens invalido. Verifique !";
+    RelatorioDosBens(w.bbtnOK, recusa, "Não há movimento com os dados especificados!", esperados);
   });
 }
 
