@@ -84,9 +84,6 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is (a month list
-  // that drops down on entering takes the letter while it is open).
-  bool instavel = false;
 };
 
 constexpr TAchadoConhecido kAchadosConhecidos[] = {
@@ -98,13 +95,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuGeralEmp/frmEmpresasCad", "caixas",
      "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
      "| O campo (Núm..."},
-    {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
-    {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuRelRazao/frmCustPrevConfig", "caixas",
-     "errado em LRDataFim: Data inválida! | Data inválida!", true},
-    {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
 };
 
@@ -861,18 +851,16 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   NomesImpressoras = nomesAntes;
   TabelaFontesImpressoras = fontesAntes;
 
-  std::set<std::pair<QString, QString>> conhecidos, instaveis, vistos;
+  std::set<std::pair<QString, QString>> conhecidos, vistos;
   for (const TAchadoConhecido& k : kAchadosConhecidos)
-    if (!k.instavel) conhecidos.insert({QString::fromUtf8(k.janela), QString::fromUtf8(k.regra)});
-  for (const TAchadoConhecido& k : kAchadosConhecidos)
-    if (k.instavel) instaveis.insert({QString::fromUtf8(k.janela), QString::fromUtf8(k.regra)});
+    conhecidos.insert({QString::fromUtf8(k.janela), QString::fromUtf8(k.regra)});
   QStringList novos;
   for (const TAchado& a : caminhada.achados) {
     if (qEnvironmentVariableIsSet("ORB_CAMINHADA_TRACO"))
       std::fprintf(stderr, "[achado] %s %s: %s\n", qPrintable(a.janela), qPrintable(a.regra),
                    qPrintable(a.detalhe));
     vistos.insert({a.janela, a.regra});
-    if (!conhecidos.count({a.janela, a.regra}) && !instaveis.count({a.janela, a.regra}))
+    if (!conhecidos.count({a.janela, a.regra}))
       novos << QStringLiteral("    {\"%1\", \"%2\", \"%3\"},")
                    .arg(a.janela, a.regra, QString(a.detalhe).replace('"', '\''));
   }

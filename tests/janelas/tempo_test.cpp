@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <stdexcept>
@@ -44,6 +46,26 @@ TEST(TempoTest, ScopedWindowClosesAlsoWhenTheWorkFails) {
   }
   LiberaFechadas();
   EXPECT_TRUE(visto.isNull());
+}
+
+// The user works in a dialog (a register saved with OK) when a long operation shows the
+// window: once it closes, the keyboard is back in the dialog's field.
+TEST(TempoTest, ClosingGivesTheKeyboardBackToTheWindowBeneath) {
+  QDialog dialogo;
+  auto* campo = new QLineEdit(&dialogo);
+  dialogo.show();
+  dialogo.activateWindow();
+  campo->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  {
+    TTempoAberto tempo(QString::fromUtf8("Atribuindo permissões do perfil..."), 1);
+    tempo->Avanca();
+    EXPECT_TRUE(tempo->isVisible());
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &dialogo);
+  EXPECT_EQ(QApplication::focusWidget(), campo);
 }
 
 }  // namespace
