@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <stdexcept>
+
+#include "tests/common/captura.h"
 
 namespace {
 
@@ -56,15 +59,16 @@ TEST(TempoTest, ClosingGivesTheKeyboardBackToTheWindowBeneath) {
   dialogo.show();
   dialogo.activateWindow();
   campo->setFocus();
-  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
   ASSERT_EQ(QApplication::focusWidget(), campo);
   {
     TTempoAberto tempo(QString::fromUtf8("Atribuindo permissões do perfil..."), 1);
     tempo->Avanca();
     EXPECT_TRUE(tempo->isVisible());
+    CapturaJanelaTeste(*tempo.get(), "tempo_sobre_dialogo");
   }
-  QApplication::processEvents();
-  EXPECT_EQ(QApplication::activeWindow(), &dialogo);
+  // A window system answers the activation when it gets to it; none answers it by itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialogo; }));
   EXPECT_EQ(QApplication::focusWidget(), campo);
 }
 

@@ -684,7 +684,7 @@ TEST_F(RazaoPaginaTest, OkByItsLetterInARefusedDateShowsOneBox) {
   ASSERT_TRUE(p);
   dlg->show();
   dlg->activateWindow();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
   p->LRContaIni->SetText("9");  // no such account
   QTest::mouseClick(p->LRDataIni, Qt::LeftButton, {}, p->LRDataIni->rect().center());
   ASSERT_EQ(QApplication::focusWidget(), p->LRDataIni);
@@ -699,6 +699,7 @@ TEST_F(RazaoPaginaTest, OkByItsLetterInARefusedDateShowsOneBox) {
     EXPECT_EQ(respostas.Pending(), 0);
   }
   EXPECT_EQ(QApplication::focusWidget(), p->LRDataIni);
+  CapturaJanelaTeste(*dlg, "razao_data_recusada");
 }
 
 // Past sheet 9999 the ledger goes on counting: sheet 10000, the counter stored as "****"
