@@ -13,6 +13,9 @@ TfrmTEMPO::TfrmTEMPO(const QString& descricao, QWidget* parent)
              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmTEMPO"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // It only shows how far the work is: the keyboard stays in the window the user works in.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   setFixedSize(297, 53);
@@ -57,9 +60,19 @@ void TfrmTEMPO::Mostra() {
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : QRect(0, 0, 800, 600));
   move(area.center() - QPoint(width() / 2, height() / 2));
+  ativa_ = QApplication::activeWindow();
   show();
   raise();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmTEMPO::hideEvent(QHideEvent* event) {
+  QFrame::hideEvent(event);
+  // A window system that made it active anyway leaves no window active once it closes: the
+  // keys the user types next would reach nothing.
+  QWidget* agora = QApplication::activeWindow();
+  if (ativa_ && ativa_ != this && ativa_->isVisible() && (!agora || agora == this))
+    ativa_->activateWindow();
 }
 
 TTempoAberto::TTempoAberto(const QString& descricao, int passos)

@@ -22,6 +22,12 @@ class TfrmTEMPO : public QFrame {
   void Avanca();
   // Shows it on top of all windows, centred, and paints it at once.
   void Mostra();
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QPointer<QWidget> ativa_;  // the window the user worked in when it was shown
 };
 
 // A progress window for the life of a scope: shown at once, closed (and so freed) when the

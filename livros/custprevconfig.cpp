@@ -222,8 +222,13 @@ void TfrmCustPrevConfig::TDados::LigaPagina(TfrmCustPrevConfig& dlg, TPaginaRela
                    [&dlg, &p] { ExecutaProtegido([&] { dlg.SelecionaEmpresaClick(p); }); });
   QObject::connect(p.cmbEmp, &QComboBox::currentIndexChanged, &dlg,
                    [&dlg, &p](int) { ExecutaProtegido([&] { dlg.EmpresaEscolhidaChange(p); }); });
-  QObject::connect(p.bbtnOK, &QPushButton::clicked, &dlg,
-                   [&p] { ExecutaProtegido([&] { p.Ok(); }); });
+  // OK by its letter leaves no field: the fields' own checks run first, in tab order, or the
+  // page's checks would move the focus out of a refused value and have it refused again.
+  QObject::connect(p.bbtnOK, &QPushButton::clicked, &dlg, [&dlg, &p] {
+    ExecutaProtegido([&] {
+      if (TCustomComboEdit::CheckFields(&dlg)) p.Ok();
+    });
+  });
   QObject::connect(p.bbtnCancelar, &QPushButton::clicked, &dlg, &QDialog::reject);
 }
 

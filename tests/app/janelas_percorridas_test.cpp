@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <map>
@@ -83,9 +84,6 @@ struct TAchadoConhecido {
   const char* janela;
   const char* regra;
   const char* motivo;
-  // Seen in some runs only: the window's own timers decide where the focus is (a month list
-  // that drops down on entering takes the letter while it is open).
-  bool instavel = false;
 };
 
 constexpr TAchadoConhecido kAchadosConhecidos[] = {
@@ -97,16 +95,6 @@ constexpr TAchadoConhecido kAchadosConhecidos[] = {
     {"mnuGeralEmp/frmEmpresasCad", "caixas",
      "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
      "| O campo (Núm..."},
-    {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
-    {"mnuLancCont", "foco", "Ins (em nada)", true},
-    {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:", true},
-    {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
-    {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuRelRazao/frmCustPrevConfig", "caixas",
-     "errado em LRDataFim: Data inválida! | Data inválida!", true},
-    {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
     {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
 };
 
@@ -236,7 +224,12 @@ class TCaminhada : public QObject, public ui::Responder {
   TCaminhada(TfrmTorvik& principal, QString dados)
       : principal_(principal), dados_(std::move(dados)), anterior_(ui::SetResponder(this)) {
     qApp->installEventFilter(this);
-    QObject::connect(&vigia_, &QTimer::timeout, this, [this] { FechaModalDeFora(); });
+    // Only a window that runs its own event loop (a menu or a dialog opened with exec) needs
+    // the timer: everything else is closed when its step ends, never at a moment the
+    // machine's speed chooses.
+    QObject::connect(&vigia_, &QTimer::timeout, this, [this] {
+      if (QThread::currentThread()->loopLevel() > 0) FechaModalDeFora();
+    });
     vigia_.start(100);
   }
   ~TCaminhada() override {
@@ -312,6 +305,7 @@ class TCaminhada : public QObject, public ui::Responder {
       return {QDialog::Rejected, {}};
     }
     if (!p) return Escapa(r);
+    if (traco_) std::fprintf(stderr, "[caminhada]   caixa: %s\n", qPrintable(r.text.left(80)));
     ++p->caixas;
     if (p->caixas > kLimiteCaixas) {
       if (!p->parou) {
@@ -420,13 +414,24 @@ class TCaminhada : public QObject, public ui::Responder {
       return;
     }
     QWidget* m = QApplication::activeModalWidget();
-    if (!m || passos_.empty()) return;
+    if (!m || passos_.empty() || (janelaAtual_ && m == janelaAtual_->window())) return;
     Acha(kModal, m->windowTitle());
     Textos(m);
     if (auto* d = qobject_cast<QDialog*>(m))
       d->reject();
     else
       m->close();
+  }
+
+  // What a step left dropped (a list that opens on entering its field) is closed before the
+  // step is judged and the next key pressed, as the user closes it; so is a modal window
+  // shown without an event loop of its own.
+  void FechaSoltas() {
+    FechaListas();
+    if (QApplication::activeModalWidget() && !passos_.empty()) {
+      FechaModalDeFora();
+      Processa();
+    }
   }
 
   template <class F>
@@ -442,8 +447,16 @@ class TCaminhada : public QObject, public ui::Responder {
     const auto antes = Instantaneo(dados_);
     acao();
     Processa();
+    FechaSoltas();
     const TPasso p = passos_.back();
     passos_.pop_back();
+    if (traco_) {
+      const QWidget* f = QApplication::focusWidget();
+      const QWidget* a = QApplication::activeWindow();
+      std::fprintf(stderr, "[caminhada]   foco: %s, janela ativa: %s\n",
+                   f ? qPrintable(f->objectName() + ' ' + f->metaObject()->className()) : "-",
+                   a ? qPrintable(a->objectName() + ' ' + a->metaObject()->className()) : "-");
+    }
     if (p.caixas > 1 && !p.parou)
       Acha(kCaixas, p.descricao + QStringLiteral(": ") + p.textos.join(QStringLiteral(" | ")));
     if (p.recusou) {
@@ -508,6 +521,14 @@ class TCaminhada : public QObject, public ui::Responder {
       principal_.mdiArea->setActiveSubWindow(s);
     }
     Processa();
+    FechaListas();
+  }
+
+  static void FechaListas() {
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i) {
+      QApplication::activePopupWidget()->close();
+      Processa();
+    }
   }
 
   // The letters the window shows on its captions now, with their captions.
@@ -830,15 +851,16 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   NomesImpressoras = nomesAntes;
   TabelaFontesImpressoras = fontesAntes;
 
-  std::set<std::pair<QString, QString>> conhecidos, instaveis, vistos;
+  std::set<std::pair<QString, QString>> conhecidos, vistos;
   for (const TAchadoConhecido& k : kAchadosConhecidos)
-    if (!k.instavel) conhecidos.insert({QString::fromUtf8(k.janela), QString::fromUtf8(k.regra)});
-  for (const TAchadoConhecido& k : kAchadosConhecidos)
-    if (k.instavel) instaveis.insert({QString::fromUtf8(k.janela), QString::fromUtf8(k.regra)});
+    conhecidos.insert({QString::fromUtf8(k.janela), QString::fromUtf8(k.regra)});
   QStringList novos;
   for (const TAchado& a : caminhada.achados) {
+    if (qEnvironmentVariableIsSet("ORB_CAMINHADA_TRACO"))
+      std::fprintf(stderr, "[achado] %s %s: %s\n", qPrintable(a.janela), qPrintable(a.regra),
+                   qPrintable(a.detalhe));
     vistos.insert({a.janela, a.regra});
-    if (!conhecidos.count({a.janela, a.regra}) && !instaveis.count({a.janela, a.regra}))
+    if (!conhecidos.count({a.janela, a.regra}))
       novos << QStringLiteral("    {\"%1\", \"%2\", \"%3\"},")
                    .arg(a.janela, a.regra, QString(a.detalhe).replace('"', '\''));
   }

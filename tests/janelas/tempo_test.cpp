@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <stdexcept>
+
+#include "tests/common/captura.h"
 
 namespace {
 
@@ -44,6 +49,27 @@ TEST(TempoTest, ScopedWindowClosesAlsoWhenTheWorkFails) {
   }
   LiberaFechadas();
   EXPECT_TRUE(visto.isNull());
+}
+
+// The user works in a dialog (a register saved with OK) when a long operation shows the
+// window: once it closes, the keyboard is back in the dialog's field.
+TEST(TempoTest, ClosingGivesTheKeyboardBackToTheWindowBeneath) {
+  QDialog dialogo;
+  auto* campo = new QLineEdit(&dialogo);
+  dialogo.show();
+  dialogo.activateWindow();
+  campo->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  {
+    TTempoAberto tempo(QString::fromUtf8("Atribuindo permissões do perfil..."), 1);
+    tempo->Avanca();
+    EXPECT_TRUE(tempo->isVisible());
+    CapturaJanelaTeste(*tempo.get(), "tempo_sobre_dialogo");
+  }
+  // A window system answers the activation when it gets to it; none answers it by itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialogo; }));
+  EXPECT_EQ(QApplication::focusWidget(), campo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // checks and the ledger counter RAZAO_PAG after a preview and after an export.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,12 +10,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "core/dinheiro.h"
 #include "core/relatorios.h"
 #include "journal/tabelas.h"
 #include "platform/dbe/query.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "livros/razao_layout.h"
 #include "livros/razao_pagina.h"
@@ -670,6 +673,33 @@ TEST_F(RazaoPaginaTest, ChecksRefuseWithTheirMessages) {
     EXPECT_TRUE(p->bbtnOK->isEnabled());
   }
   EXPECT_EQ(RazaoPag(), "0003");
+}
+
+// OK by its letter while the focused date holds a date that does not exist: that date is
+// refused, once, and the typist stays in it; the range of accounts is not checked past it
+// (moving the focus there would have the date refuse a second time).
+TEST_F(RazaoPaginaTest, OkByItsLetterInARefusedDateShowsOneBox) {
+  ui::FieldNavigationHook::Install();
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  dlg->show();
+  dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+  p->LRContaIni->SetText("9");  // no such account
+  QTest::mouseClick(p->LRDataIni, Qt::LeftButton, {}, p->LRDataIni->rect().center());
+  ASSERT_EQ(QApplication::focusWidget(), p->LRDataIni);
+  QTest::keyClick(p->LRDataIni, Qt::Key_End);
+  QTest::keyClick(p->LRDataIni, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClicks(p->LRDataIni, "99");
+  {
+    ui::ScopedResponder respostas(Falha);
+    respostas.Expect(ui::mrOk).WithText(QString::fromUtf8("Data inválida!"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(respostas.Pending(), 0);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), p->LRDataIni);
+  CapturaJanelaTeste(*dlg, "razao_data_recusada");
 }
 
 // Past sheet 9999 the ledger goes on counting: sheet 10000, the counter stored as "****"
