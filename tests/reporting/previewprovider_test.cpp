@@ -156,11 +156,7 @@ TEST_F(PreviewRunTest, ALongBookIsHeldPackedAndGoesOutUnchanged) {
       fixture.ds->AppendRecord({QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')),
                                 QStringLiteral("11100%1").arg(i, 2, 10, QLatin1Char('0')),
                                 QStringLiteral("Lançamento nº %1 do mês").arg(i), 10.5 * i});
-  auto held = [](const TPageSet& set) {
-    int n = 0;
-    for (const TPage& p : set.Pages()) n += p.Items.empty() ? 0 : 1;
-    return n;
-  };
+  const auto held = pagina_a_pagina::Guardadas;
   int mostHeld = 0, pages = 0;
   fixture.r.OnProgress = [&](TReport& r, int count) {
     pages = count;

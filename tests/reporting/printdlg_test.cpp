@@ -9,6 +9,7 @@
 #include "reporting/printmodes.h"
 #include "reporting/textfilter.h"
 #include "tests/common/cups_probe.h"
+#include "tests/common/pagina_a_pagina.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
@@ -197,9 +198,7 @@ TEST_F(PrintDlgTest, DirectModeRunsTheReportPageByPage) {
   int pages = 0, mostHeld = 0;
   fixture.r.OnProgress = [&pages, &mostHeld](TReport& r, int count) {
     pages = count;
-    int held = 0;
-    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
-    mostHeld = std::max(mostHeld, held);
+    mostHeld = std::max(mostHeld, pagina_a_pagina::Guardadas(*r.PageSet()));
   };
   TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 2, 9, 0, 1, true, &fixture.r, nullptr);
   EXPECT_TRUE(d.Printed());
@@ -214,9 +213,7 @@ TEST_F(PrintDlgTest, NormalAndQuickModesPrintTheReportPageByPage) {
   if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) GTEST_SKIP() << "no pdftotext";
   int mostHeld = 0;
   fixture.r.OnProgress = [&mostHeld](TReport& r, int) {
-    int held = 0;
-    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
-    mostHeld = std::max(mostHeld, held);
+    mostHeld = std::max(mostHeld, pagina_a_pagina::Guardadas(*r.PageSet()));
   };
   for (const int mode : {0, 1}) {
     mostHeld = 0;
@@ -276,9 +273,7 @@ TEST_F(PrintDlgTest, CollatedCopiesPrintPageByPage) {
   int mostHeld = 0, runs = 0;
   fixture.r.BeforePrint = [&runs](TReport&) { ++runs; };
   fixture.r.OnProgress = [&mostHeld](TReport& r, int) {
-    int held = 0;
-    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
-    mostHeld = std::max(mostHeld, held);
+    mostHeld = std::max(mostHeld, pagina_a_pagina::Guardadas(*r.PageSet()));
   };
   TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 0, 9, 0, 3, true, &fixture.r, nullptr);
   ASSERT_TRUE(d.Printed());
