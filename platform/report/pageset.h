@@ -4,9 +4,9 @@
 
 #include "platform/report/pagesetup.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -53,7 +53,7 @@ class TPageSet {
   void Clear();
 
   // A set that keeps a whole book (the preview's) holds its finished pages as bytes
-  // (pagepack.cpp), so that its memory is about the text of its pages, not their items.
+  // (pageset.cpp), so that its memory is about the text of its pages, not their items.
   static constexpr int kUnpackedPages = 3;
   void Pack(int index);
   bool IsPacked(int index) const { return !packed_.at(static_cast<size_t>(index)).isEmpty(); }
