@@ -519,28 +519,30 @@ void OrdenaCorrida(TMesLido& mes) {
   mes.ordenados = ate;
 }
 
+// The row of item i of mes.
+TMovimentoRazao LinhaDe(const TMesLido& mes, const TMesLido::TItem& i) {
+  const TLinhaGuardada& g = mes.linha;
+  const auto& rc = mes.campos.rc;
+  const uint8_t* img = i.linha;
+  TMovimentoRazao r;
+  r.data = Data(img + g.data);
+  r.lanc = Texto(Bytes(img, g.lanc), rc).trimmed();
+  r.contrap = Texto(Bytes(img, g.contrap), rc).trimmed();
+  r.doc = Texto(Bytes(img, g.doc), rc).trimmed();
+  r.hist = Texto(Historico(img, g), rc).trimmed();
+  r.valor = i.valor;
+  r.debito = Texto(Bytes(img, g.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
+  r.conta = i.conta->codigoTexto;
+  r.nome = i.conta->nome;
+  r.acesso = i.conta->acesso;
+  r.auxiliar = i.conta->auxiliar;
+  return r;
+}
+
 // Makes the rows of items [mes.feitos, ate) and appends them.
 void MontaLinhas(TMesLido& mes, size_t ate, std::vector<TMovimentoRazao>& linhas) {
   while (mes.ordenados < ate) OrdenaCorrida(mes);
-  const TLinhaGuardada& g = mes.linha;
-  const auto& rc = mes.campos.rc;
-  for (; mes.feitos < ate; ++mes.feitos) {
-    const TMesLido::TItem& i = mes.itens[mes.feitos];
-    const uint8_t* img = i.linha;
-    TMovimentoRazao r;
-    r.data = Data(img + g.data);
-    r.lanc = Texto(Bytes(img, g.lanc), rc).trimmed();
-    r.contrap = Texto(Bytes(img, g.contrap), rc).trimmed();
-    r.doc = Texto(Bytes(img, g.doc), rc).trimmed();
-    r.hist = Texto(Historico(img, g), rc).trimmed();
-    r.valor = i.valor;
-    r.debito = Texto(Bytes(img, g.dc), rc).trimmed() != QLatin1String(CGMM::LadoCredito);
-    r.conta = i.conta->codigoTexto;
-    r.nome = i.conta->nome;
-    r.acesso = i.conta->acesso;
-    r.auxiliar = i.conta->auxiliar;
-    linhas.push_back(std::move(r));
-  }
+  for (; mes.feitos < ate; ++mes.feitos) linhas.push_back(LinhaDe(mes, mes.itens[mes.feitos]));
 }
 
 bool LeMesDireto(const TOpcoesRazao& o, const TMesRazao& m, const TContasDoAno& contas,
@@ -662,6 +664,12 @@ struct TLeituraRazao {
   std::map<int, std::map<QString, QString>> reduzidos;  // by year
   std::vector<TMovimentoRazao> amostras;  // a row per counter-account and year, for the width
   TMesLido atual;  // the month being given, its runs sorted as its rows are made a batch at a time
+  // By account: every month's rows kept as bytes and put in the statement's order, each row
+  // made when the run asks for it.
+  bool porConta = false;
+  std::vector<TMesLido> lidos;                        // by month
+  std::vector<std::pair<uint32_t, uint32_t>> ordem;  // month and item of each row, in order
+  size_t dados = 0;                                   // rows of ordem given
 
   // Reads the next month into atual; false when none is left or it cannot be read.
   bool LeProximoMes();
@@ -825,6 +833,18 @@ bool TLeituraRazao::LeProximoMes() {
 }
 
 bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
+  // A batch is a few pages' worth: the first page makes its own rows, not the month's.
+  constexpr size_t kLote = 256;
+  if (porConta) {
+    if (dados >= ordem.size()) return false;
+    const size_t de = destino.size();
+    for (const size_t ate = std::min(ordem.size(), dados + kLote); dados < ate; ++dados) {
+      const TMesLido& mes = lidos[ordem[dados].first];
+      destino.push_back(LinhaDe(mes, mes.itens[ordem[dados].second]));
+    }
+    PreencheReduzidos(o, reduzidos, destino, de);
+    return true;
+  }
   if (!porMes) {
     if (prontas.empty()) return false;
     const size_t de = destino.size();
@@ -833,8 +853,6 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
     prontas.shrink_to_fit();
     return destino.size() > de;
   }
-  // A batch is a few pages' worth: the first page makes its own rows, not the month's.
-  constexpr size_t kLote = 256;
   while (atual.feitos >= atual.itens.size()) {
     if (proximoMes >= meses.size()) return false;
     // The file was read a moment ago: failing now, the run stops rather than print a ledger
@@ -848,9 +866,65 @@ bool TLeituraRazao::Proximo(std::vector<TMovimentoRazao>& destino) {
   return true;
 }
 
+namespace {
+
+// By account: every month's rows read as the bytes they print and sorted by the statement's
+// keys, the counter-accounts gathered for the column's width. False when a file cannot be read
+// this way.
+bool LePorConta(TLeituraRazao& l) {
+  std::vector<TChaveRazao> chaves;
+  std::vector<std::pair<uint32_t, uint32_t>> onde;
+  for (const TMesRazao& m : MesesDoRazao(l.o)) {
+    auto [it, novo] = l.contas.try_emplace(m.ano);
+    if (novo && !ContasDoRazao(l.o, m.ano, it->second)) return false;
+    TZrTable mov;
+    TMesLido mes;
+    if (!AbreMovimentoMes(mov, l.o.empresa, QString::number(m.ano), m.mes) ||
+        !LeMes(l.o, mov, it->second, mes))
+      return false;
+    for (size_t i = 0; i < mes.itens.size(); ++i) {
+      chaves.push_back(ChaveDe(mes, mes.itens[i]));
+      onde.emplace_back(uint32_t(l.lidos.size()), uint32_t(i));
+    }
+    l.lidos.push_back(std::move(mes));
+  }
+  l.ordem.reserve(onde.size());
+  for (size_t i : OrdemRazao(false, chaves)) l.ordem.push_back(onde[i]);
+  // A row per counter-account and year: the column is as wide as the widest of them.
+  std::set<std::pair<int, std::string>> vistas;
+  for (const TMesLido& mes : l.lidos)
+    for (const TMesLido::TItem& i : mes.itens) {
+      const QDate quando = Data(i.linha + mes.linha.data);
+      const std::string_view contrap = Bytes(i.linha, mes.linha.contrap);
+      if (!vistas.emplace(quando.year(), std::string(contrap)).second) continue;
+      TMovimentoRazao a;
+      a.data = quando;
+      a.contrap = Texto(contrap, mes.campos.rc).trimmed();
+      l.amostras.push_back(std::move(a));
+    }
+  return true;
+}
+
+}  // namespace
+
 TLeituraRazaoPtr AbreLeituraRazao(const TOpcoesRazao& opcoes) {
   TLeituraRazaoPtr l(new TLeituraRazao);
   l->o = opcoes;
+  if (opcoes.classificacao != crMensal) {
+    l->porConta = LePorConta(*l);
+    if (l->porConta) {
+      if (l->ordem.empty()) return nullptr;
+      PreencheReduzidos(l->o, l->reduzidos, l->amostras, 0);
+      return l;
+    }
+    // Files of another layout: the statement reads them whole.
+    l->lidos.clear();
+    l->ordem.clear();
+    l->contas.clear();
+    l->amostras.clear();
+    if (!LeMovimentoRazao(opcoes, l->prontas)) return nullptr;
+    return l;
+  }
   // The months are listed and examined in one pass, the first with rows read whole. Only the
   // monthly classification is read a month at a time.
   l->porMes = opcoes.classificacao == crMensal && Examina(*l);
@@ -875,7 +949,7 @@ bool ProximasLinhasRazao(TLeituraRazao& leitura, std::vector<TMovimentoRazao>& d
 }
 
 const std::vector<TMovimentoRazao>* AmostrasRazao(const TLeituraRazao& leitura) {
-  return leitura.porMes ? &leitura.amostras : nullptr;
+  return leitura.porMes || leitura.porConta ? &leitura.amostras : nullptr;
 }
 
 void TLeituraRazaoApaga::operator()(TLeituraRazao* l) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The ledger's movement: the rows of the range, read once, either all at once
-// (LeMovimentoRazao) or, in the monthly classification, a month at a time as the first run
-// asks for it (AbreLeituraRazao). The ledger's layout (razao_layout.h) prints from them.
+// (LeMovimentoRazao) or as the first run asks for them (AbreLeituraRazao): a month at a time in
+// the monthly classification, by account from the bytes of every month kept compact. The
+// ledger's layout (razao_layout.h) prints from them.
 
 #include <QDate>
 #include <QString>

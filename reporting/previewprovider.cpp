@@ -94,6 +94,8 @@ bool PreviewReport(TReport& report) {
   };
   report.OnProgress = [&](TReport& r, int pages) {
     if (layoutProgress) layoutProgress(r, pages);
+    // The window keeps the whole book: a finished page is held packed, unpacked when shown.
+    r.PageSet()->Pack(pages - 1);
     pageAvailable(r);
   };
   try {

@@ -412,15 +412,8 @@ bool TfrmZRPrintdlg::ImprimeRelatorio() {
       if (mode_ == pmQuick && font.isEmpty()) {
         Warn(QStringLiteral("A impressora selecionada não é compatível com o modo rápido!"),
              QStringLiteral("Atenção!"));
-      } else if (!pageSet_ && copies_ <= 1) {
-        ok = PrintReportPages(font, from, to);
       } else {
-        // Collated copies go through the whole set once per copy: the run keeps its pages.
-        const TPageSet& set = pageSet_ ? *pageSet_ : report_->Prepare(TReportOutput::Printer);
-        if (font.isEmpty())
-          ok = PrintPagesRange(set, from, to);
-        else
-          ok = PrintPagesRange(WithDeviceFont(set, font), from, to);
+        ok = PrintPages(pageSet_, font, from, to);
       }
     }
   } catch (const std::exception& e) {
@@ -454,42 +447,44 @@ bool TfrmZRPrintdlg::PrintFailed() {
   return false;
 }
 
-bool TfrmZRPrintdlg::PrintPagesRange(const TPageSet& set, int from, int to) {
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPrinter(printer);
-  TPrintOptions options;
-  options.Copies = copies_ < 1 ? 1 : copies_;
-  options.FromPage = from;
-  options.ToPage = to;
-  return (PrinterReady(printer) && PrintPageSet(set, printer, options)) || PrintFailed();
-}
-
-bool TfrmZRPrintdlg::PrintReportPages(const QString& deviceFont, int from, int to) {
+bool TfrmZRPrintdlg::PrintPages(const TPageSet* set, const QString& deviceFont, int from,
+                                int to) {
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(printer);
   if (!PrinterReady(printer)) return PrintFailed();
   TPrintOptions options;
   options.FromPage = from;
   options.ToPage = to;
-  TPagePrinter out(printer, options);
-  TReport& report = *report_;
-  report.OnPageDone = [&out, &report, &deviceFont](const TPageSet& set, const TPage& page) {
-    bool started = true;
-    if (deviceFont.isEmpty()) {
-      started = out.Print(set, page);
-    } else {
-      TPage copy = page;
-      UseDeviceFont(copy, deviceFont);
-      started = out.Print(set, copy);
-    }
-    if (!started) report.Cancel();  // the printer would not start: no page more can go
+  TPagePrinter out(printer, options);  // one copy a pass: the copies come collated
+  auto print = [&out, &deviceFont](const TPageSet& pages, const TPage& page) {
+    if (deviceFont.isEmpty()) return out.Print(pages, page);
+    TPage copy = page;
+    UseDeviceFont(copy, deviceFont);
+    return out.Print(pages, copy);
   };
+  TReport* report = set ? nullptr : report_;
   struct Unhook {
-    TReport& r;
-    ~Unhook() { r.OnPageDone = nullptr; }  // it points at this frame
+    TReport* r;
+    ~Unhook() {
+      if (r) r->OnPageDone = nullptr;  // it points at this frame
+    }
   } unhook{report};
+  bool going = true;
+  if (report)
+    report->OnPageDone = [&print, &going, report](const TPageSet& pages, const TPage& page) {
+      going = print(pages, page);
+      if (!going) report->Cancel();  // the printer would not start: no page more can go
+    };
   try {
-    report.Prepare(TReportOutput::Printer);
+    // Each copy is a new run of the report (the same pages each time), so that no copy needs
+    // the pages of the one before.
+    for (int c = 0; going && c < std::max(1, copies_); ++c) {
+      if (report) {
+        if (report->Prepare(TReportOutput::Printer).Cancelled()) break;
+      } else {
+        for (int p = 0; going && p < set->PageCount(); ++p) going = print(*set, set->Page(p));
+      }
+    }
   } catch (...) {
     out.Abort();
     if (!PrintToFile.isEmpty()) QFile::remove(PrintToFile);
@@ -537,7 +532,7 @@ bool TfrmZRPrintdlg::ImpressaoRapida() {
          QStringLiteral("Atenção!"));
     return false;
   }
-  return PrintPagesRange(WithDeviceFont(*set, font), 0, 0);
+  return PrintPages(set, font, 0, 0);
 }
 
 bool TfrmZRPrintdlg::ImpressaoDireta() {

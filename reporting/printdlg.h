@@ -112,10 +112,9 @@ class TfrmZRPrintdlg : public QDialog {
   void SetUpPrinter(QPrinter& printer) const;
   bool PrinterReady(const QPrinter& printer) const;
   bool PrintFailed();  // tells the user; answers false
-  bool PrintPagesRange(const TPageSet& set, int from, int to);
-  // Runs the report for the printer, each page printed (in deviceFont when set) as it ends
-  // and let go.
-  bool PrintReportPages(const QString& deviceFont, int from, int to);
+  // Prints set's pages, or without a set runs the report for the printer, each page printed
+  // (in deviceFont when set) as it ends and let go; copies come collated, one pass each.
+  bool PrintPages(const TPageSet* set, const QString& deviceFont, int from, int to);
   // Without a page set the report is run for the print, its pages sent to the text one by
   // one and let go.
   bool PrintDirectRange(const TPageSet* set, int from, int to);

@@ -133,9 +133,3 @@ void UseDeviceFont(TPage& page, const QString& family) {
   for (TPageItem& item : page.Items)
     if (item.Kind == TPageItemKind::Text) item.Font.setFamily(family);
 }
-
-TPageSet WithDeviceFont(const TPageSet& pageSet, const QString& family) {
-  TPageSet copy = pageSet;
-  for (int p = 0; p < copy.PageCount(); ++p) UseDeviceFont(copy.Page(p), family);
-  return copy;
-}

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class TPageSet;
 struct TPage;
 struct TPageSetup;
 
@@ -44,7 +43,5 @@ inline int FixedLastPage(int first, int last) {
   return last < first ? first : last;
 }
 
-// A copy of pageSet whose texts use the device font (the quick mode's print).
-TPageSet WithDeviceFont(const TPageSet& pageSet, const QString& family);
-// The same for one page, in place.
+// The page's texts in the device font (the quick mode's print).
 void UseDeviceFont(TPage& page, const QString& family);

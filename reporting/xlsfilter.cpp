@@ -53,7 +53,8 @@ void TRptXLSFilter::Start(const TPageSet& pageSet) {
   // One BIFF2 sheet holds 65,536 rows and the format has no second sheet: a longer report
   // is refused before anything is written, never cut short.
   qint64 rows = 0;
-  for (const TPage& page : pageSet.Pages()) rows += TRptCellGrid(page, metrics_).LineCount();
+  for (int p = 0; p < pageSet.PageCount(); ++p)
+    rows += TRptCellGrid(pageSet.Page(p), metrics_).LineCount();
   if (rows > kMaxRows) {
     Abort(QStringLiteral("A planilha do Excel (XLS) comporta no máximo 65.536 linhas e este "
                          "relatório tem %1. Nada foi gravado: exporte um período menor ou use "

@@ -1,13 +1,15 @@
 #!/bin/bash
-# peaks.sh BUILD WORK [RUNS]: the peak resident memory of the whole journal and the whole
-# ledger, each a whole process under GNU time (%M), on trees of 25,000, 50,000 and 100,000
-# entries (WORK/t25000 ... written by BUILD/bench/journal_bench make when missing), pinned to
-# CORES (default 6,7), the median of RUNS runs each (default 3). Prints each peak, then each
-# book's 100,000/25,000 ratio, and last the larger of the two ratios.
+# peaks.sh BUILD WORK [RUNS]: the peak resident memory of each book of the year (the journal,
+# the ledger, the cash book, the monthly trial balance and the balance sheet; BOOKS to choose),
+# each a whole process under GNU time (%M), on trees of 25,000, 50,000 and 100,000 entries
+# (WORK/t25000 ... written by BUILD/bench/journal_bench make when missing), pinned to CORES
+# (default 6,7), the median of RUNS runs each (default 3). Prints each peak, then each book's
+# 100,000/25,000 ratio, and last the largest of the ratios.
 set -eu
 build=$1 work=$2 runs=${3:-3}
 cores=${CORES:-6,7}
 sizes="25000 50000 100000"
+books=${BOOKS:-diario razao caixa balancete balanco}
 export QT_QPA_PLATFORM=offscreen
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -28,7 +30,7 @@ peak() {  # book n: the median peak in KiB
   median <"$out/runs"
 }
 worst=0
-for book in diario razao; do
+for book in $books; do
   for n in $sizes; do
     kib=$(peak "$book" "$n")
     echo "$book $n peak_kib $kib"

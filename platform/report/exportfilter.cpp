@@ -86,9 +86,9 @@ void ExportPage(const TPage& page, TExportFilter& filter) {
 
 void ExportPageSet(const TPageSet& pageSet, TExportFilter& filter) {
   filter.Start(pageSet);
-  for (const TPage& page : pageSet.Pages()) {
+  for (int p = 0; p < pageSet.PageCount(); ++p) {
     if (filter.Aborted()) break;
-    ExportPage(page, filter);
+    ExportPage(pageSet.Page(p), filter);
   }
   filter.Finish();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/report/pagesetup.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -41,11 +42,21 @@ class TPageSet {
   QFont DefaultFont;
 
   int PageCount() const { return static_cast<int>(pages_.size()); }
-  const TPage& Page(int index) const { return pages_.at(static_cast<size_t>(index)); }
-  TPage& Page(int index) { return pages_.at(static_cast<size_t>(index)); }
+  // The page with its items. A packed page is unpacked into a cache of kUnpackedPages pages:
+  // the reference holds until as many other packed pages have been asked for.
+  const TPage& Page(int index) const;
+  // A page to change: a packed one is unpacked for good.
+  TPage& Page(int index);
+  // The pages as they are held: a packed page out of the cache shows no items.
   const std::vector<TPage>& Pages() const { return pages_; }
   TPage& AddPage();
   void Clear();
+
+  // A set that keeps a whole book (the preview's) holds its finished pages as bytes
+  // (pageset.cpp), so that its memory is about the text of its pages, not their items.
+  static constexpr int kUnpackedPages = 3;
+  void Pack(int index);
+  bool IsPacked(int index) const { return !packed_.at(static_cast<size_t>(index)).isEmpty(); }
 
   // Finished: the run reached its end; Cancelled: it stopped early at the user's request.
   bool Finished() const { return finished_; }
@@ -61,7 +72,17 @@ class TPageSet {
   void LoadFromBytes(const QByteArray& bytes);
 
  private:
-  std::vector<TPage> pages_;
+  void Unpack(int index) const;
+
+  // Unpacking fills the page's items in place, also behind a const set.
+  mutable std::vector<TPage> pages_;
+  std::vector<QByteArray> packed_;  // per page; empty while the page holds its items
+  mutable std::vector<int> unpacked_;  // packed pages whose items are there, oldest first
+  // What packed items name by index: few distinct values serve a whole book.
+  std::vector<QFont> packFonts_;
+  std::vector<QColor> packColors_;
+  std::vector<QImage> packPictures_;
+  std::vector<QString> packSources_;
   bool finished_ = false;
   bool cancelled_ = false;
 };

@@ -171,7 +171,8 @@ QByteArray TPageSet::SaveToBytes() const {
     w.I32(v);
   w.Font(DefaultFont);
   w.U32(static_cast<quint32>(pages_.size()));
-  for (const TPage& page : pages_) {
+  for (int p = 0; p < PageCount(); ++p) {
+    const TPage& page = Page(p);
     w.I32(page.Number);
     w.U32(static_cast<quint32>(page.Items.size()));
     for (const TPageItem& item : page.Items) {
@@ -274,15 +275,4 @@ void TPageSet::LoadFromFile(const QString& fileName) {
                                       QIODevice::ReadOnly))
     throw ERptFileError(QString::fromUtf8(rptmsg::SCannotOpen).arg(fileName));
   LoadFromBytes(file.readAll());
-}
-
-TPage& TPageSet::AddPage() {
-  pages_.emplace_back();
-  pages_.back().Number = static_cast<int>(pages_.size());
-  return pages_.back();
-}
-
-void TPageSet::Clear() {
-  pages_.clear();
-  finished_ = cancelled_ = false;
 }

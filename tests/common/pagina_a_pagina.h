@@ -67,6 +67,13 @@ inline int ComparaPdf(TReport& r, const QString& pasta) {
   return contadas;
 }
 
+// Pages of set that still hold their items.
+inline int Guardadas(const TPageSet& set) {
+  int guardadas = 0;
+  for (const TPage& p : set.Pages()) guardadas += p.Items.empty() ? 0 : 1;
+  return guardadas;
+}
+
 inline QByteArray Conteudo(const QString& arquivo) {
   QFile f(arquivo);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -99,9 +106,7 @@ inline int ComparaImpressaoDireta(TReport& r, const QString& pasta) {
   r.OnProgress = [&](TReport& rr, int n) {
     if (antes) antes(rr, n);
     paginas = n;
-    int guardadas = 0;
-    for (const TPage& p : rr.PageSet()->Pages()) guardadas += p.Items.empty() ? 0 : 1;
-    maisGuardadas = std::max(maisGuardadas, guardadas);
+    maisGuardadas = std::max(maisGuardadas, Guardadas(*rr.PageSet()));
   };
   TfrmZRPrintdlg::PrintToFile = QDir(pasta).filePath(QStringLiteral("paginas.prn"));
   const QStringList nomes{QStringLiteral("Matricial")};

@@ -300,7 +300,7 @@ TEST_F(RazaoTest, ReadAsTheRunAsksPrintsWhatTheWholeRowsPrint) {
       o.tipoSaldo = reduzido ? tsLancamento : tsMensal;
       bool antes = false;
       ASSERT_NO_FATAL_FAILURE(compara(o, antes));
-      EXPECT_EQ(antes, classificacao == crMensal);
+      EXPECT_EQ(antes, classificacao == crMensal);  // by account a batch holds every row
     }
   // March's entry kept in February's file: its place is March's, found by reading all.
   Movimento(kAno, QDate(2025, 3, 2), "00777", kCaixa, kVendas, 5, true, "NO ARQUIVO DE FEVEREIRO",
@@ -567,6 +567,47 @@ TEST_F(RazaoTest, PageByPageExportIsTheWholePageSetsFile) {
   EXPECT_GE(paginas, 4);
   EXPECT_EQ(razao->LinhasLidas(), 360u);
   EXPECT_GE(pagina_a_pagina::ComparaImpressaoDireta(razao->Relatorio(), d.estacao), 4);
+}
+
+// By account the rows are made as the pages ask for them, a batch at a time, and the file is
+// the one every row read at once makes, byte for byte.
+TEST_F(RazaoTest, AccountOrdersMakeTheirRowsAsThePagesAskForThem) {
+  const QString contas[] = {kCaixa, kAluguel, kVendas};
+  for (int i = 0; i < 420; ++i)
+    Lanc(kAno, QDate(2025, 1 + i % 3, 1 + (i * 7) % 28),
+         QStringLiteral("%1").arg(900 - i, 5, 10, QChar('0')), contas[i % 3], contas[(i + 1) % 3],
+         10 + i, QStringLiteral("HISTÓRICO %1").arg(i));
+  ui::ScopedResponder respostas(Falha);
+  for (int classificacao : {crConta, crContaContinuo})
+    for (bool reduzido : {false, true}) {
+      SCOPED_TRACE(testing::Message() << classificacao << "/" << reduzido);
+      TOpcoesRazao o = Opcoes(QDate(2025, 1, 1), QDate(2025, 3, 31));
+      o.classificacao = classificacao;
+      o.codigoReduzido = reduzido;
+      std::vector<TMovimentoRazao> linhas;
+      ASSERT_TRUE(LeMovimentoRazao(o, linhas));
+      const size_t total = linhas.size();
+      TfrmLivroRazao inteiro(o, std::move(linhas));
+      const QString esperado = d.estacao + "/inteiro.pdf", obtido = d.estacao + "/paginas.pdf";
+      {
+        TZRRptPDFFilter filtro(esperado);
+        ExportReport(inteiro.Relatorio(), filtro);
+      }
+      auto razao = CriaLivroRazao(o);
+      ASSERT_TRUE(razao);
+      size_t naPrimeira = 0;
+      razao->Relatorio().OnProgress = [&](TReport&, int paginas) {
+        if (paginas == 1) naPrimeira = razao->LinhasLidas();
+      };
+      {
+        TZRRptPDFFilter filtro(obtido);
+        ExportReport(razao->Relatorio(), filtro);
+      }
+      EXPECT_LT(naPrimeira, total / 2);
+      EXPECT_EQ(razao->LinhasLidas(), total);
+      EXPECT_FALSE(pagina_a_pagina::SemData(esperado).isEmpty());
+      EXPECT_TRUE(pagina_a_pagina::SemData(obtido) == pagina_a_pagina::SemData(esperado));
+    }
 }
 
 // ---- the options page ------------------------------------------------------------------

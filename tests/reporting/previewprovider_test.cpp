@@ -4,7 +4,12 @@
 #include "platform/report/report.h"
 #include "report_fixture.h"
 #include "reporting/preview.h"
+#include "reporting/exportsettings.h"
+#include "reporting/filterlibrary.h"
+#include "reporting/previewlogic.h"
 #include "reporting/printmodes.h"
+#include "tests/common/pagina_a_pagina.h"
+#include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -12,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <stdexcept>
@@ -138,6 +144,76 @@ TEST_F(PreviewRunTest, AnErrorOfTheRunFreesTheWindowAndPassesOn) {
   };
   EXPECT_THROW(PreviewReport(fixture.r), std::runtime_error);
   EXPECT_EQ(OpenPreview(), nullptr);
+}
+
+// A long book in the preview: while it is built and as the user pages through it the window
+// holds a few pages' items, and what it prints and exports is what the whole set gave.
+TEST_F(PreviewRunTest, ALongBookIsHeldPackedAndGoesOutUnchanged) {
+  TextSettingsGuard textGuard;
+  const QList<TExportFilterClass> library = (ExportSettings(), ExportFilterLibrary());
+  for (int mes = 4; mes <= 12; ++mes)
+    for (int i = 0; i < 25; ++i)
+      fixture.ds->AppendRecord({QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("11100%1").arg(i, 2, 10, QLatin1Char('0')),
+                                QStringLiteral("Lançamento nº %1 do mês").arg(i), 10.5 * i});
+  const auto held = pagina_a_pagina::Guardadas;
+  int mostHeld = 0, pages = 0;
+  fixture.r.OnProgress = [&](TReport& r, int count) {
+    pages = count;
+    mostHeld = std::max(mostHeld, held(*r.PageSet()));
+  };
+  int heldAfterPaging = -1;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    TfrmZRPrintPreview* p = OpenPreview();
+    if (!p || p->Estado->text() != QStringLiteral("Terminado")) return;
+    closer.stop();
+    for (const int tag : {4, 2, 2, 1, 3, 3, 3, 4}) p->NavegaPagina(tag);
+    EXPECT_FALSE(p->RpPreview1->PageImage().isNull());
+    heldAfterPaging = held(*p->PageSet());
+    p->close();
+  });
+  closer.start(10);
+  ASSERT_TRUE(PreviewReport(fixture.r));
+  ASSERT_GT(pages, 3 * TPageSet::kUnpackedPages);
+  EXPECT_LE(mostHeld, TPageSet::kUnpackedPages + 1);  // the cache and the page just ended
+  EXPECT_LE(heldAfterPaging, TPageSet::kUnpackedPages);
+
+  QTemporaryDir dir;
+  auto out = [&dir](const TPageSet& set, const QString& tag) {
+    const QString pdf = dir.filePath(tag + QStringLiteral(".pdf"));
+    const QString txt = dir.filePath(tag + QStringLiteral(".txt"));
+    EXPECT_EQ(RunPreviewExport(set, TPreviewExport::Pdf, pdf), TPreviewExportResult::Written);
+    EXPECT_EQ(RunPreviewExport(set, TPreviewExport::Txt, txt), TPreviewExportResult::Written);
+    TfrmZRPrintdlg::CapsOf = [](int) { return TPrinterCaps{2, true}; };
+    TfrmZRPrintdlg::TempFolder = dir.path();
+    TfrmZRPrintdlg::PrintToFile = dir.filePath(tag + QStringLiteral(".prn"));
+    const QStringList names{QStringLiteral("Matricial")};
+    const QStringList fonts{
+        FontTableEntry(0, QStringLiteral("Draft 12cpi"), QStringLiteral("Draft 17cpi"))};
+    TPageSet& pages = const_cast<TPageSet&>(set);
+    TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, pmDirect, int(set.Setup.Paper), 0, 2,
+                     true, nullptr, &pages);
+    EXPECT_TRUE(d.Printed());
+    TfrmZRPrintdlg::CapsOf = PrinterCaps;
+    TfrmZRPrintdlg::PrintToFile.clear();
+    TfrmZRPrintdlg::TempFolder.clear();
+    return QList<QByteArray>{pagina_a_pagina::SemData(pdf), pagina_a_pagina::Conteudo(txt),
+                             pagina_a_pagina::Conteudo(dir.filePath(tag + QStringLiteral(".prn")))};
+  };
+  const std::unique_ptr<TPageSet> shown = fixture.r.TakePageSet();
+  const QList<QByteArray> fromPreview = out(*shown, QStringLiteral("previa"));
+  EXPECT_LE(held(*shown), TPageSet::kUnpackedPages);
+  fixture.r.OnProgress = nullptr;
+  const QList<QByteArray> fromWhole = out(fixture.r.Prepare(), QStringLiteral("inteiro"));
+  EXPECT_EQ(held(*fixture.r.PageSet()), pages);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(fromWhole[i].isEmpty()) << i;
+    EXPECT_TRUE(fromPreview[i] == fromWhole[i]) << "output " << i << " differs";
+  }
+  const QList<TExportFilterClass> now = ExportFilterLibrary();
+  for (const TExportFilterClass& c : now) UnregisterExportFilter(c.Name);
+  for (const TExportFilterClass& c : library) RegisterExportFilter(c);
 }
 
 }  // namespace

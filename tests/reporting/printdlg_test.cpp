@@ -1,6 +1,7 @@
 #include "reporting/printdlg.h"
 
 #include "platform/os/registry.h"
+#include "platform/report/renderer.h"
 #include "platform/report/report.h"
 #include "platform/ui/scoped_responder.h"
 #include "report_fixture.h"
@@ -8,6 +9,7 @@
 #include "reporting/printmodes.h"
 #include "reporting/textfilter.h"
 #include "tests/common/cups_probe.h"
+#include "tests/common/pagina_a_pagina.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,9 +198,7 @@ TEST_F(PrintDlgTest, DirectModeRunsTheReportPageByPage) {
   int pages = 0, mostHeld = 0;
   fixture.r.OnProgress = [&pages, &mostHeld](TReport& r, int count) {
     pages = count;
-    int held = 0;
-    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
-    mostHeld = std::max(mostHeld, held);
+    mostHeld = std::max(mostHeld, pagina_a_pagina::Guardadas(*r.PageSet()));
   };
   TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 2, 9, 0, 1, true, &fixture.r, nullptr);
   EXPECT_TRUE(d.Printed());
@@ -212,9 +213,7 @@ TEST_F(PrintDlgTest, NormalAndQuickModesPrintTheReportPageByPage) {
   if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) GTEST_SKIP() << "no pdftotext";
   int mostHeld = 0;
   fixture.r.OnProgress = [&mostHeld](TReport& r, int) {
-    int held = 0;
-    for (const TPage& p : r.PageSet()->Pages()) held += p.Items.empty() ? 0 : 1;
-    mostHeld = std::max(mostHeld, held);
+    mostHeld = std::max(mostHeld, pagina_a_pagina::Guardadas(*r.PageSet()));
   };
   for (const int mode : {0, 1}) {
     mostHeld = 0;
@@ -249,13 +248,49 @@ TEST_F(PrintDlgTest, AReportThatFailsWhilePrintingLeavesNoPrint) {
   }
 }
 
-// Collated copies print the whole set once per copy, the report's own pages left as they are.
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// Collated copies: each copy is the whole report after the one before, printed as the report
+// runs again, so that no run keeps its finished pages; the sheets are those the whole set made.
+TEST_F(PrintDlgTest, CollatedCopiesPrintPageByPage) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/pdftotext"))) GTEST_SKIP() << "no pdftotext";
+  const QString whole = dir.filePath(QStringLiteral("inteiro.pdf"));
+  {
+    fixture.r.Page.Paper = TPaperSize(9);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(whole);
+    TPrintOptions options;
+    options.Copies = 3;
+    ASSERT_TRUE(PrintPageSet(fixture.r.Prepare(TReportOutput::Printer), printer, options));
+  }
+  const QString expected = PdfText(whole);
+  ASSERT_EQ(expected.count(QLatin1Char('\f')), 6);
+  int mostHeld = 0, runs = 0;
+  fixture.r.BeforePrint = [&runs](TReport&) { ++runs; };
+  fixture.r.OnProgress = [&mostHeld](TReport& r, int) {
+    mostHeld = std::max(mostHeld, pagina_a_pagina::Guardadas(*r.PageSet()));
+  };
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 0, 9, 0, 3, true, &fixture.r, nullptr);
+  ASSERT_TRUE(d.Printed());
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(mostHeld, 0);
+  EXPECT_EQ(PdfText(TfrmZRPrintdlg::PrintToFile), expected);
+}
+
+// Quick mode prints a page set's texts in the device font and leaves the set's own pages as
+// they are.
 TEST_F(PrintDlgTest, QuickModePrintsInTheDeviceFontAndLeavesTheReport) {
-  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 2, true, &fixture.r, nullptr);
+  TPageSet& set = fixture.r.Prepare();
+  TfrmZRPrintdlg d(nullptr, &fonts, &names, true, false, 1, 9, 0, 2, true, nullptr, &set);
   EXPECT_TRUE(d.Printed());
   EXPECT_TRUE(ReadAll(TfrmZRPrintdlg::PrintToFile).startsWith("%PDF"));
-  ASSERT_FALSE(fixture.r.PageSet()->Page(0).Items.empty());
-  for (const TPageItem& item : fixture.r.PageSet()->Page(0).Items)
+  ASSERT_FALSE(set.Page(0).Items.empty());
+  for (const TPageItem& item : set.Page(0).Items)
     EXPECT_EQ(item.Font.family(), QStringLiteral("Courier New"));
 }
 

@@ -88,18 +88,17 @@ TEST(PrintModesTest, MarginShiftAndPageRange) {
   EXPECT_EQ(FixedLastPage(3, 5), 5);
 }
 
-TEST(PrintModesTest, DeviceFontCopyLeavesTheOriginal) {
-  TPageSet set;
+TEST(PrintModesTest, DeviceFontGoesOnTextsOnly) {
+  TPage page;
   TPageItem text;
   text.Font = QFont(QStringLiteral("Arial"), 10);
   TPageItem line = text;
   line.Kind = TPageItemKind::Line;
-  set.AddPage().Items = {text, line};
-  const TPageSet copy = WithDeviceFont(set, QStringLiteral("Draft 12cpi"));
-  EXPECT_EQ(copy.Page(0).Items[0].Font.family(), QStringLiteral("Draft 12cpi"));
-  EXPECT_EQ(copy.Page(0).Items[0].Font.pointSize(), 10);
-  EXPECT_EQ(copy.Page(0).Items[1].Font.family(), QStringLiteral("Arial"));
-  EXPECT_EQ(set.Page(0).Items[0].Font.family(), QStringLiteral("Arial"));
+  page.Items = {text, line};
+  UseDeviceFont(page, QStringLiteral("Draft 12cpi"));
+  EXPECT_EQ(page.Items[0].Font.family(), QStringLiteral("Draft 12cpi"));
+  EXPECT_EQ(page.Items[0].Font.pointSize(), 10);
+  EXPECT_EQ(page.Items[1].Font.family(), QStringLiteral("Arial"));
 }
 
 }  // namespace
