@@ -6,9 +6,12 @@ int LarguraCodigo(TTipoCodigo tipo) {
     case TTipoCodigo::Empresa:
       return 4;
     case TTipoCodigo::Historico:
+    case TTipoCodigo::Auxiliar:
       return 5;
     case TTipoCodigo::NumeroBem:
       return 10;
+    case TTipoCodigo::Acesso:
+      return 3;
   }
   return 0;
 }
@@ -23,4 +26,23 @@ QString CodigoDigitado(TTipoCodigo tipo, const QString& texto) {
   const int largura = LarguraCodigo(tipo);
   if (s.isEmpty() || s.size() >= largura) return s;
   return QString(largura - s.size(), QLatin1Char('0')) + s;
+}
+
+namespace {
+
+bool SoAlgarismosCodigo(const QString& t) {
+  for (QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<QString> CodigoLido(TTipoCodigo tipo, const QString& texto) {
+  if (texto.size() > LarguraCodigo(tipo) || !SoAlgarismosCodigo(texto)) return std::nullopt;
+  return CodigoDigitado(tipo, texto);
+}
+
+bool CodigoCompleto(TTipoCodigo tipo, const QString& codigo) {
+  return codigo.size() == LarguraCodigo(tipo) && SoAlgarismosCodigo(codigo);
 }

@@ -585,6 +585,52 @@ t.close()
   VolumesImportacaoDOS = antes;
 }
 
+// Two source codes too long for a company code are two codes, each refused as it is: padded
+// they both read "****" and were asked for as one code given to two companies.
+TEST_F(EmpresasDOSTeste, CodigoQueNaoEDeEmpresaEPerguntadoComoLido) {
+  const QString raiz = QDir(d.dados).filePath("g");
+  QDir().mkpath(raiz + "/PELMARO/FOLHA");
+  Python(R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1] + '/PELMARO/FOLHA/KQVB.DBF', 'CODIGO C(5); NOME C(40); TIPO_DOC N(1,0)',
+  dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append(('12345', 'PRIMEIRA', 1))
+t.append(('67890', 'SEGUNDA', 1))
+t.close()
+)",
+         raiz);
+  const auto antes = VolumesImportacaoDOS;
+  VolumesImportacaoDOS = [&] { return QStringList{raiz}; };
+  namespace ui = platform::ui;
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmImportacaoDOS dlg(TProdutoDOS::Folha);
+  dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+  dlg.FormActivate();
+  QStringList linhas;
+  for (int i = 0; i < dlg.KitCheckListBox->count(); ++i) linhas << dlg.KitCheckListBox->ItemText(i);
+  EXPECT_EQ(linhas, (QStringList{"12345 - PRIMEIRA", "67890 - SEGUNDA"}));
+  for (int i = 0; i < dlg.KitCheckListBox->count(); ++i)
+    if (dlg.KitCheckListBox->ItemText(i).endsWith("PRIMEIRA")) dlg.KitCheckListBox->SetChecked(i, true);
+  r.ExpectDialog([&](QDialog& x) {
+    auto& m = dynamic_cast<TfrmMudaCodigoEmp&>(x);
+    EXPECT_TRUE(m.msg->text().startsWith("O código 12345 não pode ser usado!"))
+        << m.msg->text().toStdString();
+    m.edit->SetText("8");
+    return int(QDialog::Accepted);
+  });
+  dlg.bbtnOKClick();
+  EXPECT_EQ(r.Pending(), 0);
+  TZrTable gece;
+  ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+  QStringList importadas;
+  for (gece.First(); !gece.Eof(); gece.Next())
+    importadas << gece.FieldByName("CODIGO")->AsString().trimmed() + " " +
+                      gece.FieldByName("NOME")->AsString().trimmed();
+  EXPECT_EQ(importadas, QStringList{"0008 PRIMEIRA"});
+  VolumesImportacaoDOS = antes;
+}
+
 TEST(EmpresasDOS, CodigosZeroPreenchidosEZeroRecusado) {
   EXPECT_EQ(CodigoEmpresaDOS(" 12 "), "0012");
   EXPECT_EQ(CodigoEmpresaDOS("0012"), "0012");
@@ -592,6 +638,10 @@ TEST(EmpresasDOS, CodigosZeroPreenchidosEZeroRecusado) {
   EXPECT_FALSE(CodigoEmpresaDOSValido(CodigoEmpresaDOS("")));
   EXPECT_TRUE(CodigoEmpresaDOSValido("0001"));
   EXPECT_FALSE(CodigoEmpresaDOSValido("12a4"));
+  // a source code that is no company code stays as read, to be refused as it is
+  EXPECT_EQ(CodigoEmpresaDOS("12345"), "12345");
+  EXPECT_EQ(CodigoEmpresaDOS("-1"), "-1");
+  EXPECT_FALSE(CodigoEmpresaDOSValido(CodigoEmpresaDOS("-1")));
 }
 
 // The new code is asked over the import dialog: Alt+G must not run the import again under it
