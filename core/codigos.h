@@ -1,9 +1,9 @@
 // Codes of a fixed width kept as digits zero-filled on the left: cost centres (CGCC.CODIGO,
 // CGLC.CENTCUSTO, CGRC.COD_CUSTO), standard histories (CGHP.CODIGO, CGLA.CODHIST), companies
 // (GECE.CODIGO, CODCENTRAL), asset numbers (CGAC.NUMEROBEM) and the two parts of an account's
-// reduced code (CGPC.ACESSO, AUXILIAR; CGLA.DEB_ACE, DEB_AUX, CRE_ACE, CRE_AUX). Stored at full width, two codes
-// of one kind compare as texts, as the index tags and CODIGO BETWEEN do, so a code typed short
-// must become the stored code before it is looked up or compared.
+// reduced code (CGPC.ACESSO and AUXILIAR, CGLA.DEB_ACE, DEB_AUX, CRE_ACE, CRE_AUX). Stored at
+// full width, two codes of one kind compare as texts, as the index tags and CODIGO BETWEEN do,
+// so a code typed short must become the stored code before it is looked up or compared.
 #pragma once
 
 #include <QString>
