@@ -1,15 +1,17 @@
 // Codes of a fixed width kept as digits zero-filled on the left: cost centres (CGCC.CODIGO,
 // CGLC.CENTCUSTO, CGRC.COD_CUSTO), standard histories (CGHP.CODIGO, CGLA.CODHIST), companies
-// (GECE.CODIGO, CODCENTRAL) and asset numbers (CGAC.NUMEROBEM). Stored at full width, two codes
-// of one kind compare as texts, as the index tags and CODIGO BETWEEN do, so a code typed short
-// must become the stored code before it is looked up or compared.
+// (GECE.CODIGO, CODCENTRAL), asset numbers (CGAC.NUMEROBEM) and the two parts of an account's
+// reduced code (CGPC.ACESSO and AUXILIAR, CGLA.DEB_ACE, DEB_AUX, CRE_ACE, CRE_AUX). Stored at
+// full width, two codes of one kind compare as texts, as the index tags and CODIGO BETWEEN do,
+// so a code typed short must become the stored code before it is looked up or compared.
 #pragma once
 
 #include <QString>
+#include <optional>
 
-enum class TTipoCodigo { CentroCusto, Historico, Empresa, NumeroBem };
+enum class TTipoCodigo { CentroCusto, Historico, Empresa, NumeroBem, Acesso, Auxiliar };
 
-// 4, 5, 4 and 10.
+// 4, 5, 4, 10, 3 and 5.
 int LarguraCodigo(TTipoCodigo tipo);
 
 // The stored code of what was typed: mask literals and blanks dropped, zero-filled on the left
@@ -23,3 +25,12 @@ struct TFaixaCodigos {
   QString primeiro, ultimo;
 };
 TFaixaCodigos FaixaCodigos(TTipoCodigo tipo);
+
+// A code of another system's file or table: digits only and no more than the kind's width,
+// zero-filled as typed codes are. Empty stays empty; anything else (a blank, a sign, a letter,
+// a separator, too many digits) is no code of the kind: nothing, for the reader to refuse
+// rather than pad into some other code. Trimming a field is the reader's business.
+std::optional<QString> CodigoLido(TTipoCodigo tipo, const QString& texto);
+
+// Whether the text is a code of the kind as stored: exactly its width of digits.
+bool CodigoCompleto(TTipoCodigo tipo, const QString& codigo);

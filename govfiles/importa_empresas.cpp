@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "core/codigos.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "dbfengine/dbftable.h"
@@ -74,14 +75,13 @@ QString NomeProdutoDOS(TProdutoDOS produto) {
 }
 
 QString CodigoEmpresaDOS(const QString& codigo) {
-  return PreencheZeros(codigo.trimmed(), 4, true);
+  const QString t = codigo.trimmed();
+  return CodigoLido(TTipoCodigo::Empresa, t).value_or(t);
 }
 
 bool CodigoEmpresaDOSValido(const QString& codigo) {
-  if (codigo.size() != 4 || codigo == QLatin1String("0000")) return false;
-  for (const QChar c : codigo)
-    if (c.unicode() < '0' || c.unicode() > '9') return false;
-  return true;
+  return CodigoCompleto(TTipoCodigo::Empresa, codigo) &&
+         codigo != CodigoDigitado(TTipoCodigo::Empresa, QStringLiteral("0"));
 }
 
 QString AvisoArquivoDOSCortado(const QString& arquivo, uint32_t faltantes) {
@@ -278,7 +278,7 @@ TfrmMudaCodigoEmp::TfrmMudaCodigoEmp(const QString& mensagem, QWidget* parent) :
 bool MudaCodigoEmpresaDOS(QWidget* pai, const QString& mensagem, QString& codigo) {
   TfrmMudaCodigoEmp dlg(mensagem, pai);
   if (platform::ui::ExecDialog(dlg) != QDialog::Accepted) return false;
-  codigo = CodigoEmpresaDOS(dlg.edit->Text());
+  codigo = CodigoDigitado(TTipoCodigo::Empresa, dlg.edit->Text());
   return true;
 }
 

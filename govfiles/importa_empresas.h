@@ -22,14 +22,16 @@ QString NomeProdutoDOS(TProdutoDOS produto);  // "Folha", "Fiscal"
 
 // One company of the source file: its fields as text, by name (blanks kept).
 struct TEmpresaDOS {
-  QString codigo;  // zero-filled to four digits: the one form a code is compared in
+  QString codigo;  // zero-filled to four digits, the one form a code is compared in; a source
+                   // code that is no company code stays as read, to be refused
   QString codigoOrigem;  // as the source file holds it, trimmed ("1" and "0001" alike)
   QString nome;
   QHash<QString, QString> campos;
   QString Campo(const char* nome) const { return campos.value(QString::fromLatin1(nome)); }
 };
 
-// The source code zero-filled to four digits, as GECE keeps codes.
+// The source code zero-filled to four digits, as GECE keeps codes; trimmed but otherwise as
+// read when it is no company code (a letter, a sign, more than four digits).
 QString CodigoEmpresaDOS(const QString& codigo);
 
 // Every record that is not deleted, in file order; raises on a file that cannot be read. A

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/codigos.h"
 #include "core/dinheiro.h"
 #include "journal/documentos.h"
 #include "core/funcoes.h"
@@ -27,6 +28,7 @@
 #include "platform/dbe/syncscope.h"
 #include "platform/os/savefile.h"
 #include "platform/os/treepath.h"
+#include "registers/plano.h"
 
 namespace {
 
@@ -201,16 +203,22 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
       QString& mostra = debito ? vista.debito : vista.credito;
       const TContaImportacao* achada = nullptr;
       bool porReduzido = false;
+      // The reduced code's parts as the file gives them; a part that is no code finds none.
+      const std::optional<QString> acesso = CodigoLido(TTipoCodigo::Acesso, c.left(3).trimmed());
+      const std::optional<QString> auxiliar =
+          CodigoLido(TTipoCodigo::Auxiliar, c.mid(3, 5).trimmed());
+      const QString semAuxiliar = NormalizaAuxiliar(QString());
       if (modo == 1) {
         achada = plano.Reduzido(c, QString());
-        if (!achada) achada = plano.Reduzido(c, QStringLiteral("00000"));
-        if (!achada) achada = plano.Reduzido(PreencheZeros(c, 3, true), QStringLiteral("00000"));
+        if (!achada) achada = plano.Reduzido(c, semAuxiliar);
+        if (!achada)
+          if (const std::optional<QString> a = CodigoLido(TTipoCodigo::Acesso, c))
+            achada = plano.Reduzido(*a, semAuxiliar);
         porReduzido = true;
       } else {
         achada = plano.Codigo(c);
-        if (!achada && modo == 3) {
-          achada = plano.Reduzido(PreencheZeros(c.left(3).trimmed(), 3, true),
-                                  PreencheZeros(c.mid(3, 5).trimmed(), 5, true));
+        if (!achada && modo == 3 && acesso && auxiliar) {
+          achada = plano.Reduzido(*acesso, NormalizaAuxiliar(*auxiliar));
           porReduzido = achada != nullptr;
         }
       }
@@ -234,11 +242,11 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
       }
       cod = achada->codigo;
       if (porReduzido) {
-        ace = PreencheZeros(c.left(3).trimmed(), 3, true);
-        aux = PreencheZeros(c.mid(3, 5).trimmed(), 5, true);
+        ace = acesso.value_or(c.left(3).trimmed());
+        aux = NormalizaAuxiliar(auxiliar.value_or(QString()));
       } else if (!achada->acesso.isEmpty()) {
-        ace = PreencheZeros(achada->acesso, 3, true);
-        aux = PreencheZeros(achada->auxiliar, 5, true);
+        ace = NormalizaAcesso(achada->acesso);
+        aux = NormalizaAuxiliar(achada->auxiliar);
       }
     };
     conta(f.deb, true, e.DEB, e.DEB_ACE, e.DEB_AUX);
@@ -246,8 +254,14 @@ TLeituraImportacao LeArquivoImportacao(const TParametrosImportacao& p,
     if (f.deb.isEmpty() && f.cred.isEmpty())
       motivos << QStringLiteral("Lançamento sem conta a débito e sem conta a crédito.");
 
-    e.CODHIST = PreencheZeros(f.hist, 5, true);
-    if (e.CODHIST != QLatin1String("00000") && !historicos.contains(e.CODHIST))
+    // An empty history code is no history: "00000".
+    const std::optional<QString> hist =
+        CodigoLido(TTipoCodigo::Historico, f.hist.isEmpty() ? QStringLiteral("0") : f.hist);
+    e.CODHIST = hist.value_or(f.hist);
+    if (!hist)
+      motivos << QStringLiteral("Código de histórico \"%1\" inválido").arg(f.hist) + nf +
+                     QLatin1Char('.');
+    else if (e.CODHIST != QLatin1String("00000") && !historicos.contains(e.CODHIST))
       faltam << QStringLiteral("Histórico Padrão..: ") + e.CODHIST +
                     QStringLiteral(" - Não encontrado") + nf + QLatin1Char('.');
     QStringList partes;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/codigos.h"
 #include "core/funcoes.h"
 
 namespace {
@@ -16,11 +17,17 @@ int NumeroPosicaoImportacao(const QString& codigo, int inicio, bool& ok) {
   return n;
 }
 
-// Fixed-layout account codes: short codes are reduced codes (access + auxiliary part).
+// Fixed-layout account codes: short codes are reduced codes (access + auxiliary part). A part
+// that is no code stays as read, to be listed as not found instead of padded into another.
 QString MapeiaContaFixaImportacao(const QString& c, int totalDigitos) {
-  if (c.size() >= 1 && c.size() <= 3) return PreencheZeros(c, 3, true) + QStringLiteral("00000");
-  if (c.size() >= 4 && c.size() <= 7 && c.size() < totalDigitos)
-    return c.left(3) + PreencheZeros(c.mid(3, 5), 5, true);
+  if (c.size() >= 1 && c.size() <= 3) {
+    const std::optional<QString> acesso = CodigoLido(TTipoCodigo::Acesso, c);
+    return acesso ? *acesso + CodigoDigitado(TTipoCodigo::Auxiliar, QStringLiteral("0")) : c;
+  }
+  if (c.size() >= 4 && c.size() <= 7 && c.size() < totalDigitos) {
+    const std::optional<QString> auxiliar = CodigoLido(TTipoCodigo::Auxiliar, c.mid(3, 5));
+    return auxiliar ? c.left(3) + *auxiliar : c;
+  }
   return c;
 }
 

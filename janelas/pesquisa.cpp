@@ -215,8 +215,14 @@ QStringList TfrmZRConsulta::ValoresPesquisa(int k) const {
   const CampoPesq& o = OpcoesPesquisa[size_t(i)];
   for (int j = 0; j < k && j < int(EditsPesquisa.size()); ++j) {
     QLineEdit* e = EditsPesquisa[size_t(j)];
-    const bool zera = o.Zeros.size() >= k && o.Zeros[j] && !e->text().isEmpty();
-    valores << (zera ? PreencheZeros(e->text(), e->maxLength(), true) : e->text());
+    const std::optional<TTipoCodigo> tipo = o.Tipos.value(j);
+    const bool zera = (tipo || (o.Zeros.size() >= k && o.Zeros[j])) && !e->text().isEmpty();
+    if (!zera)
+      valores << e->text();
+    else if (tipo)
+      valores << CodigoDigitado(*tipo, e->text());
+    else
+      valores << PreencheZeros(e->text(), e->maxLength(), true);
   }
   return valores;
 }

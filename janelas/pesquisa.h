@@ -14,8 +14,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "core/codigos.h"
 #include "platform/db/dbtypes.h"
 
 class QComboBox;
@@ -32,13 +34,16 @@ class TKitDBGrid;
 class TZrTable;
 
 // One search option: its caption, the tag it selects, the key edits it shows (one per label;
-// Campos sizes them) and which keys are zero-filled on the left while typing.
+// Campos sizes them) and which keys are zero-filled on the left while typing. A key that is a
+// code of one of the kinds every window reads (Tipos) becomes that code as they make it, filled
+// or not by Zeros, so that a look-up finds what its field accepts.
 struct CampoPesq {
   QString Titulo;
   QString Indice;
   QStringList Campos;
   QStringList Rotulos;
   QList<bool> Zeros;
+  QList<std::optional<TTipoCodigo>> Tipos = {};
 };
 
 // Where a chosen field goes: a control (its text, or a label's caption) or a dataset field

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -217,7 +218,9 @@ void TfrmPaginaRazao::PreencheReduzidos() {
 
 bool TfrmPaginaRazao::ResolveReduzido(TMaskEdit* acesso, TMaskEdit* auxiliar, TMaskEdit* conta) {
   TZrTable& pc = Dialogo().tabPC();
-  const QString a = acesso->Text().trimmed(), x = auxiliar->Text().trimmed();
+  // The codes the fields make on leaving them: OK pressed by its letter leaves none.
+  const QString a = CodigoDigitado(TTipoCodigo::Acesso, acesso->Text()),
+                x = CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar->Text());
   bool achou = false;
   if (pc.Active()) {
     pc.SetIndexName(QStringLiteral("CGPCC"));

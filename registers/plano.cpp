@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/codigos.h"
 #include "core/empresaativa.h"
 #include "core/estruturas.h"
 #include "core/zrtable.h"
@@ -268,12 +269,12 @@ QString ImportaContasSuperiores(const QString& codigo, const TContextoPlano& c, 
 // ---- reduced code ---------------------------------------------------------------------------
 
 QString NormalizaAcesso(const QString& acesso) {
-  const QString a = acesso.trimmed();
-  return a.isEmpty() ? a : a.rightJustified(3, QLatin1Char('0'));
+  return CodigoDigitado(TTipoCodigo::Acesso, acesso);
 }
 
 QString NormalizaAuxiliar(const QString& auxiliar) {
-  return auxiliar.trimmed().rightJustified(5, QLatin1Char('0'));
+  const QString a = CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar);
+  return a.isEmpty() ? QString(LarguraCodigo(TTipoCodigo::Auxiliar), QLatin1Char('0')) : a;
 }
 
 namespace {

@@ -18,6 +18,8 @@ TEST(CodigoDigitado, EachKindFillsToItsWidth) {
       {TTipoCodigo::Historico, "12", "00012"},
       {TTipoCodigo::Historico, "00012", "00012"},
       {TTipoCodigo::Empresa, "1", "0001"},
+      {TTipoCodigo::Acesso, "12", "012"},
+      {TTipoCodigo::Auxiliar, "3", "00003"},
       // The asset number's mask literals are not digits of the number.
       {TTipoCodigo::NumeroBem, "1__.__._____", "0000000001"},
       {TTipoCodigo::NumeroBem, "001.02.00003", "0010200003"},
@@ -40,6 +42,44 @@ TEST(FaixaCodigos, FromTheFirstCodeToTheLastOfTheWidth) {
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::CentroCusto).ultimo, "9999");
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::Historico).primeiro, "00001");
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::NumeroBem).ultimo, "9999999999");
+}
+
+// A code read from a file is digits or nothing: padding "-1" or "1A" would make some other code.
+TEST(CodigoLido, DigitsUpToTheWidthOrNothing) {
+  const struct {
+    TTipoCodigo tipo;
+    const char* lido;
+    std::optional<const char*> codigo;
+  } casos[] = {
+      {TTipoCodigo::Historico, "12", "00012"},
+      {TTipoCodigo::Historico, "00012", "00012"},
+      {TTipoCodigo::Auxiliar, " 45", std::nullopt},
+      {TTipoCodigo::Historico, "", ""},
+      {TTipoCodigo::Empresa, "7", "0007"},
+      {TTipoCodigo::Acesso, "12", "012"},
+      {TTipoCodigo::Auxiliar, "45", "00045"},
+      {TTipoCodigo::Historico, "123456", std::nullopt},
+      {TTipoCodigo::Historico, "-1", std::nullopt},
+      {TTipoCodigo::Historico, "1A", std::nullopt},
+      {TTipoCodigo::Empresa, "1.2", std::nullopt},
+      {TTipoCodigo::Empresa, "1 2", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.lido);
+    const std::optional<QString> r = CodigoLido(c.tipo, QString::fromLatin1(c.lido));
+    ASSERT_EQ(r.has_value(), c.codigo.has_value());
+    if (r) {
+      EXPECT_EQ(*r, QString::fromLatin1(*c.codigo));
+    }
+  }
+}
+
+TEST(CodigoCompleto, ExactlyTheWidthOfDigits) {
+  EXPECT_TRUE(CodigoCompleto(TTipoCodigo::Empresa, "0001"));
+  EXPECT_FALSE(CodigoCompleto(TTipoCodigo::Empresa, "001"));
+  EXPECT_FALSE(CodigoCompleto(TTipoCodigo::Empresa, "00012"));
+  EXPECT_FALSE(CodigoCompleto(TTipoCodigo::Empresa, "00-1"));
+  EXPECT_TRUE(CodigoCompleto(TTipoCodigo::Acesso, "000"));
 }
 
 }  // namespace

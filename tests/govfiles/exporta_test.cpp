@@ -302,6 +302,35 @@ class EmpresasDOSTeste : public ::testing::Test {
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
+  // A drive folder under the data folder whose payroll file (CODIGO of the width given) holds
+  // the records: code, name, code, name...
+  QString DriveFolha(const QString& nome, int largura, const QStringList& registros) {
+    const QString raiz = QDir(d.dados).filePath(nome);
+    QDir().mkpath(raiz + "/PELMARO/FOLHA");
+    QProcess p;
+    p.start("/usr/bin/python3", QStringList{"-c", R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1] + '/PELMARO/FOLHA/KQVB.DBF',
+  'CODIGO C(%s); NOME C(40); TIPO_DOC N(1,0)' % sys.argv[2], dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+for i in range(3, len(sys.argv), 2):
+    t.append((sys.argv[i], sys.argv[i + 1], 1))
+t.close()
+)", raiz, QString::number(largura)} + registros);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return raiz;
+  }
+  // GECE's companies as "code name".
+  static QStringList EmpresasGECE() {
+    QStringList v;
+    TZrTable gece;
+    EXPECT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
+    for (gece.First(); !gece.Eof(); gece.Next())
+      v << gece.FieldByName("CODIGO")->AsString().trimmed() + " " +
+               gece.FieldByName("NOME")->AsString().trimmed();
+    return v;
+  }
   TDadosTemp d;
 };
 
@@ -520,19 +549,7 @@ t.close()
 // "1" and "0001" are one code once zero-filled: each line imports its own record, and a code
 // the source gives to two companies is never taken without asking.
 TEST_F(EmpresasDOSTeste, DoisRegistrosComOMesmoCodigoNaoSeConfundem) {
-  const QString raiz = QDir(d.dados).filePath("f");
-  QDir().mkpath(raiz + "/PELMARO/FOLHA");
-  Python(R"(
-import dbf, sys
-t = dbf.Table(sys.argv[1] + '/PELMARO/FOLHA/KQVB.DBF', 'CODIGO C(4); NOME C(40); TIPO_DOC N(1,0)',
-  dbf_type='db3', codepage='cp1252')
-t.open(dbf.READ_WRITE)
-t.append(('1', 'PRIMEIRA', 1))
-t.append(('0001', 'SEGUNDA', 1))
-t.append(('9', 'NONA', 1))
-t.close()
-)",
-         raiz);
+  const QString raiz = DriveFolha("f", 4, {"1", "PRIMEIRA", "0001", "SEGUNDA", "9", "NONA"});
   const auto antes = VolumesImportacaoDOS;
   VolumesImportacaoDOS = [&] { return QStringList{raiz}; };
   namespace ui = platform::ui;
@@ -573,15 +590,39 @@ t.close()
     });
     dlg.bbtnOKClick();
     EXPECT_EQ(r.Pending(), 0);
-    TZrTable gece;
-    ASSERT_TRUE(AbreArquivo(gece, "GECE", {}, {}, {}, true, false, true));
-    QStringList importadas;
-    for (gece.First(); !gece.Eof(); gece.Next())
-      importadas << gece.FieldByName("CODIGO")->AsString().trimmed() + " " +
-                        gece.FieldByName("NOME")->AsString().trimmed();
-    EXPECT_EQ(importadas, c.importada ? QStringList{CodigoEmpresaDOS(c.digitado) + " " + c.importada}
-                                      : QStringList{});
+    EXPECT_EQ(EmpresasGECE(), c.importada
+                                  ? QStringList{CodigoEmpresaDOS(c.digitado) + " " + c.importada}
+                                  : QStringList{});
   }
+  VolumesImportacaoDOS = antes;
+}
+
+// Two source codes too long for a company code are two codes, each refused as it is: padded
+// they both read "****" and were asked for as one code given to two companies.
+TEST_F(EmpresasDOSTeste, CodigoQueNaoEDeEmpresaEPerguntadoComoLido) {
+  const QString raiz = DriveFolha("g", 5, {"12345", "PRIMEIRA", "67890", "SEGUNDA"});
+  const auto antes = VolumesImportacaoDOS;
+  VolumesImportacaoDOS = [&] { return QStringList{raiz}; };
+  namespace ui = platform::ui;
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  TfrmImportacaoDOS dlg(TProdutoDOS::Folha);
+  dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+  dlg.FormActivate();
+  QStringList linhas;
+  for (int i = 0; i < dlg.KitCheckListBox->count(); ++i) linhas << dlg.KitCheckListBox->ItemText(i);
+  EXPECT_EQ(linhas, (QStringList{"12345 - PRIMEIRA", "67890 - SEGUNDA"}));
+  for (int i = 0; i < dlg.KitCheckListBox->count(); ++i)
+    if (dlg.KitCheckListBox->ItemText(i).endsWith("PRIMEIRA")) dlg.KitCheckListBox->SetChecked(i, true);
+  r.ExpectDialog([&](QDialog& x) {
+    auto& m = dynamic_cast<TfrmMudaCodigoEmp&>(x);
+    EXPECT_TRUE(m.msg->text().startsWith("O código 12345 não pode ser usado!"))
+        << m.msg->text().toStdString();
+    m.edit->SetText("8");
+    return int(QDialog::Accepted);
+  });
+  dlg.bbtnOKClick();
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(EmpresasGECE(), QStringList{"0008 PRIMEIRA"});
   VolumesImportacaoDOS = antes;
 }
 
@@ -592,6 +633,10 @@ TEST(EmpresasDOS, CodigosZeroPreenchidosEZeroRecusado) {
   EXPECT_FALSE(CodigoEmpresaDOSValido(CodigoEmpresaDOS("")));
   EXPECT_TRUE(CodigoEmpresaDOSValido("0001"));
   EXPECT_FALSE(CodigoEmpresaDOSValido("12a4"));
+  // a source code that is no company code stays as read, to be refused as it is
+  EXPECT_EQ(CodigoEmpresaDOS("12345"), "12345");
+  EXPECT_EQ(CodigoEmpresaDOS("-1"), "-1");
+  EXPECT_FALSE(CodigoEmpresaDOSValido(CodigoEmpresaDOS("-1")));
 }
 
 // The new code is asked over the import dialog: Alt+G must not run the import again under it

@@ -288,6 +288,82 @@ TEST_F(ImportaTeste, LayoutFixoComCodigosReduzidos) {
   EXPECT_EQ(LeDerivados(3), RecalculaDerivados(*mes));
 }
 
+// Codes come full, short (the reduced code's parts without their zeros) or in a chart without
+// zeros on the right: each finds the account its text names and writes the parts zero-filled.
+TEST_F(ImportaTeste, CodigosCurtosECheiosAchamAMesmaConta) {
+  Acesso(kCaixa, "012", "");
+  Acesso(kBanco, "123", "00045");
+  Acesso(kVendas, "345", "00000");
+  {
+    // a branch of the chart without zeros on the right, its codes at their own lengths
+    TZrTable cf;
+    ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+    cf.First();
+    cf.Edit();
+    cf.FieldByName("ZEROSDIR")->SetAsString("N");
+    cf.Post();
+  }
+  Conta("6", "OUTROS", "S");
+  Conta("61", "OUTROS CURTO", "A");
+  Conta("61101", "OUTROS MEDIO", "A");
+  Conta("6110100001", "OUTROS LONGO", "A");
+  const struct {
+    const char* linha;
+    const char *deb, *debAce, *debAux, *cred, *creAce, *creAux, *hist;
+  } casos[] = {
+      {"1101010001;3101010001;1,00;10/03/2025;x;1", "1101010001", "012", "00000", "3101010001",
+       "345", "00000", "00001"},
+      {"012;345;1,00;10/03/2025;x;", "1101010001", "012", "00000", "3101010001", "345", "00000",
+       "00000"},
+      {"12;345;1,00;10/03/2025;x;00001", "1101010001", "012", "00000", "3101010001", "345",
+       "00000", "00001"},
+      {"12300045;1101010001;1,00;10/03/2025;x;", "1101020001", "123", "00045", "1101010001",
+       "012", "00000", "00000"},
+      {"12345;1101010001;1,00;10/03/2025;x;", "1101020001", "123", "00045", "1101010001", "012",
+       "00000", "00000"},
+      {"61;6110100001;1,00;10/03/2025;x;", "61", "", "", "6110100001", "", "", "00000"},
+      {"61101;61;1,00;10/03/2025;x;", "61101", "", "", "61", "", "", "00000"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.linha);
+    const TLeituraImportacao r =
+        LeArquivoImportacao(Parametros(Arquivo({c.linha}), LayoutDelimitado()), {});
+    ASSERT_TRUE(r.Valida()) << r.problemas.join("\n").toStdString();
+    ASSERT_EQ(r.entradas.size(), 1u);
+    const TEntradaImportada& e = r.entradas.front();
+    EXPECT_EQ(QStringList({e.DEB, e.DEB_ACE, e.DEB_AUX, e.CRED, e.CRE_ACE, e.CRE_AUX, e.CODHIST}),
+              QStringList({c.deb, c.debAce, c.debAux, c.cred, c.creAce, c.creAux, c.hist}));
+  }
+}
+
+// A code that is no code of its kind is refused on its line as the file has it, never
+// zero-filled into a code that looks valid.
+TEST_F(ImportaTeste, CodigoQueNaoEDoTipoERecusadoComoLido) {
+  const TLayoutImportacao fixo = Layout("FIXO", "1", "99002",
+                                        {{clContaDebito, "001003 E"},
+                                         {clContaCredito, "004003 E"},
+                                         {clValor, "007012 DN"},
+                                         {clData, "019006 D1"}});
+  const struct {
+    TLayoutImportacao layout;
+    const char* linha;
+    const char* problema;
+  } casos[] = {
+      {LayoutDelimitado(), "1101010001;3101010001;1,00;10/03/2025;x;123456",
+       "Linha 1: Código de histórico \"123456\" inválido."},
+      {LayoutDelimitado(), "1101010001;3101010001;1,00;10/03/2025;x;-1",
+       "Linha 1: Código de histórico \"-1\" inválido."},
+      {fixo, "1-2345000000010000200325", "Linha 1: Cód. R. a Débito..: 1-2 - Não encontrada."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.linha);
+    const TLeituraImportacao r = LeArquivoImportacao(Parametros(Arquivo({c.linha}), c.layout), {});
+    EXPECT_FALSE(r.Valida());
+    EXPECT_TRUE(r.problemas.contains(QString::fromUtf8(c.problema)))
+        << r.problemas.join("\n").toStdString();
+  }
+}
+
 TEST_F(ImportaTeste, SubstituiDocumentoSoDepoisDePostarEFalhaRestaura) {
   const TLayoutImportacao l = LayoutDelimitado();
   Importa(Parametros(Arquivo({"1101010001;3101010001;10,00;10/03/2025;antigo;"}, "a.txt"), l));

@@ -279,6 +279,64 @@ TEST_F(PesquisaTest, SecondKeyCannotBeEnteredBeforeTheFirst) {
   EXPECT_EQ(conta.text(), "11");
 }
 
+// Keys typed as the fields take them: a cost centre typed short is the centre its fields read
+// ("5" is 0005), and in a chart without zeros on the right an account's first digits take the
+// first code that begins with them in text order ("2" comes after "1999999999", before "21").
+TEST_F(PesquisaTest, KeysTypedShortFindWhatTheFieldsRead) {
+  d.Empresa("0001", "EMPRESA", "2024");
+  d.ConfigPlano("0001", "2024", "9\\.9\\.9\\.99\\.99999;0;_", {1, 1, 1, 2, 5}, "N");
+  for (const auto& [arquivo, linhas] :
+       {std::pair{"CGCC", QList<QStringList>{{"0005", "CENTRO CINCO"}, {"0012", "CENTRO DOZE"}}},
+        std::pair{"CGPC", QList<QStringList>{{"1", "ATIVO"},
+                                             {"11", "CIRCULANTE"},
+                                             {"11101", "CAIXA"},
+                                             {"1110100001", "CAIXA GERAL"},
+                                             {"1999999999", "ULTIMA DO UM"},
+                                             {"2", "PASSIVO"},
+                                             {"21", "FORNECEDORES"}}}}) {
+    TZrTable t;
+    ASSERT_TRUE(AbreArquivo(t, arquivo, "0001", "2024", "", false, false, true));
+    for (const QStringList& l : linhas) {
+      t.Append();
+      t.FieldByName("CODIGO")->SetAsString(l[0]);
+      t.FieldByName("NOME")->SetAsString(l[1]);
+      t.Post();
+    }
+  }
+  const struct {
+    bool centro;
+    const char* digitado;
+    const char* escolhido;  // empty: Enter finds nothing
+  } casos[] = {
+      {true, "5", "0005"},     {true, "12", "0012"},  {true, "0012", "0012"},
+      {true, "7", ""},         {false, "2", "2"},     {false, "21", "21"},
+      {false, "111", "11101"}, {false, "11101", "11101"}, {false, "1110100001", "1110100001"},
+      {false, "3", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    QLineEdit alvo;
+    ScopedResponder answers(PesquisaFalha);
+    answers.ExpectDialog([&](QDialog& dlgBase) {
+      auto& dlg = dynamic_cast<TfrmZRConsulta&>(dlgBase);
+      MostraAtivo(dlg);
+      Procura(dlg, 0, {c.digitado}, true);
+      if (dlg.pnlProcura->isVisible()) {
+        EXPECT_EQ(dlg.lblInforma->text(), "- Não encontrado.");
+        dlg.reject();
+      } else {
+        QTest::keyClick(dlg.dbgrdConsulta, Qt::Key_Return);
+      }
+      return dlg.result();
+    });
+    if (c.centro)
+      PesquisaCentroCusto({&alvo}, {"CODIGO"}, "0001", "2024");
+    else
+      PesquisaPlanoContas({&alvo}, {"CODIGO"}, "0001", "2024", {});
+    EXPECT_EQ(alvo.text(), QString(c.escolhido));
+  }
+}
+
 TEST_F(PesquisaTest, CallersDatasetComesBackWithItsFilterAndOrderOnTheChosenRow) {
   TZrTable t;
   ASSERT_TRUE(AbreArquivo(t, "CTUS", "", "", "", true, false, true));

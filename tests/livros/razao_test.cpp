@@ -743,6 +743,33 @@ TEST_F(RazaoPaginaTest, OkByItsLetterInARefusedDateShowsOneBox) {
   CapturaJanelaTeste(*dlg, "razao_data_recusada");
 }
 
+// A reduced code typed short is the code its fields make on leaving them, also when OK is
+// pressed from the last of them, which is never left.
+TEST_F(RazaoPaginaTest, ReducedCodeTypedShortIsResolvedWithoutLeavingItsField) {
+  Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
+  ContaAno(kAno, kCaixa, "CAIXA GERAL", "012", "00001");
+  ContaAno(kAno, kVendas, "VENDAS A VISTA", "034", "00000");
+  TfrmPaginaRazao* p = Abre();
+  ASSERT_TRUE(p);
+  p->LRcmbConta->setCurrentIndex(1);
+  p->show();
+  for (const auto& [campo, texto] : {std::pair{p->LRedtAcessoIni, "12"}, std::pair{p->LRedtAuxIni, "1"},
+                                     std::pair{p->LRedtAcessoFim, "34"}, std::pair{p->LRedtAuxFim, "0"}}) {
+    campo->setFocus();
+    QTest::keyClicks(campo, texto);
+  }
+  p->LRDataIni->SetText("01/05/2025");
+  p->LRDataFim->SetText("31/05/2025");
+  ui::ScopedResponder respostas(Falha);
+  // past the accounts: the range has no movement in May
+  respostas.Expect(ui::mrOk).WithText(QStringLiteral(
+      "Não existe movimento no intervalo especificado. Relatório não poderá ser impresso."));
+  p->bbtnOK->click();
+  EXPECT_EQ(respostas.Pending(), 0);
+  EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaIni), kCaixa);
+  EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaFim), kVendas);
+}
+
 // Past sheet 9999 the ledger goes on counting: sheet 10000, the counter stored as "****"
 // (four characters), and that counter refused by the next run instead of restarting at 1.
 TEST_F(RazaoPaginaTest, SheetAfter9999IsTenThousand) {
