@@ -1,7 +1,5 @@
 #include "platform/os/treepath.h"
 
-#include "platform/os/registry.h"
-
 #include <dirent.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -15,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/os/registry.h"
 
 namespace platform::os {
 
