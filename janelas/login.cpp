@@ -186,6 +186,14 @@ bool TLogin::Prepara() {
       return false;
     }
     DiretorioUsuarios = QDir::cleanPath(DiretorioGeral);
+  } else if (platform::os::TreeRootsRequired()) {
+    // Gone since it was looked at, or never made: with no root nothing of the tree can be
+    // read, the users' table included, and a login that read none would let anyone in.
+    platform::ui::MessageBox(MensagemPastaDadosAusente(DiretorioUsuarios),
+                             QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    GravaLogInicio(QStringLiteral("Splash 3: recusado"));
+    return false;
   } else {
     DiretorioUsuarios = PastaUsuarios(DiretorioUsuarios);
   }
