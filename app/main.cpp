@@ -39,7 +39,8 @@ bool MostraLogin() {
 
 int main(int argc, char** argv) {
   TAplicacao app(argc, argv);
-  // Until the login holds the data folder, no name outside the program's own folder is reached.
+  // Until the login holds the data folder, no name outside the program's own folder and the
+  // user's own settings (where an early error is logged) is reached.
   platform::os::RequireTreeRoots(QCoreApplication::applicationDirPath());
   // Reading the stamp also keeps it in the program file, where a station's updater finds it.
   app.setApplicationVersion(platform::os::ProgramVersion().ToString());

@@ -192,6 +192,10 @@ void FechaLogErros(const QString& tabela) {
 
 bool CriaLogErros() {
   try {
+    // The user's own settings folder: an error before the roots is kept there as any other.
+    if (PastaLogErros() == platform::os::Registry::StoreFolder() &&
+        !platform::os::Registry::MakeStoreFolder())
+      return false;
     if (!platform::os::MakeTreeFolder(PastaLogErros())) return false;
     dbe::TTable t;
     DefineLogErros(t);

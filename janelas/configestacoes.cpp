@@ -8,7 +8,6 @@
 #include "platform/ui/message_service.h"
 #include "uikit/comboedit.h"
 #include "uikit/kittypes.h"
-#include "platform/os/treefile.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -200,7 +199,7 @@ void TfrmConfigEstacoes::bbtnOkClick() {
     }
   } else {
     pasta = PastaDadosServidor();
-    if (!platform::os::MakeTreeFolder(pasta)) {
+    if (!CriaPastaDadosPadrao()) {
       ui::MessageBox(QStringLiteral("Não foi possível criar a pasta de dados:\r") +
                          QDir::toNativeSeparators(pasta),
                      kConfigestacoesAtencao, ui::MB_OK | ui::MB_ICONWARNING);

@@ -127,6 +127,13 @@ QString PastaDadosPadrao() {
   return QDir::home().filePath(QStringLiteral("ORBALISTRA/Dados"));
 }
 
+bool CriaPastaDadosPadrao() {
+  const QString pasta = PastaDadosPadrao();
+  // Held already, it is made beneath the root; else it is the user's own home, no share's,
+  // which the tree's module does not reach before the roots exist.
+  return platform::os::InTree(pasta) ? platform::os::MakeTreeFolder(pasta) : QDir().mkpath(pasta);
+}
+
 TPresetEstacao PresetEstacao() {
   // Read as written, without defaults: the dialog must not turn a client into a server.
   return {LeLayoutTexto(QStringLiteral("SISTEMA"), QStringLiteral("Estação")),
@@ -158,7 +165,7 @@ bool TLogin::Prepara() {
     // A first start works with no set-up: the default folder under the user's home, made
     // before any root exists (the user's own folder, no share's).
     DiretorioUsuarios = PastaDadosPadrao();
-    QDir().mkpath(DiretorioUsuarios);
+    CriaPastaDadosPadrao();
   } else {
     // Never fall back to a private tree: a client would keep its entries apart from the
     // server's books.
@@ -179,6 +186,14 @@ bool TLogin::Prepara() {
       return false;
     }
     DiretorioUsuarios = QDir::cleanPath(DiretorioGeral);
+  } else if (platform::os::TreeRootsRequired()) {
+    // Gone since it was looked at, or never made: with no root nothing of the tree can be
+    // read, the users' table included, and a login that read none would let anyone in.
+    platform::ui::MessageBox(MensagemPastaDadosAusente(DiretorioUsuarios),
+                             QStringLiteral("Atenção !"),
+                             platform::ui::MB_OK | platform::ui::MB_ICONWARNING);
+    GravaLogInicio(QStringLiteral("Splash 3: recusado"));
+    return false;
   } else {
     DiretorioUsuarios = PastaUsuarios(DiretorioUsuarios);
   }

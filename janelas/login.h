@@ -47,6 +47,8 @@ QString PastaUsuarios(const QString& diretorioDados);
 // The data folder a station uses when layout.ini names none: "ORBALISTRA/Dados" in the
 // user's home.
 QString PastaDadosPadrao();
+// Makes it (the user's own, before the roots as after them); false when it cannot be made.
+bool CriaPastaDadosPadrao();
 
 enum class TModoLogin { TabelaUsuarios, Registro, SemUsuarios };
 

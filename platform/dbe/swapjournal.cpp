@@ -582,14 +582,24 @@ QString TFileSwap::CopiesFolder() {
   struct stat st {};
   if (!MakeSharedPath(folder) || !platform::os::StatInTree(folder, st) || !S_ISDIR(st.st_mode))
     throw EDbeError(TDbeErrorKind::WriteFailed, folder.toStdString() + ": cannot be made");
-  copies_ = folder + u'/';
-  // The words of a run killed before its swap was armed, which leaves only this folder.
-  const QString path = copies_ + QLatin1String(kCopiesWords);
+  // The words of a run killed before its swap was armed, which leaves only this folder. On
+  // the disk, with their name, before any journal of the run: a part found without its root
+  // is taken for disarmed (its run finished) when they are gone, and a swap of removals only
+  // has no copy whose sync would carry them there.
+  const QString path = folder + u'/' + QLatin1String(kCopiesWords);
   const int fd = platform::os::CreateTreeFile(path, platform::os::TAtName::Replace, O_WRONLY);
-  if (fd >= 0) {
-    (void)!::write(fd, words_.constData(), size_t(words_.size()));
+  if (fd < 0) TreeFailure(Native(path).toStdString(), errno, "cannot create");
+  try {
+    if (::write(fd, words_.constData(), size_t(words_.size())) != words_.size())
+      throw EDbeError(TDbeErrorKind::WriteFailed, path.toStdString() + ": " + std::strerror(errno));
+    SyncFile(fd, path);
+  } catch (...) {
     ::close(fd);
+    throw;
   }
+  ::close(fd);
+  SyncFolder(folder);
+  copies_ = folder + u'/';
   return copies_;
 }
 

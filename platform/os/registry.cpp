@@ -110,6 +110,14 @@ QString Registry::StoreFolder() {
          QStringLiteral("/ORBALISTRA/registry");
 }
 
+bool Registry::MakeStoreFolder() {
+  const QString pasta = StoreFolder();
+  if (QFileInfo(pasta).isDir()) return true;
+  if (!QDir().mkpath(pasta)) return false;
+  QFile::setPermissions(pasta, kSoDonoPasta);
+  return true;
+}
+
 QString Registry::StoreFile(RootKey root) {
   return StoreFolder() + (root == RootKey::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.ini")
                                                        : QStringLiteral("/HKEY_LOCAL_MACHINE.ini"));

@@ -70,6 +70,8 @@ class Registry {
   // a temporary folder before opening any key.
   static void SetStoreFolder(const QString& folder);
   static QString StoreFolder();
+  // Makes the store's folder (the user's alone) when it is missing; false when it cannot be.
+  static bool MakeStoreFolder();
   static QString StoreFile(RootKey root);
 
  private:

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/os/registry.h"
+
 namespace platform::os {
 
 namespace {
@@ -215,6 +217,22 @@ bool RootsAwaited(const TRoots& r) {
 }
 bool RootsAwaited() { return RootsAwaited(*Current()); }
 
+// Before the roots: the station's own folders, its program's and the user's own settings
+// (where the error log lies), neither of them in the office's share.
+bool StationsOwn(const QString& folder) {
+  QString station;
+  {
+    std::lock_guard<std::mutex> lock(rootsMutex);
+    station = stationFolder;
+  }
+  if (station.isEmpty()) return false;
+  for (const QString& own : {station, Clean(Registry::StoreFolder())}) {
+    const QString prefix = own.endsWith(u'/') ? own : own + u'/';
+    if (folder == own || folder.startsWith(prefix)) return true;
+  }
+  return false;
+}
+
 // The folder at path as a descriptor (O_PATH): beneath its root with no link, or (no root)
 // opened as it is.
 int ResolveFolder(const QString& folder) {
@@ -223,18 +241,10 @@ int ResolveFolder(const QString& folder) {
   const TRoot* root = RootOf(*r, folder, below);
   if (!root) {
     // Before the roots exist nothing can tell a name of the tree from any other: only the
-    // station's own folder is reached.
-    if (RootsAwaited(*r)) {
-      QString station;
-      {
-        std::lock_guard<std::mutex> lock(rootsMutex);
-        station = stationFolder;
-      }
-      const QString prefix = station.endsWith(u'/') ? station : station + u'/';
-      if (station.isEmpty() || (folder != station && !folder.startsWith(prefix))) {
-        errno = EPERM;
-        return -1;
-      }
+    // station's own folders are reached.
+    if (RootsAwaited(*r) && !StationsOwn(folder)) {
+      errno = EPERM;
+      return -1;
     }
     return ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   }

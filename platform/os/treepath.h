@@ -22,8 +22,9 @@
 // A path that lies beneath no root (a backup folder the user chose, a temporary folder) has
 // its folder opened as it is, links followed, and only the last name is acted on without
 // following one. The program asks for the roots (RequireTreeRoots) before anything else: until
-// they are set no name but those of the station's own folder (its program's, with layout.ini)
-// is reached (EPERM), since none could be told apart as the tree's.
+// they are set no name but those of the station's own folders (its program's, with layout.ini
+// and the start-up log, and the user's own settings, with the error log) is reached (EPERM),
+// since none could be told apart as the tree's.
 //
 // The roots are held for the whole run and never opened again by their names: a root whose
 // folder was removed, or whose name now leads to another folder (another member renamed it
@@ -59,8 +60,9 @@ bool SetTreeRoots(const QString& dataFolder, const QString& generalFolder);
 // then the folder's own (TreeDataRoot), the configured one another spelling of it. False, and
 // no roots, when either cannot be opened.
 bool SetTreeRootsFrom(const QString& configured);
-// From now on, while no root is set, nothing is reached outside the station's own folder
-// (an empty one: as before, every path beneath no root opened as it is).
+// From now on, while no root is set, nothing is reached outside the station's own folder and
+// the user's settings store (Registry::StoreFolder) (an empty one: as before, every path
+// beneath no root opened as it is).
 void RequireTreeRoots(const QString& station);
 bool TreeRootsRequired();
 bool TreeRootsSet();

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@
 #include "platform/db/dberrors.h"
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/os/registry.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/scoped_responder.h"
 
 namespace {
@@ -366,6 +370,46 @@ TEST_F(TratadorTest, ErrorIsShownEvenWhenTheLogCannotBeWritten) {
     ExecutaProtegido([] { throw std::runtime_error("sem log"); });
   }
   EXPECT_FALSE(CriaLogErros());
+}
+
+// An error raised before the data folder is held (the login's window, the updater's) is kept
+// in the user's own settings folder, made then if missing, and is there once the roots are
+// set; nothing of the office's share is reached on the way.
+TEST_F(TratadorTest, AnErrorBeforeTheRootsIsLoggedInTheUsersOwnFolder) {
+  const QString estacao = dir.filePath("estacao"), geral = dir.filePath("ORBALISTRA");
+  const QString dados = geral + "/DADOS", registro = dir.filePath("config/registry");
+  ASSERT_TRUE(QDir().mkpath(estacao) && QDir().mkpath(dados));
+  const auto listagem = [&] {
+    return QDir(geral).entryList(QDir::AllEntries | QDir::Hidden) +
+           QDir(dados).entryList(QDir::AllEntries | QDir::Hidden);
+  };
+  const QStringList antes = listagem();
+  platform::os::Registry::SetStoreFolder(registro);
+  DefinePastaLogErros(QString());  // the station's own: the settings' folder
+  TratadorErros().AbreSuporteLog = nullptr;
+  QStringList tocados;
+  {
+    const platform::os::TTreeRootsForTest nenhuma{QString(), QString()};
+    platform::os::RequireTreeRoots(estacao);
+    platform::os::SetTreeRecorder([&](platform::os::TTreeAct, const QString& p) { tocados << p; });
+    {
+      ScopedResponder answers;
+      answers.Expect(mrOk).WithText(kGeral + "\rDescrição: antes das raízes");
+      ExecutaProtegido([] { throw std::runtime_error("antes das raízes"); });
+    }
+    platform::os::SetTreeRecorder({});
+    const platform::os::TTreeRootsForTest raizes(dados, geral);
+    const QList<TRegistroErro> linhas = LeLogErros();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].Mensagem, "antes das raízes");
+    EXPECT_EQ(linhas[0].Nome, "Cadastro de Empresas");
+  }
+  platform::os::RequireTreeRoots(QString());
+  platform::os::Registry::SetStoreFolder(QString());
+  EXPECT_TRUE(QFileInfo::exists(registro + "/LogErros.dbf"));
+  EXPECT_EQ(listagem(), antes);
+  EXPECT_TRUE(tocados.contains(registro + "/LogErros.dbf"));
+  for (const QString& p : tocados) EXPECT_FALSE(p.startsWith(geral)) << p.toStdString();
 }
 
 // The log is made (or found made by an earlier version) readable and writable by its user

@@ -18,6 +18,7 @@
 #include "janelas/configestacoes.h"
 #include "janelas/login.h"
 #include "janelas/mainwindow.h"
+#include "platform/os/treepath.h"
 #include "platform/ui/scoped_responder.h"
 #include "uikit/comboedit.h"
 
@@ -194,6 +195,27 @@ TEST_F(ConfigEstacoesTest, OkWritesTheStationAndTheDefaultsOfANewStation) {
     EXPECT_EQ(l.Atualizacao, "1");
     EXPECT_TRUE(LeIni(layout, "SISTEMA", "Hora").isEmpty());
   }
+}
+
+// Chosen at the start, before the data folder is held: the server's folder is the user's own
+// (under the home), made there as the first start makes it, never refused as a share's name.
+TEST_F(ConfigEstacoesTest, TheServerChoiceBeforeTheRootsMakesTheFolderInTheHome) {
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(dir.filePath("casa")));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("casa")));
+  {
+    const platform::os::TTreeRootsForTest nenhuma{QString(), QString()};
+    platform::os::RequireTreeRoots(programa);
+    TfrmConfigEstacoes dlg(TPresetEstacao{"Server", ""});
+    dlg.show();
+    QTest::mouseClick(dlg.bbtnOk, Qt::LeftButton);
+    platform::os::RequireTreeRoots(QString());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  }
+  const QString pasta = dir.filePath("casa/ORBALISTRA/Dados");
+  EXPECT_TRUE(QFileInfo(pasta).isDir());
+  EXPECT_EQ(LeLayoutTexto("SISTEMA", "Dados"), pasta);
+  qputenv("HOME", home);
 }
 
 TEST_F(ConfigEstacoesTest, UnwritableLayoutIsReportedAndTheDialogStays) {

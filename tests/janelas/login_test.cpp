@@ -571,6 +571,29 @@ TEST_F(LoginTest, MissingDataFolderRefusesTheLoginWithoutAChoice) {
   qputenv("HOME", homeAntigo);
 }
 
+// A data folder that cannot be held (the default one could not be made under the home) is no
+// tree without users: the login is refused, never entered without a password.
+TEST_F(LoginTest, ADataFolderThatCannotBeHeldRefusesTheLogin) {
+  QFile casa(dir.filePath("casa"));
+  ASSERT_TRUE(casa.open(QIODevice::WriteOnly));  // a file where the home folder should be
+  casa.close();
+  const QByteArray homeAntigo = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(casa.fileName()));
+  GravaLayoutTexto("SISTEMA", "Dados", "");
+  {
+    const platform::os::TTreeRootsForTest nenhuma{QString(), QString()};
+    platform::os::RequireTreeRoots(dir.path());
+    TLogin login;
+    platform::ui::ScopedResponder answers;
+    answers.Expect(platform::ui::mrOk).WithText(MensagemPastaDadosAusente(PastaDadosPadrao()));
+    EXPECT_FALSE(login.Prepara());
+    EXPECT_FALSE(login.Preparado());
+    EXPECT_FALSE(login.LoginAceito());
+    platform::os::RequireTreeRoots(QString());
+  }
+  qputenv("HOME", homeAntigo);
+}
+
 TEST_F(LoginTest, WindowValidatesByKeysAndRejectsEsc) {
   CriaCtus({{"007", "ANA", "segredo", "0"}});
   {

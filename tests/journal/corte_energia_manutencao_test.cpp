@@ -474,15 +474,17 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
     return r;
   }
 
-  // This year's chart copied into the next year of the company, which has none yet.
-  TManutencao CopiaDoPlano() {
+  // This year's chart copied into a year that has none yet: by default the company's next
+  // year; into another company with no folder, the run's swap only removes files.
+  TManutencao CopiaDoPlano(const QString& empresa = kEmpresa, const QString& ano = kAnoSeguinte) {
     TManutencao m;
-    m.nome = "a chart copy";
-    m.executa = [] {
+    m.nome = empresa == kEmpresa ? "a chart copy" : "a chart copy into a new company";
+    m.executa = [empresa, ano] {
       TOpcoesCopiaPlano o;
-      o.empOrigem = o.empDestino = kEmpresa;
+      o.empOrigem = kEmpresa;
       o.anoOrigem = kAno;
-      o.anoDestino = kAnoSeguinte;
+      o.empDestino = empresa;
+      o.anoDestino = ano;
       o.contaInicial = "1000000000";
       o.contaFinal = "9999999999";
       o.grupos = true;
@@ -490,29 +492,37 @@ class CorteDeEnergiaEmManutencao : public TLivroTeste {
       QString erro;
       if (!copia.Executa(o, erro)) throw std::runtime_error(erro.toStdString());
     };
-    m.abre = [this] {
-      TZrTable t;  // the next year's first open, then this year's month
-      if (QFileInfo(DiretorioDados + kEmpresa + u'/' + kAnoSeguinte).isDir() &&
-          !AbreArquivo(t, "CGCF", kEmpresa, kAnoSeguinte, {}, false, false, true))
-        throw std::runtime_error("the next year's chart configuration does not open");
+    m.abre = [this, empresa, ano] {
+      TZrTable t;  // the destination year's first open, then this year's month
+      if (QFileInfo(DiretorioDados + empresa + u'/' + ano).isDir() &&
+          !AbreArquivo(t, "CGCF", empresa, ano, {}, false, false, true))
+        throw std::runtime_error("the destination's chart configuration does not open");
       AbreMes(3);
     };
-    m.foto = [] {
+    m.foto = [empresa, ano] {
       estacao::TFoto f;
       for (const char* tabela : {"CGPC", "CGCF"}) {
         TZrTable t;
-        const QString arquivo = DiretorioDados + kEmpresa + u'/' + kAnoSeguinte + u'/' + tabela +
-                                QStringLiteral(".DBF");
-        f[std::string(tabela) + " of 2026"] =
+        const QString arquivo =
+            DiretorioDados + empresa + u'/' + ano + u'/' + tabela + QStringLiteral(".DBF");
+        f[std::string(tabela) + " of the destination"] =
             QFileInfo::exists(arquivo) &&
-                    AbreArquivo(t, tabela, kEmpresa, kAnoSeguinte, {}, false, false, true)
+                    AbreArquivo(t, tabela, empresa, ano, {}, false, false, true)
                 ? estacao::LinhasVivas(t)
                 : std::vector<std::string>{};
       }
       return f;
     };
-    m.aviso = "A cópia do plano de contas de outra estação na empresa 0001, exercício 2026, foi "
-              "interrompida antes de terminar.";
+    m.aviso = QStringLiteral("A cópia do plano de contas de outra estação na empresa %1, "
+                             "exercício %2, foi interrompida antes de terminar.")
+                  .arg(empresa, ano);
+    // A copy told as finished by the next station is there whole: told so over a copy undone,
+    // the user would not run it again.
+    m.confere = [feita = m.feita](bool inteira, const QString& dito) {
+      if (dito.contains(feita)) {
+        EXPECT_TRUE(inteira) << "told as finished, not whole: " << dito.toStdString();
+      }
+    };
     return m;
   }
 
@@ -570,6 +580,12 @@ TEST_F(CorteSincronizadoEmCadastros, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
   Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
 }
 
+// A swap of removals only: every destination file is new.
+TEST_F(CorteSincronizadoEmCadastros, AChartCopyIntoANewCompanyCutAfterAnySyncIsToldAsItIs) {
+  ASSERT_NO_FATAL_FAILURE(d.Empresa(kOutra, "OUTRA LTDA", kAno));
+  Corta(CopiaDoPlano(kOutra, kAno), disco::TModo::Sincronizados);
+}
+
 // The network file system's path: each operation's end syncs its files in place.
 class CorteDeEnergiaEmManutencaoNaRede : public CorteDeEnergiaEmManutencao {
  protected:
@@ -624,6 +640,12 @@ TEST_F(CorteSincronizadoEmCadastrosNaRede, ACompanyDeletionCutAfterAnySyncLeaves
 
 TEST_F(CorteSincronizadoEmCadastrosNaRede, AChartCopyCutAfterAnySyncIsWholeOrUndone) {
   Corta(CopiaDoPlano(), disco::TModo::Sincronizados);
+}
+
+// A swap of removals only: every destination file is new.
+TEST_F(CorteSincronizadoEmCadastrosNaRede, AChartCopyIntoANewCompanyCutAfterAnySyncIsToldAsItIs) {
+  ASSERT_NO_FATAL_FAILURE(d.Empresa(kOutra, "OUTRA LTDA", kAno));
+  Corta(CopiaDoPlano(kOutra, kAno), disco::TModo::Sincronizados);
 }
 
 }  // namespace
