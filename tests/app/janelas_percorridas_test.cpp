@@ -331,9 +331,8 @@ class TCaminhada : public QObject, public ui::Responder {
 
   // ---- the pages ----
   void Paginas(TPageSet& set) {
-    int n = 0;
-    for (const TPage& pg : set.Pages()) {
-      ++n;
+    for (int n = 1; n <= set.PageCount(); ++n) {
+      const TPage& pg = set.Page(n - 1);
       ++paginas;
       QString texto;
       for (const TPageItem& i : pg.Items)

@@ -15,8 +15,8 @@ class TPreviewTextos : public TRptPreviewInterface {
   QWidget* Show(TPageSet& set, TReport* r) override { return ShowModal(set, r); }
   QWidget* ShowModal(TPageSet& set, TReport*) override {
     if (condensado_) *condensado_ = PreviewCondensado;
-    for (const TPage& p : set.Pages())
-      for (const TPageItem& i : p.Items)
+    for (int n = 0; n < set.PageCount(); ++n)
+      for (const TPageItem& i : set.Page(n).Items)
         if (i.Kind == TPageItemKind::Text) *textos_ << i.Text;
     return new QWidget;  // never shown: the preview call frees it at once
   }
