@@ -213,6 +213,75 @@ TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {
   EXPECT_EQ(answers.Pending(), 0);
 }
 
+// A refused e-mail is never saved, whatever presses OK: its box is the only one, the focus
+// goes back to it and no company is written. Its page may be behind another when OK's letter
+// is pressed.
+TEST_F(EmpresasFormTest, ARefusedEmailIsOkSOnlyBoxAndNothingIsSaved) {
+  enum class Como { Clique, Letra, LetraNoutraPagina };
+  for (const Como como : {Como::Clique, Como::Letra, Como::LetraNoutraPagina}) {
+    SCOPED_TRACE(int(como));
+    TfrmEmpresasCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(FalhaCaixa);
+    NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+      Digita(cad.dbedtCodigo, "7");
+      Digita(cad.dbedtNome, "alfa comercio ltda");
+      cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+      Digita(cad.medtNumDoc, "11222333000181");
+      cad.pgcEmpresa->setCurrentWidget(cad.shtCadastrais);
+      Digita(cad.dbedtEmail, "99");
+      if (como == Como::LetraNoutraPagina) {
+        QTest::keyClick(cad.dbedtEmail, Qt::Key_M, Qt::AltModifier);  // "Co&mplementos"
+        ASSERT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+      }
+      answers.Expect(mrOk).WithCaption("Atenção !").WithText(
+          "O e-mail informado não é um e-mail válido. Favor proceder a correção !");
+      if (como == Como::Clique) {
+        QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+      } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        // The letter holds the button down for a moment before it clicks.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cad.bbtnOk->isDown(); }, 5000));
+      }
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answers.Pending(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), cad.dbedtEmail);
+      answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+      cad.reject();
+    });
+    w.mnuIncluir->trigger();
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_EQ(Campo("0007", "NOME"), "<none>");
+  }
+}
+
+// OK with the document number left empty: the number is wanted, told once (no question
+// whether to correct a number nobody typed).
+TEST_F(EmpresasFormTest, AnEmptyDocumentNumberIsToldOnceByOk) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    Digita(cad.dbedtCodigo, "7");
+    Digita(cad.dbedtNome, "alfa comercio ltda");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    Digita(cad.medtNumDoc, "");
+    for (int vez = 0; vez < 2; ++vez) {
+      answers.Expect(mrOk)
+          .WithCaption("Atenção !")
+          .WithText("O campo (Número do Documento) deve ser preenchido.");
+      QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answers.Pending(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), cad.medtNumDoc);
+    }
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
 TEST_F(EmpresasFormTest, EditRefusesItselfAsCentralisingAndABadYear) {
   AlteraCinco([](TfrmEmpresasCad& cad, ScopedResponder& answers) {
     EXPECT_FALSE(cad.pagSocios->lblAviso->isVisibleTo(cad.pagSocios));
