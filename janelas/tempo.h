@@ -22,6 +22,13 @@ class TfrmTEMPO : public QFrame {
   void Avanca();
   // Shows it on top of all windows, centred, and paints it at once.
   void Mostra();
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QPointer<QWidget> ativa_;  // the window active when it was shown, and its focused control
+  QPointer<QWidget> foco_;
 };
 
 // A progress window for the life of a scope: shown at once, closed (and so freed) when the

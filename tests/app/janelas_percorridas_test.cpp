@@ -89,25 +89,15 @@ struct TAchadoConhecido {
 };
 
 constexpr TAchadoConhecido kAchadosConhecidos[] = {
-    {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
-     "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
-     "configuração das contas ..."},
-    {"mnuCalculo/TfrmCalcDepreciacao", "foco", "Alt+C (em nada)"},
-    {"mnuConsMov", "esc", "Consultar Movimentos: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuGeralEmp/frmEmpresasCad", "caixas",
-     "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
-     "| O campo (Núm..."},
     {"mnuLancCont", "esc", "Lançamentos Contábeis: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA", true},
     {"mnuLancCont", "foco", "Ins (em nada)", true},
     {"mnuLancCont", "letra-sem-alvo", "Alt+M: Mês:", true},
     {"mnuModelo1/frmDemoResultConfRel", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuPwsPerfil/frmPadraoCad", "esc", "Perfís de usuários"},
     {"mnuPwsPerfil/frmPadraoCad", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelBalanco/frmRelBalancoPat", "foco", "outra empresa, OK (em nada)", true},
     {"mnuRelRazao/frmCustPrevConfig", "caixas",
      "errado em LRDataFim: Data inválida! | Data inválida!", true},
     {"mnuResultCorMonet/frmResultCorMonet", "foco", "outra empresa, OK (em nada)", true},
-    {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
 };
 
 // Rules, as the findings name them.
@@ -688,10 +678,11 @@ class TCaminhada : public QObject, public ui::Responder {
       }
       AtivaEmpresa(kEmpresaJanela);
     }
-    // Esc, then Cancela. A window a key opened beside this one (the calculator, a list) may
-    // have the keyboard: Esc is pressed in this one, as the user comes back to it first.
+    // Esc, then Cancela. A window a key opened beside this one (the calculator, a list, a
+    // window of the workspace) may have the keyboard: Esc is pressed in this one, as the user
+    // comes back to it first.
     if (volta()) {
-      if (QWidget* f = QApplication::focusWidget(); f && f->window() != w->window()) Ativa(w);
+      if (QWidget* f = QApplication::focusWidget(); f && f != w && !w->isAncestorOf(f)) Ativa(w);
       int caixas = 0;
       Passo(QStringLiteral("Esc"), [&] {
         Tecla(Qt::Key_Escape);
