@@ -146,6 +146,7 @@ TEST_F(FormsAtivo, AWrongDateStopsTheCalculationAtItsOwnBox) {
       EXPECT_EQ(QApplication::focusWidget(), f.dtedtDataBalanc);
       EXPECT_EQ(f.Estado(2), Qt::Checked);  // nothing depreciated
       EXPECT_EQ(f.DatasDepreciacao[2], QDate(2025, 3, 31));
+      if (letra) Captura(f, QStringLiteral("depreciacao_recusa_%1").arg(d.digitado));
     }
 }
 

@@ -468,6 +468,7 @@ TEST_F(EmailTeste, EachAltLetterOfTheToolBarPressesItsOwnButton) {
     EXPECT_EQ(abrir, c.abrir);
     EXPECT_EQ(anexar, c.anexar);
   }
+  CapturaJanelaTeste(email, "email_letras");
 }
 
 TEST_F(EmailTeste, SendingRefusesOrReportsEveryFailure) {

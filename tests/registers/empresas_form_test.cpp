@@ -26,6 +26,7 @@
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
 #include "registers/socios_form.h"
+#include "tests/common/captura.h"
 #include "tests/common/tab_walk.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/core/preview_textos.h"
@@ -246,6 +247,7 @@ TEST_F(EmpresasFormTest, ARefusedEmailIsOkSOnlyBoxAndNothingIsSaved) {
       QCoreApplication::processEvents();
       EXPECT_EQ(answers.Pending(), 0);
       EXPECT_EQ(QApplication::focusWidget(), cad.dbedtEmail);
+      CapturaJanelaTeste(cad, QStringLiteral("empresa_email_recusado_%1").arg(int(como)));
       answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
       cad.reject();
     });
