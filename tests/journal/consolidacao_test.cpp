@@ -283,7 +283,8 @@ TEST_F(Consolidacao, TheGraphKeepsTheConsolidationSLettersToItself) {
   w->show();
   w->Grafico = new TfrmMatFilGrafico({QStringLiteral("0001")}, w);
   w->Grafico->show();
-  QApplication::setActiveWindow(w->Grafico);
+  w->Grafico->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Grafico));
   w->Grafico->sgrdGrafico->setFocus();
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), w->Grafico->sgrdGrafico);
