@@ -56,6 +56,13 @@ class EmpresasFormTest : public ::testing::Test {
     QCoreApplication::processEvents();
     QTest::keyClicks(campo, texto);
   }
+  // A new company's code and name typed, then its document number typed on its page.
+  static void DigitaEmpresa(TfrmEmpresasCad& cad, const QString& codigo, const QString& numero) {
+    Digita(cad.dbedtCodigo, codigo);
+    Digita(cad.dbedtNome, "alfa comercio ltda");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    Digita(cad.medtNumDoc, numero);
+  }
   // A new company from the browse, typed under the field navigation: code 7, left with
   // saida, reaches the name, where corpo goes on.
   using TCorpo = std::function<void(TfrmEmpresasCad&, ScopedResponder&)>;
@@ -196,10 +203,7 @@ TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
   NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    Digita(cad.dbedtCodigo, "1");
-    Digita(cad.dbedtNome, "alfa comercio ltda");
-    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
-    Digita(cad.medtNumDoc, "11222333000199");
+    DigitaEmpresa(cad, "1", "11222333000199");
     answers.Expect(mrYes)
         .WithCaption("Atenção !")
         .WithText("Número do documento inválido !\rCorrigir ?")
@@ -225,10 +229,7 @@ TEST_F(EmpresasFormTest, ARefusedEmailIsOkSOnlyBoxAndNothingIsSaved) {
     MostraAtivo(w);
     ScopedResponder answers(FalhaCaixa);
     NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-      Digita(cad.dbedtCodigo, "7");
-      Digita(cad.dbedtNome, "alfa comercio ltda");
-      cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
-      Digita(cad.medtNumDoc, "11222333000181");
+      DigitaEmpresa(cad, "7", "11222333000181");
       cad.pgcEmpresa->setCurrentWidget(cad.shtCadastrais);
       Digita(cad.dbedtEmail, "99");
       if (como == Como::LetraNoutraPagina) {
@@ -264,10 +265,7 @@ TEST_F(EmpresasFormTest, AnEmptyDocumentNumberIsToldOnceByOk) {
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
   NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    Digita(cad.dbedtCodigo, "7");
-    Digita(cad.dbedtNome, "alfa comercio ltda");
-    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
-    Digita(cad.medtNumDoc, "");
+    DigitaEmpresa(cad, "7", "");
     for (int vez = 0; vez < 2; ++vez) {
       answers.Expect(mrOk)
           .WithCaption("Atenção !")
