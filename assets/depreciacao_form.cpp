@@ -17,6 +17,7 @@
 #include "core/zrtable.h"
 #include "platform/dbe/syncscope.h"
 #include "platform/ui/message_service.h"
+#include "registers/editsaida.h"
 #include "uikit/dateedit.h"
 
 using namespace platform::ui;
@@ -59,14 +60,17 @@ TfrmCalcDepreciacao::TfrmCalcDepreciacao(QWidget* parent)
   auto* l = new QHBoxLayout(linha);
   l->setContentsMargins(0, 0, 0, 0);
   l->addWidget(new QLabel(QStringLiteral("Data do Balanço:"), linha));
-  dtedtDataBalanc = new TDateEdit(linha);
+  // The date's check is the kit's exit refusal: the click or letter that left a wrong date
+  // runs nothing, and the calculation checks it again before it starts.
+  auto* data = new TEditComSaida<TDateEdit>(linha);
+  data->Saida = [this] { return dtedtDataBalancExit(); };
+  dtedtDataBalanc = data;
   dtedtDataBalanc->setObjectName(QStringLiteral("dtedtDataBalanc"));
   dtedtDataBalanc->setFixedWidth(120);
   l->addWidget(dtedtDataBalanc);
   l->addStretch();
   static_cast<QVBoxLayout*>(layout())->insertWidget(2, linha);
 
-  dtedtDataBalanc->OnExit = [this] { dtedtDataBalancExit(); };
   connect(clbMes, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     MesSelecionado = clbMes->row(item);
     clbMesClick();
@@ -143,25 +147,32 @@ void TfrmCalcDepreciacao::clbMesClick() {
 }
 
 // A typed date must lie in the month it is for: a date of another month would write that
-// month's depreciation under this one.
-void TfrmCalcDepreciacao::dtedtDataBalancExit() {
+// month's depreciation under this one. The month keeps the date it had, and the user stays in
+// the field with what he typed.
+bool TfrmCalcDepreciacao::dtedtDataBalancExit() {
   const int i = qMax(clbMes->currentRow(), 0);
-  if (Estado(i) != Qt::Checked) return;
+  if (Estado(i) != Qt::Checked) return true;
   const QString texto = dtedtDataBalanc->Text();
-  if (texto.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) return;
+  if (texto.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) return true;
   const QDate d = dtedtDataBalanc->GetDate();
   const QString erro = VerificaDataDepreciacao(d, i + 1, ano_);
   if (!erro.isEmpty()) {
     MessageDlg(erro, kAtencaoDepreciacao, mtWarning, mbOK);
-    MostraData(i);
-    return;
+    return false;
   }
   DatasDepreciacao[size_t(i)] = d;
   MostraData(i);
+  return true;
 }
 
-void TfrmCalcDepreciacao::bbtnCalcClick() { Executa(true); }
-void TfrmCalcDepreciacao::bbtnExcluirClick() { Executa(false); }
+// A letter leaves no field: the date's check runs before anything is calculated.
+void TfrmCalcDepreciacao::bbtnCalcClick() {
+  if (TCustomComboEdit::CheckFields(this)) Executa(true);
+}
+
+void TfrmCalcDepreciacao::bbtnExcluirClick() {
+  if (TCustomComboEdit::CheckFields(this)) Executa(false);
+}
 
 void TfrmCalcDepreciacao::Executa(bool calcula) {
   TAcaoMeses acao(*this);

@@ -31,7 +31,8 @@ class TfrmCalcDepreciacao : public TfrmMesesAtivo {
   void bbtnCalcClick();
   void bbtnExcluirClick();
   void clbMesClick() override;
-  void dtedtDataBalancExit();
+  // False keeps the focus in the date.
+  bool dtedtDataBalancExit();
   void MarcarMesesDepreciados();
 
  protected:

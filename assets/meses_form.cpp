@@ -220,7 +220,7 @@ void TfrmMesesAtivo::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-TAcaoMeses::TAcaoMeses(TfrmMesesAtivo& form) : form_(form) {
+TAcaoMeses::TAcaoMeses(TfrmMesesAtivo& form) : form_(form), foco_(form.focusWidget()) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   form_.Habilita(false);
   QCoreApplication::processEvents();
@@ -231,4 +231,9 @@ TAcaoMeses::~TAcaoMeses() {
   form_.Habilita(true);
   form_.MesSelecionado = qMax(form_.clbMes->currentRow(), 0);
   form_.clbMesClick();
+  // Disabling the controls took the focus away from the dialog: it goes back where it was,
+  // or to the month list.
+  QWidget* foco = foco_ && foco_->isEnabled() && foco_->isVisible() ? foco_.data() : form_.clbMes;
+  const QWidget* atual = form_.focusWidget();
+  if (form_.isVisible() && (!atual || !atual->isEnabled())) foco->setFocus(Qt::OtherFocusReason);
 }

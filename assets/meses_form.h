@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <vector>
 
 #include "assets/lancamentos.h"
@@ -75,4 +76,5 @@ class TAcaoMeses {
 
  private:
   TfrmMesesAtivo& form_;
+  QPointer<QWidget> foco_;  // the control that had the focus when the action began
 };

@@ -10,12 +10,12 @@
 
 TfrmTEMPO::TfrmTEMPO(const QString& descricao, QWidget* parent)
     : QFrame(parent ? parent : static_cast<QWidget*>(frmTorvik),
-             Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+             Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("frmTEMPO"));
   setAttribute(Qt::WA_DeleteOnClose);
-  // It only shows how far the work is: the keyboard stays in the window the user works in.
+  // It only shows progress: the keyboard stays with the window the user works in.
   setAttribute(Qt::WA_ShowWithoutActivating);
-  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   setFixedSize(297, 53);
@@ -60,19 +60,29 @@ void TfrmTEMPO::Mostra() {
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : QRect(0, 0, 800, 600));
   move(area.center() - QPoint(width() / 2, height() / 2));
-  ativa_ = QApplication::activeWindow();
+  if (!isVisible()) {
+    ativa_ = QApplication::activeWindow();
+    foco_ = QApplication::focusWidget();
+  }
   show();
   raise();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // A window system that activated it anyway gives the activation back.
+  if (ativa_ && ativa_->isVisible() && QApplication::activeWindow() == this) {
+    ativa_->activateWindow();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
 }
 
+// Gone while active, it leaves no window active: the one the user worked in gets the keyboard
+// back, with the focus where it was.
 void TfrmTEMPO::hideEvent(QHideEvent* event) {
   QFrame::hideEvent(event);
-  // A window system that made it active anyway leaves no window active once it closes: the
-  // keys the user types next would reach nothing.
-  QWidget* agora = QApplication::activeWindow();
-  if (ativa_ && ativa_ != this && ativa_->isVisible() && (!agora || agora == this))
-    ativa_->activateWindow();
+  const QWidget* ativa = QApplication::activeWindow();
+  if (!ativa_ || !ativa_->isVisible() || (ativa && ativa != this)) return;
+  ativa_->activateWindow();
+  if (foco_ && foco_->window() == ativa_ && foco_->isVisible() && foco_->isEnabled())
+    foco_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 TTempoAberto::TTempoAberto(const QString& descricao, int passos)

@@ -27,7 +27,8 @@ class TfrmTEMPO : public QFrame {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  QPointer<QWidget> ativa_;  // the window the user worked in when it was shown
+  QPointer<QWidget> ativa_;  // the window active when it was shown, and its focused control
+  QPointer<QWidget> foco_;
 };
 
 // A progress window for the life of a scope: shown at once, closed (and so freed) when the

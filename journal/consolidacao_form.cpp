@@ -19,8 +19,10 @@
 
 namespace ui = platform::ui;
 
+// Not a tool window: Qt keeps the keys of a tool window's owner live under it, so the
+// consolidation's Alt+letters (Alt+C "&Cancelar") acted from the graph.
 TfrmMatFilGrafico::TfrmMatFilGrafico(const QStringList& membros, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Matriz e Filiais: Gráfico demonstrativo"));
   sgrdGrafico = new QTableWidget(int(membros.size()), 13, this);
   QStringList titulos{QStringLiteral("Empresas")};

@@ -416,7 +416,8 @@ void TfrmEmail::CriaBarras() {
   botao(tlbtnAbrir, "tlbtnAbrir", QStringLiteral("&Abrir"), "document-open", mnuAbrir);
   botao(tlbtnSalvar, "tlbtnSalvar", QStringLiteral("&Salvar"), "document-save", mnuSalvar);
   botao(tlbtnImprimir, "tlbtnImprimir", QStringLiteral("&Imprimir"), "document-print", mnuImprimir);
-  botao(tlbtnAnexar, "tlbtnAnexar", QStringLiteral("&Anexar"), "mail-attachment", mnuAnexo);
+  // One letter a button: with "&Abrir" before it, Alt+A pressed either by turns.
+  botao(tlbtnAnexar, "tlbtnAnexar", QStringLiteral("A&nexar"), "mail-attachment", mnuAnexo);
   botao(tlbtnSair, "tlbtnSair", QStringLiteral("Sai&r"), "application-exit", mnuSair);
 
   tlbFormato = new QToolBar(this);

@@ -50,6 +50,9 @@ void Aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenç�
   MessageDlg(texto, titulo, mtWarning, mbOK);
 }
 
+const QString kEmailEmpresaInvalido =
+    QStringLiteral("O e-mail informado não é um e-mail válido. Favor proceder a correção !");
+
 template <class E>
 E* NovoEdit(QWidget* dono, const char* nome, const char* campo, int largura = 0) {
   auto* e = new E(dono);
@@ -597,6 +600,8 @@ void TfrmEmpresasCad::cboTipoDocChange() {
 bool TfrmEmpresasCad::medtNumDocExit() {
   if (FocoEm(cboTipoDoc) || FocoEm(bbtnCancela)) return true;
   GravaCampo("NUM_DOC", SoDigitos(medtNumDoc->Text()));
+  // Nothing typed is nothing to correct: OK tells that the number is wanted, once.
+  if (SoDigitos(medtNumDoc->Text()).isEmpty()) return true;
   if (ValidaCNPJCPF(SoDigitos(medtNumDoc->Text()))) return true;
   // Yes (correct it) is the answer an Enter gives: a wrong number is kept only on purpose.
   return MessageDlg(QStringLiteral("Número do documento inválido !\rCorrigir ?"),
@@ -652,8 +657,7 @@ bool TfrmEmpresasCad::dbedtMoedaExit() {
 bool TfrmEmpresasCad::dbedtEmailExit() {
   if (FocoEm(bbtnCancela)) return true;
   if (EmailEmpresaValido(TextoCampo("E_MAIL"))) return true;
-  Aviso(QStringLiteral(
-      "O e-mail informado não é um e-mail válido. Favor proceder a correção !"));
+  Aviso(kEmailEmpresaInvalido);
   return false;
 }
 
@@ -682,14 +686,33 @@ void TfrmEmpresasCad::EmpresaOkClick() {
   TDataSet* d = Dados();
   if (!d || (d->State() != dsEdit && d->State() != dsInsert)) return;
   d->UpdateRecord();  // what the focused edit still holds
+  QString campo;
+  QString erro = VerificaEmpresa(*d, &campo);
+  // Without a code its field's check would open the look-up: OK tells it instead.
+  if (campo == QLatin1String("CODIGO")) {
+    Aviso(erro);
+    dbedtCodigo->setFocus();
+    return;
+  }
+  // OK by its letter, or a click after a refusal, left no field: their checks run again, the
+  // first refusal is the only box, and a typed code that turned into an edit of the existing
+  // company shows it first.
+  const TDataSetState antes = d->State();
+  if (!TCustomComboEdit::CheckFields(this) || d->State() != antes) return;
+  // The e-mail's page may not be on show, and a hidden field's check does not run.
+  if (!EmailEmpresaValido(TextoCampo("E_MAIL"))) {
+    pgcEmpresa->setCurrentWidget(shtCadastrais);
+    Aviso(kEmailEmpresaInvalido);
+    dbedtEmail->setFocus();
+    return;
+  }
   if (!cboAnoExit()) {
     pgcEmpresa->setCurrentWidget(shtCadastrais);
     cboAno->setFocus();
     return;
   }
   NormalizaEmpresa(*d);
-  QString campo;
-  const QString erro = VerificaEmpresa(*d, &campo);
+  erro = VerificaEmpresa(*d, &campo);
   if (!erro.isEmpty()) {
     Aviso(erro);
     if (campo == QLatin1String("CODIGO")) {

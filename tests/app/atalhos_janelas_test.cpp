@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -187,4 +188,36 @@ TEST_F(AtalhosJanelas, TheEntriesSearchAndItsBrowseKeepTheirLettersFromTheMenuBa
   tecla(Qt::Key_N, Qt::AltModifier);
   semMenu();
   EXPECT_EQ(QApplication::focusWidget(), browse->cbxAno);
+}
+
+// The movement consultation's Enter opens the account's window in the workspace beside the
+// chart: Esc closes that window, and Esc again, back in the chart, closes the chart.
+TEST_F(AtalhosJanelas, EscClosesTheMovementWindowsOneAtATime) {
+  TfrmTorvik& janela = Janela();
+  QApplication::setActiveWindow(&janela);
+  ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  janela.ItemMenu(QStringLiteral("mnuConsMov"))->trigger();
+  QApplication::processEvents();
+  QMdiSubWindow* sub = janela.mdiArea->activeSubWindow();
+  ASSERT_NE(sub, nullptr);
+  QPointer<QWidget> contas = sub->widget();
+  auto tecla = [](Qt::Key k) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClick(foco, k);
+    QApplication::processEvents();
+  };
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(janela.mdiArea->subWindowList().size(), 2);
+  QPointer<QWidget> movimento = janela.mdiArea->activeSubWindow()->widget();
+  ASSERT_NE(movimento.data(), contas.data());
+  tecla(Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(!movimento || !movimento->isVisible());
+  ASSERT_TRUE(contas && contas->isVisible());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(contas->isAncestorOf(QApplication::focusWidget()));
+  tecla(Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(!contas || !contas->isVisible());
 }

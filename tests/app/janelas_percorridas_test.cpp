@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "app/comandos_programa.h"
 #include "bench/journal/arvore.h"
@@ -86,17 +87,8 @@ struct TAchadoConhecido {
   const char* motivo;
 };
 
-constexpr TAchadoConhecido kAchadosConhecidos[] = {
-    {"mnuCalculo/TfrmCalcDepreciacao", "caixas",
-     "errado, clique em Calcular: Data inválida! | Data inválida! | A empresa não possui "
-     "configuração das contas ..."},
-    {"mnuCalculo/TfrmCalcDepreciacao", "foco", "Alt+C (em nada)"},
-    {"mnuConsMov", "esc", "Consultar Movimentos: 0001 - EMPRESA DE MEDICAO DO DIARIO LTDA"},
-    {"mnuGeralEmp/frmEmpresasCad", "caixas",
-     "errado, clique em OK: O e-mail informado não é um e-mail válido. Favor proceder a correção ! "
-     "| O campo (Núm..."},
-    {"mnuSendMail", "letra-dupla", "Alt+A: Abrir | Anexar"},
-};
+// Empty while no finding stands; a row per finding the walk may show until it is mended.
+const std::vector<TAchadoConhecido> kAchadosConhecidos = {};
 
 // Rules, as the findings name them.
 constexpr const char* kCaixas = "caixas";                // more than one box for one key or click
@@ -708,10 +700,11 @@ class TCaminhada : public QObject, public ui::Responder {
       }
       AtivaEmpresa(kEmpresaJanela);
     }
-    // Esc, then Cancela. A window a key opened beside this one (the calculator, a list) may
-    // have the keyboard: Esc is pressed in this one, as the user comes back to it first.
+    // Esc, then Cancela. A window a key opened beside this one (the calculator, a list, a
+    // window of the workspace) may have the keyboard: Esc is pressed in this one, as the user
+    // comes back to it first.
     if (volta()) {
-      if (QWidget* f = QApplication::focusWidget(); f && f->window() != w->window()) Ativa(w);
+      if (QWidget* f = QApplication::focusWidget(); f && f != w && !w->isAncestorOf(f)) Ativa(w);
       int caixas = 0;
       Passo(QStringLiteral("Esc"), [&] {
         Tecla(Qt::Key_Escape);

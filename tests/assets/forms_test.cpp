@@ -2,10 +2,13 @@
 // list, the date of a month, the checks with their messages, and a whole run of each.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include "assets/depreciacao_form.h"
 #include "assets/lancamentos_form.h"
@@ -100,6 +103,79 @@ TEST_F(FormsAtivo, CheckingAMonthProposesItsLastDayAndAnotherMonthsDateIsRefused
   f.clbMes->item(2)->setCheckState(Qt::Unchecked);
   EXPECT_EQ(f.clbMes->item(2)->text(), "03 - Março");
   EXPECT_FALSE(f.DatasDepreciacao[2].isValid());
+}
+
+// A wrong date left by a click on Calcular or by its letter is told once; the user stays in
+// it, and nothing is calculated.
+TEST_F(FormsAtivo, AWrongDateStopsTheCalculationAtItsOwnBox) {
+  const struct {
+    const char* digitado;
+    const char* caixa;
+    const char* titulo;
+  } datas[] = {
+      {"99", "Data inválida!", "ATENÇÃO !"},
+      {"15042025",
+       "A data 15/04/2025 não pertence ao mês de Março de 2025!\r"
+       "Informe uma data entre 01/03/2025 e 31/03/2025.",
+       "Atenção !"},
+  };
+  for (const bool letra : {false, true})
+    for (const auto& d : datas) {
+      SCOPED_TRACE(std::string(d.digitado) + (letra ? " Alt+C" : " clique"));
+      ScopedResponder respostas(Falha);
+      TfrmCalcDepreciacao f;
+      f.show();
+      QApplication::setActiveWindow(&f);
+      Marca(f, 3);
+      QTest::mouseClick(f.dtedtDataBalanc, Qt::LeftButton);
+      QTest::keyClick(f.dtedtDataBalanc, Qt::Key_End);
+      QTest::keyClick(f.dtedtDataBalanc, Qt::Key_Home, Qt::ShiftModifier);
+      QTest::keyClick(f.dtedtDataBalanc, Qt::Key_Delete);
+      QTest::keyClicks(f.dtedtDataBalanc, QString::fromLatin1(d.digitado));
+      respostas.Expect(mrOk).WithCaption(QString::fromUtf8(d.titulo)).WithText(
+          QString::fromUtf8(d.caixa));
+      if (letra) {
+        QTest::keyClick(f.dtedtDataBalanc, Qt::Key_C, Qt::AltModifier);
+        // The letter presses the button for a moment before it clicks.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.bbtnCalc->isDown(); }, 5000));
+      } else {
+        QTest::mouseClick(f.bbtnCalc, Qt::LeftButton);
+      }
+      QCoreApplication::processEvents();
+      EXPECT_EQ(respostas.Pending(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), f.dtedtDataBalanc);
+      EXPECT_EQ(f.Estado(2), Qt::Checked);  // nothing depreciated
+      EXPECT_EQ(f.DatasDepreciacao[2], QDate(2025, 3, 31));
+      if (letra) Captura(f, QStringLiteral("depreciacao_recusa_%1").arg(d.digitado));
+    }
+}
+
+// A calculation refused by its own check leaves the focus where it was, on a control the user
+// can reach.
+TEST_F(FormsAtivo, ARefusedCalculationGivesTheFocusBack) {
+  TZrTable cf;
+  ASSERT_TRUE(AbreArquivo(cf, "CGCF", livro::kEmpresa, livro::kAno, {}, false, false, true));
+  cf.First();
+  cf.Edit();
+  cf.FieldByName("CT_LUC_VDA")->SetAsString("");
+  cf.Post();
+  cf.Close();
+  ScopedResponder respostas(Falha);
+  TfrmCalcDepreciacao f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  Marca(f, 3);
+  f.clbMes->setFocus();
+  QCoreApplication::processEvents();
+  respostas.Expect(mrOk).WithTextContaining("não possui configuração das contas");
+  QTest::keyClick(f.clbMes, Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !f.bbtnCalc->isDown(); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(respostas.Pending(), 0);
+  QWidget* foco = QApplication::focusWidget();
+  ASSERT_NE(foco, nullptr);
+  EXPECT_TRUE(foco->isEnabled());
+  EXPECT_EQ(foco->window(), &f);
 }
 
 TEST_F(FormsAtivo, QuarterlySelectsTheFourQuarterEnds) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "janelas/perfis_form.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/core/dadostemp_shell.h"
@@ -71,6 +74,29 @@ TEST_F(PerfisTest, NewProfileGetsEveryItemAndAFailedSaveWritesNothing) {
     });
   }));
   EXPECT_EQ(FotoAcesso(), antes);
+}
+
+// A new profile saved by OK writes its rows under a progress window; the dialog then keeps
+// the keyboard for the next profile: the code has the focus and Esc asks to cancel.
+TEST_F(PerfisTest, AfterANewProfileTheDialogKeepsTheKeyboard) {
+  TfrmPerfilCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(Falha);
+  answers.ExpectDialog([&](QDialog& d) {
+    auto& cad = dynamic_cast<TfrmPadraoCad&>(d);
+    MostraAtivo(cad);
+    DigitaRegistro(cad, "7", "novo perfil");
+    EXPECT_EQ(QApplication::activeWindow(), &cad);
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_EQ(foco, cad.dbedtCodigo);
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    if (foco) QTest::keyClick(foco, Qt::Key_Escape);
+    EXPECT_FALSE(cad.isVisible());
+    return cad.result();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+  EXPECT_EQ(Tabela("CTPF").size(), 2);
 }
 
 TEST_F(PerfisTest, AProfileUsersNameCannotBeDeleted) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,26 @@ TEST(TempoTest, ClosingGivesTheKeyboardBackToTheWindowBeneath) {
   }
   // A window system answers the activation when it gets to it; none answers it by itself.
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialogo; }));
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+}
+
+// The progress window takes neither the keyboard nor the window beneath's place: once it is
+// gone the window the user worked in is active, its field focused, and its keys are its own.
+TEST(TempoTest, TheWindowBeneathKeepsTheKeyboard) {
+  QDialog janela;
+  auto* campo = new QLineEdit(&janela);
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  campo->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  {
+    TTempoAberto tempo(QString::fromUtf8("Atribuindo permissões de acesso..."), 2);
+    tempo->Avanca();
+    EXPECT_NE(QApplication::activeWindow(), tempo.get());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &janela);
   EXPECT_EQ(QApplication::focusWidget(), campo);
 }
 

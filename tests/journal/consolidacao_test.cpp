@@ -3,6 +3,9 @@
 // the central's other months left alone, members of another year refused.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 
 #include "core/funcoes.h"
@@ -269,6 +272,27 @@ TEST_F(Consolidacao, JanelaRecusaEDepoisConsolida) {
   EXPECT_EQ(w->bbtnGerar->text(), "&Sair");
   EXPECT_EQ(w->lblTitTxt->text(), "Consolidação Concluída.");
   EXPECT_EQ(Lancamentos(kCentral, 3).size(), 1u);
+  delete w;
+}
+
+// The graph of the members is a window of its own: a letter typed in it is no letter of the
+// consolidation's (Alt+C, "&Cancelar", closed the consolidation from under the graph).
+TEST_F(Consolidacao, TheGraphKeepsTheConsolidationSLettersToItself) {
+  platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  QPointer<TfrmMatFil> w = new TfrmMatFil;
+  w->show();
+  w->Grafico = new TfrmMatFilGrafico({QStringLiteral("0001")}, w);
+  w->Grafico->show();
+  w->Grafico->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->Grafico));
+  w->Grafico->sgrdGrafico->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), w->Grafico->sgrdGrafico);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->bbtnCancelar->isDown());  // a letter holds its button down, then clicks
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w && w->isVisible());
   delete w;
 }
 

@@ -64,6 +64,7 @@
 #include "platform/net/mime.h"
 #include "platform/net/smtp.h"
 #include "uikit/modalminimiser.h"
+#include "uikit/mnemonicos.h"
 
 namespace ui = platform::ui;
 
@@ -441,6 +442,33 @@ TEST_F(EmailTeste, TypingAtOnceGoesIntoTheFieldsAndPressesNoButton) {
   email.edtAssunto->setFocus();
   QTest::keyClicks(email.edtAssunto, QStringLiteral("Listagem de janeiro"));
   EXPECT_EQ(email.edtAssunto->text(), QStringLiteral("Listagem de janeiro"));
+}
+
+// Each button of the tool bar has a letter of its own: Alt+A is "&Abrir" (it opened the
+// attachment's dialog as well, by turns) and Alt+N "A&nexar".
+TEST_F(EmailTeste, EachAltLetterOfTheToolBarPressesItsOwnButton) {
+  TfrmEmail email;
+  email.show();
+  QApplication::setActiveWindow(&email);
+  QApplication::processEvents();
+  EXPECT_TRUE(LetrasRepetidas(&email).isEmpty());
+  int abrir = 0, anexar = 0;
+  QObject::connect(email.mnuAbrir, &QAction::triggered, [&abrir] { ++abrir; });
+  QObject::connect(email.mnuAnexo, &QAction::triggered, [&anexar] { ++anexar; });
+  const struct {
+    Qt::Key letra;
+    int abrir, anexar;
+  } casos[] = {{Qt::Key_A, 1, 0}, {Qt::Key_A, 2, 0}, {Qt::Key_N, 2, 1}, {Qt::Key_A, 3, 1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QKeySequence(c.letra).toString().toStdString());
+    ui::ScopedResponder r(EmailTesteFalha);
+    r.ExpectDialog([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::keyClick(QApplication::focusWidget(), c.letra, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.Pending() == 0; }, 5000));
+    EXPECT_EQ(abrir, c.abrir);
+    EXPECT_EQ(anexar, c.anexar);
+  }
+  CapturaJanelaTeste(email, "email_letras");
 }
 
 TEST_F(EmailTeste, SendingRefusesOrReportsEveryFailure) {

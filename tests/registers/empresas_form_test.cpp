@@ -26,6 +26,7 @@
 #include "registers/empresas.h"
 #include "registers/empresas_form.h"
 #include "registers/socios_form.h"
+#include "tests/common/captura.h"
 #include "tests/common/tab_walk.h"
 #include "tests/core/dadostemp_shell.h"
 #include "tests/core/preview_textos.h"
@@ -54,6 +55,13 @@ class EmpresasFormTest : public ::testing::Test {
     campo->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClicks(campo, texto);
+  }
+  // A new company's code and name typed, then its document number typed on its page.
+  static void DigitaEmpresa(TfrmEmpresasCad& cad, const QString& codigo, const QString& numero) {
+    Digita(cad.dbedtCodigo, codigo);
+    Digita(cad.dbedtNome, "alfa comercio ltda");
+    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
+    Digita(cad.medtNumDoc, numero);
   }
   // A new company from the browse, typed under the field navigation: code 7, left with
   // saida, reaches the name, where corpo goes on.
@@ -195,10 +203,7 @@ TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {
   MostraAtivo(w);
   ScopedResponder answers(FalhaCaixa);
   NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
-    Digita(cad.dbedtCodigo, "1");
-    Digita(cad.dbedtNome, "alfa comercio ltda");
-    cad.pgcEmpresa->setCurrentWidget(cad.shtComplementos);
-    Digita(cad.medtNumDoc, "11222333000199");
+    DigitaEmpresa(cad, "1", "11222333000199");
     answers.Expect(mrYes)
         .WithCaption("Atenção !")
         .WithText("Número do documento inválido !\rCorrigir ?")
@@ -206,6 +211,70 @@ TEST_F(EmpresasFormTest, AWrongCnpjIsCorrectedByDefault) {
     QTest::keyClick(cad.medtNumDoc, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), cad.medtNumDoc);
+    answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+    cad.reject();
+  });
+  w.mnuIncluir->trigger();
+  EXPECT_EQ(answers.Pending(), 0);
+}
+
+// A refused e-mail is never saved, whatever presses OK: its box is the only one, the focus
+// goes back to it and no company is written. Its page may be behind another when OK's letter
+// is pressed.
+TEST_F(EmpresasFormTest, ARefusedEmailIsOkSOnlyBoxAndNothingIsSaved) {
+  enum class Como { Clique, Letra, LetraNoutraPagina };
+  for (const Como como : {Como::Clique, Como::Letra, Como::LetraNoutraPagina}) {
+    SCOPED_TRACE(int(como));
+    TfrmEmpresasCon w;
+    MostraAtivo(w);
+    ScopedResponder answers(FalhaCaixa);
+    NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+      DigitaEmpresa(cad, "7", "11222333000181");
+      cad.pgcEmpresa->setCurrentWidget(cad.shtCadastrais);
+      Digita(cad.dbedtEmail, "99");
+      if (como == Como::LetraNoutraPagina) {
+        QTest::keyClick(cad.dbedtEmail, Qt::Key_M, Qt::AltModifier);  // "Co&mplementos"
+        ASSERT_EQ(cad.pgcEmpresa->currentWidget(), cad.shtComplementos);
+      }
+      answers.Expect(mrOk).WithCaption("Atenção !").WithText(
+          "O e-mail informado não é um e-mail válido. Favor proceder a correção !");
+      if (como == Como::Clique) {
+        QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+      } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        // The letter holds the button down for a moment before it clicks.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cad.bbtnOk->isDown(); }, 5000));
+      }
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answers.Pending(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), cad.dbedtEmail);
+      CapturaJanelaTeste(cad, QStringLiteral("empresa_email_recusado_%1").arg(int(como)));
+      answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
+      cad.reject();
+    });
+    w.mnuIncluir->trigger();
+    EXPECT_EQ(answers.Pending(), 0);
+    EXPECT_EQ(Campo("0007", "NOME"), "<none>");
+  }
+}
+
+// OK with the document number left empty: the number is wanted, told once (no question
+// whether to correct a number nobody typed).
+TEST_F(EmpresasFormTest, AnEmptyDocumentNumberIsToldOnceByOk) {
+  TfrmEmpresasCon w;
+  MostraAtivo(w);
+  ScopedResponder answers(FalhaCaixa);
+  NoCadastroEmpresa(answers, [&](TfrmEmpresasCad& cad) {
+    DigitaEmpresa(cad, "7", "");
+    for (int vez = 0; vez < 2; ++vez) {
+      answers.Expect(mrOk)
+          .WithCaption("Atenção !")
+          .WithText("O campo (Número do Documento) deve ser preenchido.");
+      QTest::mouseClick(cad.bbtnOk, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answers.Pending(), 0);
+      EXPECT_EQ(QApplication::focusWidget(), cad.medtNumDoc);
+    }
     answers.Expect(mrYes).WithCaption("Confirmação !").WithText("Deseja cancelar operação ?");
     cad.reject();
   });
