@@ -77,9 +77,7 @@
 namespace dbe {
 
 inline constexpr char kRedoLogPrefix[] = ".orbalistra-diario.";
-// About 2,000 posts of a station between two checkpoints: a day of steady entry starts it over
-// once at most, each time syncing every file it names.
-inline constexpr int64_t kRedoLogSize = 16 << 20;
+inline constexpr int64_t kRedoLogSize = 8 << 20;
 inline constexpr int64_t kRedoLogFirst = 256 << 10;  // the size it is made with
 inline constexpr int64_t kRedoLogHeader = 4096;
 
