@@ -710,11 +710,15 @@ void TXdDbfTable::WriteRecordImage(uint32_t recNo, const uint8_t* image, const c
   WriteAt(pos, out, recordLength_, operation);
 }
 
-void TXdDbfTable::OverwriteRecord(uint32_t recNo, const uint8_t* image, const char* operation) {
+void TXdDbfTable::OverwriteRecord(uint32_t recNo, const uint8_t* image, const char* operation,
+                                  const uint8_t* onDisk) {
   const int64_t pos = RecordPosition(header_.headerLength, recordLength_, recNo);
   std::vector<uint8_t> was(static_cast<size_t>(recordLength_));
-  const bool kept =
-      proxy_.Seek(pos, 0) == pos && proxy_.Read(was.data(), recordLength_) == recordLength_;
+  // A plain image is the file's bytes only when nothing enciphers them.
+  if (Crypt.Active()) onDisk = nullptr;
+  if (onDisk) std::memcpy(was.data(), onDisk, was.size());
+  const bool kept = onDisk || (proxy_.Seek(pos, 0) == pos &&
+                               proxy_.Read(was.data(), recordLength_) == recordLength_);
   try {
     WriteRecordImage(recNo, image, operation);
   } catch (const EXdDbfError& e) {
@@ -771,7 +775,7 @@ void TXdDbfTable::InternalPost() {
   PostEditedRecord(ActiveBuffer());
 }
 
-void TXdDbfTable::PostEditedRecord(TRecordBuffer b) {
+void TXdDbfTable::PostEditedRecord(TRecordBuffer b, const uint8_t* onDisk) {
   const uint32_t n = BufferRecNo(b, recordLength_);
   const int64_t savedPos = proxy_.Seek(0, 1);
   if (HoldsRecordLock(n))
@@ -793,7 +797,7 @@ void TXdDbfTable::PostEditedRecord(TRecordBuffer b) {
   const uint8_t* image = posted.data();
   lastWritten_ = 0;
   try {
-    OverwriteRecord(n, image, "TXdDbfTable.InternalPost");
+    OverwriteRecord(n, image, "TXdDbfTable.InternalPost", onDisk);
   } catch (...) {
     DropAddedLobChains();
     throw;

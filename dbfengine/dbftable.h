@@ -295,11 +295,13 @@ class TXdDbfTable : public TDataSet {
   void WriteRecordImage(uint32_t recNo, const uint8_t* image, const char* operation);
   // WriteRecordImage over a record the file holds: when the write fails part way the record's
   // old bytes are written back, so that no torn record (half new, or flagged deleted by the
-  // first byte alone) stays behind a reported failure.
-  void OverwriteRecord(uint32_t recNo, const uint8_t* image, const char* operation);
+  // first byte alone) stays behind a reported failure. onDisk: those bytes when the caller read
+  // them under the record's lock it still holds (they are not read again).
+  void OverwriteRecord(uint32_t recNo, const uint8_t* image, const char* operation,
+                       const uint8_t* onDisk = nullptr);
   // The post of an edited record from buffer, under its record lock (taken here unless the
-  // table holds it): the file, the window and the keys.
-  void PostEditedRecord(TRecordBuffer buffer);
+  // table holds it): the file, the window and the keys. onDisk as for OverwriteRecord.
+  void PostEditedRecord(TRecordBuffer buffer, const uint8_t* onDisk = nullptr);
   // Takes back what a post wrote when its indexes could not follow: the records appended after
   // the first count go (the header counts count again, the file ends after them), and an
   // edited record gets its old image back (recNo 0: none).

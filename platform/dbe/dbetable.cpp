@@ -992,9 +992,11 @@ void TTable::InternalEdit() {
     searchLockImage_.clear();
     justRead_.clear();
     TXdDbfTable::InternalEdit();
+    editImageOnDisk_ = true;
     return;
   }
   ReleaseSearchLock();
+  bool read = false;
   if (AcquireRecordLock(n)) {
     editLockRec_ = n;
     // The edit starts from the record as another station may have left it (or, killed in
@@ -1002,13 +1004,14 @@ void TTable::InternalEdit() {
     try {
       justRead_.clear();  // read from the file, under the lock
       if (!held_) RecoverInterrupted();
-      ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer());
+      read = ReadRecordInto(n, TXdDbfTable::GetActiveRecordBuffer()) && !held_;
     } catch (...) {
       ReleaseEditLock();
       throw;
     }
   }
   TXdDbfTable::InternalEdit();
+  editImageOnDisk_ = read;
 }
 
 void TTable::DeleteRecallRecord(bool doDelete) {
@@ -1145,8 +1148,15 @@ void TTable::InternalPost() {
 }
 
 void TTable::PostKeepingKeys(uint32_t n, TRecordBuffer written) {
+  // The edit's image, read under the lock the write still holds, is what a failed write puts
+  // back: the file is not read for it again.
+  const uint8_t* onDisk = editImageOnDisk_ && !held_ && editImageRec_ == n &&
+                                  editImage_.size() == size_t(RecordLength())
+                              ? reinterpret_cast<const uint8_t*>(editImage_.data())
+                              : nullptr;
+  editImageOnDisk_ = false;
   PostKeepingTheWindow(*this, NavIndex() != nullptr,
-                       [this, written] { TXdDbfTable::PostEditedRecord(written); });
+                       [this, written, onDisk] { TXdDbfTable::PostEditedRecord(written, onDisk); });
   editLockRec_ = 0;
   ForgetDirectLock(n);
   KeepWritten(n, written);
@@ -1185,6 +1195,7 @@ bool TTable::SetNumbersInPlace(std::span<::TField* const> fields,
   BatchHold();
   if (held_) return false;  // the batch's hold keeps the record: the edit takes it from there
   RememberKeys();
+  editImageOnDisk_ = true;  // read under the search's lock, held until the write
   change(std::span<double>(values, fields.size()));
   for (size_t i = 0; i < fields.size(); ++i)
     if (std::memcmp(&values[i], &read[i], sizeof(double)) != 0)
@@ -1286,6 +1297,7 @@ void TTable::RememberKeys() {
   editImage_.assign(reinterpret_cast<const char*>(image),
                     reinterpret_cast<const char*>(image) + RecordLength());
   editImageRec_ = BufferRecNo(TXdDbfTable::GetActiveRecordBuffer(), RecordLength());
+  editImageOnDisk_ = false;
   oldKeysReady_ = false;
 }
 

@@ -491,6 +491,7 @@ class TTable : public dbfengine::TXdDbfTable,
   std::vector<char> buildImage_;  // the record BuildKeyOf reads
   std::vector<char> editImage_;   // the edited record as the edit found it (RememberKeys)
   uint32_t editImageRec_ = 0;
+  bool editImageOnDisk_ = false;  // editImage_ was read from the file under the edit's lock
   TRecordBuffer evalBuf_ = nullptr;
   std::vector<TSimpleKey> simpleKeys_;  // of the open tags; cleared with them
   // KeyFieldNames of the active tag, asked at every keyed search, and of the tag HasLiveKey

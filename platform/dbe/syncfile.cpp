@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform/dbe/dbeerrors.h"
 #include "platform/os/treepath.h"
@@ -68,9 +71,29 @@ void AddError(std::string& errors, const std::string& error) {
 }
 
 std::string SyncFiles(const std::vector<std::pair<int, QString>>& files) {
+  std::vector<int> failed(files.size(), 0);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < files.size();) failed[i] = Sync(files[i].first);
+  };
+  // Each of the system's syncs ends waiting for the disk to flush its cache: asked from a few
+  // threads at once, one flush serves several files (a checkpoint syncs scores of them). A
+  // sync a test put in its place is called in order, from this thread.
+  const size_t threads =
+      syncFunction.load() == &::fdatasync ? std::min<size_t>(files.size() / 2, 8) : 0;
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one syncs the rest
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
   std::string errors;
-  for (const auto& [fd, name] : files)
-    if (const int error = Sync(fd)) AddError(errors, SyncError(name, error));
+  for (size_t i = 0; i < files.size(); ++i)
+    if (failed[i]) AddError(errors, SyncError(files[i].second, failed[i]));
   return errors;
 }
 

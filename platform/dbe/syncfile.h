@@ -26,7 +26,8 @@ TSyncFunction SetSyncFunction(TSyncFunction fn);
 namespace syncscope_internal {
 // Adds error, when there is one, to the errors reported together ("; " between them).
 void AddError(std::string& errors, const std::string& error);
-// Syncs the files (descriptor, name), one by one; answers the failures, empty when none. Never
+// Syncs the files (descriptor, name), each by itself (from a few threads at once when there are
+// several); answers the failures, empty when none. Never
 // the whole file system at once (syncfs): that waits for every other program's writes there too,
 // most of a second behind a program writing a large file, where a file's own sync waits for its
 // own pages only.

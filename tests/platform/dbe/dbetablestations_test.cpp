@@ -22,6 +22,7 @@
 #include "platform/dbe/mdxfile.h"
 #include "platform/dbe/syncscope.h"
 #include "tests/common/chamadas_leitura.h"
+#include "tests/dbfengine/writefault.h"
 
 namespace dbe {
 namespace {
@@ -777,6 +778,49 @@ TEST(DbeTableStations, NumbersChangedInPlaceAreWrittenAsAnEditWritesThem) {
   ASSERT_TRUE(t.FindKey({"Y"}));
   EXPECT_DOUBLE_EQ(t.FieldByName("DEBITO")->AsFloat(), 0.0);
   EXPECT_EQ(t.FieldByName("VALOR")->AsInteger(), 2);
+}
+
+// A change of numbers in place writes over the record its search read under the lock, and a
+// write that fails part way puts those bytes back.
+TEST(DbeTableStations, ANumbersChangeInPlaceThatFailsPartWayPutsTheRecordBack) {
+  QTemporaryDir dir;
+  {
+    TTable t;
+    Prepare(t, dir);
+    t.DBFFieldDefs().Add("CODIGO", 'C', 10);
+    t.DBFFieldDefs().Add("DEBITO", 'N', 14, 2);
+    t.IndexDefs().Add("CGLA01A", "CODIGO");
+    t.CreateTable();
+    t.Open();
+    t.AppendRecord({"X", 10.0});
+    t.AppendRecord({"Y", 0.5});
+  }
+  auto arquivo = [&] {
+    QFile f(dir.filePath("CGLA01.DBF"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  TTable t;
+  OpenOnTag(t, dir);
+  auto soma = [&](double quanto) {
+    TSearchForEdit busca(t);
+    EXPECT_TRUE(t.FindKey({"X"}));
+    std::array<::TField*, 1> f = {t.FieldByName("DEBITO")};
+    return t.SetNumbersInPlace(f, [quanto](std::span<double> v) { v[0] += quanto; });
+  };
+  ASSERT_TRUE(soma(1.25));
+  const QByteArray antes = arquivo();
+  dbftest::TFailNthWrite falha;
+  falha.suffix = ".dbf";
+  {
+    dbftest::TWriteFaultScope escopo(&falha);
+    falha.Arm(1, 3);  // the record's write stops after its first bytes
+    EXPECT_THROW(soma(2.0), std::exception);
+    EXPECT_TRUE(falha.hit);
+  }
+  EXPECT_EQ(arquivo(), antes);
+  ASSERT_TRUE(soma(2.0));
+  ASSERT_TRUE(t.FindKey({"X"}));
+  EXPECT_DOUBLE_EQ(t.FieldByName("DEBITO")->AsFloat(), 13.25);
 }
 
 }  // namespace
