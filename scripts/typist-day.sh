@@ -75,6 +75,8 @@ wait_window() {
 }
 # The name of the active window.
 active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+# How many of the program's windows show (a menu or a list dropped down is one more).
+visiveis() { xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l; }
 # A check that did not hold: noted (and pictured) for the verdict.
 falha() { echo "FALHA: $*" | tee -a "$work/falhas.txt"; shot "falha"; }
 # Waits until the active window's name matches (at most 10 s); false when it never does.
@@ -138,31 +140,55 @@ done
 # Configurações is a child window of the main one, on top with the keys.
 sleep 2
 shot configuracoes
-# Ctrl+Tab walks its pages (it switched child windows), and back; then the Capital key account
-# typed before the chart exists: OK copies the chart and takes it (it was refused until cleared).
+# Ctrl+Tab walks its pages (it switched child windows) and gives the page's first field the
+# keys: twice is Contas Chaves, in Lucro na venda. The six key accounts are typed there before
+# the chart exists (read back at the end); changing page (Ctrl+Tab, and Históricos by its own
+# letter, Alt+R: without one the letter opened a menu of the main window), Aplicar and OK are
+# each taken, never refused until the keys are cleared by hand: Aplicar copies the chart first.
 key ctrl+Tab; key ctrl+Tab
 sleep 0.5
 shot configuracoes-ctrl-tab
-key ctrl+shift+Tab; key ctrl+shift+Tab
-key alt+h; key Tab; key Tab
-type_ "2310100001"
+chaves=(3210100001 4310100001 2310100001 5110100001 2340100002 2340100001)
+for i in "${!chaves[@]}"; do
+  ((i == 0)) || key Tab
+  type_ "${chaves[$i]}"
+done
 sleep 0.5
 shot configuracoes-chaves
-key alt+o
-sleep 3
-shot configuracoes-ok
-# The refusal ("Atenção!") would come before the copy's question ("Atenção !").
-if [[ $(active) == "Atenção!"* ]]; then
-  falha "the key accounts of a new company were refused before its chart was copied"
+# A refusal ("Atenção!") is noted and answered; the copy's question is "Atenção !".
+recusada() {
+  [[ $(active) == "Atenção!"* ]] || return 1
+  falha "$1"
   key Return; sleep 1
-  key alt+h; key Tab; key Tab; key ctrl+a; key BackSpace
-  key alt+o; sleep 3
+}
+key ctrl+Tab; sleep 1
+recusada "changing page (Ctrl+Tab) with the key accounts typed was refused before the chart existed" || true
+janelas=$(visiveis)
+key alt+f; sleep 0.5; key alt+r; sleep 1
+shot configuracoes-historicos
+if (($(visiveis) > janelas)); then
+  falha "Alt+R in Configurações opened a menu (Históricos has no letter of its own)"
+  key Escape; sleep 0.5
 fi
-# "Cópia do plano foi efetuado com sucesso !"
-key Return
-sleep 1
-key Escape
-sleep 1
+recusada "changing page (Alt+F, Alt+R) with the key accounts typed was refused" || true
+key alt+h; sleep 0.5
+# Aplicar: "Você deseja proceder a criação automática do plano de contas ..." (Sim), then "Cópia
+# do plano foi efetuado com sucesso !"; then OK stores the keys and closes.
+responde() {  # answers what the program asks until the main window has the keys again
+  for _ in 1 2 3 4; do
+    sleep 1.5
+    [[ $(active) == ORBALISTRA* ]] && return 0
+    recusada "$1" && continue
+    shot "$2"
+    key Return
+  done
+}
+key alt+a
+responde "Aplicar on the key accounts of a new company was refused before its chart was copied" \
+  configuracoes-aplicar
+shot configuracoes-aplicada
+key alt+o
+responde "OK on the key accounts of a new company was refused" configuracoes-ok
 shot empresa-pronta
 
 # ---- A month of documents: Movimento > Lançamentos Contábeis (Ctrl+L) ----------------------
@@ -465,10 +491,10 @@ if wait_active "Consulta*"; then
   sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
   # Alt+N: the browse's year takes the focus, and no menu opens (a popup is one more window).
-  janelas=$(xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l)
+  janelas=$(visiveis)
   key alt+n; sleep 0.5
   shot browse-alt-n
-  if (($(xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l) > janelas)); then
+  if (($(visiveis) > janelas)); then
     falha "Alt+N in the browse opened a menu"
     key Escape; sleep 0.5
   fi
