@@ -17,7 +17,12 @@
 # of the month, read back with Python's dbfread) are then compared with the documents typed.
 # Later in the day: reduced codes typed in a double document (20 Enter 10 Enter, Enter, the
 # complement, the value), F2 with P and with Alt+R in the credit, the browse's search kept
-# filtered and reopened by P, Alt+N in the browse, and a wrong year in the company form.
+# filtered and reopened by P, Alt+N in the browse, and a wrong year in the company form. Then
+# the boxes and forms the keyboard must close: "Data inválida!" for day 31 of February (Enter,
+# Esc, the day keeping the focus), the cost centres' notice (Enter), the LALUR percentages (Esc);
+# the six key accounts of the new company typed with Ctrl+Tab, changing page, Aplicar and OK
+# (read back from CGCF); and a profile's permissions changed by clicks and Space (read back from
+# CTPA: a click on a node changes nothing, Space takes the node's items with it).
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
@@ -570,6 +575,141 @@ done
 key Escape
 sleep 1
 
+# ---- A day the month has not: February, day 31 ---------------------------------------------
+# "Data inválida!" answers Enter once the keyboard is quiet, and Esc; after it the day keeps the
+# focus (Enter on it asks again).
+# The month list drops down as the browse opens (a window more): Down, Enter take February.
+janelas=$(visiveis)
+key ctrl+l
+for _ in $(seq 1 40); do
+  (($(visiveis) > janelas)) && break
+  sleep 0.25
+done
+sleep 1
+key Down; sleep 0.3; key Return
+sleep 2
+shot fevereiro
+key Insert
+sleep 3
+new_document 30
+pause; type_ "10,00"; key Return
+pause; type_ "31"; key Return
+sleep 1.5
+if [[ $(active) == ATEN* ]]; then
+  shot fevereiro-31
+  for resposta in Return Escape; do
+    key "$resposta"; sleep 1
+    if [[ $(active) == ATEN* ]]; then
+      falha "\"Data inválida!\" ignored $resposta"
+      xdotool key --delay "$delay" alt+o; sleep 1
+    fi
+    [[ $resposta == Escape ]] && break
+    # The day has the focus again: Enter on it asks once more.
+    key Return; sleep 1.5
+    [[ $(active) == ATEN* ]] || { falha "after \"Data inválida!\" the day had no focus (Enter asked nothing, active: $(active))"; break; }
+  done
+else
+  falha "day 31 in February asked nothing (active: $(active))"
+fi
+shot fevereiro-depois
+key Escape; sleep 1
+[[ $(active) == Aten* ]] && { shot fevereiro-terminar; key alt+s; sleep 2; }
+key Escape; sleep 1
+shot fevereiro-fim
+
+# ---- Movimento > Processamento > Centro de Custo: its notice takes Enter ----------------------
+# The notice ("Clique em OK para prosseguir...") answers Enter; then Alt+O is the form's OK (it
+# was the notice's while the notice stayed), refused by a box of its own: no cost centres.
+key alt; sleep 0.5
+for _ in 1 2 3; do key Right; done
+key Down; key Down; key Right; key Down; key Return
+if wait_active "Empresa: 0001*"; then
+  sleep 1
+  shot centro-custo-aviso
+  key Return; sleep 1
+  key alt+o; sleep 1.5
+  if [[ $(active) == Aten* ]]; then
+    shot centro-custo-recusa
+    key Return; sleep 1
+  else
+    falha "Enter on the cost centres' notice, then Alt+O: no refusal (active: $(active))"
+  fi
+  shot centro-custo-depois
+  key Escape; sleep 1
+  [[ $(active) == "Empresa: 0001"* ]] && { falha "Esc did not close the cost centres' processing"; key alt+s; sleep 1; }
+else
+  falha "the cost centres' processing did not open (active: $(active))"
+fi
+
+# ---- Configurações Gerais > Lalur, Incluir: Esc closes the percentages form -------------------
+key ctrl+alt+f
+if wait_active "Configura*es gerais*"; then
+  sleep 1
+  key alt+u; sleep 0.5
+  key Insert
+  if wait_active "Cadastro Percentuais*"; then
+    sleep 0.5
+    shot lalur-percentuais
+    key Escape; sleep 1
+    # A record being typed asks first, Não the default; Alt+S gives it up.
+    if [[ $(active) == Confirma* ]]; then shot lalur-percentuais-pergunta; key alt+s; sleep 1; fi
+    [[ $(active) == Cadastro\ Percentuais* ]] && { falha "Esc did not close the LALUR percentages"; key alt+c; sleep 1; }
+  else
+    falha "Insert on the Lalur page opened no form (active: $(active))"
+  fi
+  shot lalur-fechado
+  key Escape; sleep 1
+  [[ $(active) == Configura*es\ gerais* ]] && { key alt+f; sleep 1; }
+else
+  falha "Configurações gerais did not open (active: $(active))"
+fi
+
+# ---- Utilitários > Controle de acesso: a profile, then its permissions by mouse and Space ------
+# A profile "FISCAL" (code 1) typed in Perfis de usuários.
+menu_acesso() {  # the item's place under Controle de acesso (1 Usuários, 2 Perfis, 3 Permissões)
+  key alt; sleep 0.5
+  for _ in 1 2 3 4 5 6 7; do key Right; done
+  key Down; key Up; key Right
+  for _ in $(seq 2 "$1"); do key Down; done
+  key Return
+}
+menu_acesso 2
+sleep 2
+key Insert
+if wait_active "Perf*s de usu*rios*"; then
+  sleep 1
+  type_ "1"; key Return
+  type_ "FISCAL"; key Return
+  key alt+o; sleep 2
+  shot perfil
+  # The dialog stays for the next one: Cancela, and Sim to give the empty one up.
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+fi
+key Escape; sleep 1
+# Permissões, page Perfis (Alt+P). A click on a node's text only selects it; Space then flips
+# the node with everything under it: Índices/Moedas is denied with Nomes and Valores; Empresa
+# clicked, Space, clicked again, Space: denied and allowed again, every item under it with it.
+# Aplicar (Ctrl+A) writes the marks, read back from CTPA at the end.
+menu_acesso 3
+if wait_active "Permiss*es de acesso*"; then
+  sleep 1
+  key alt+p; sleep 1.5
+  shot permissoes
+  xdotool mousemove 648 281 click 1; sleep 0.5
+  key space; sleep 0.5
+  xdotool mousemove 610 353 click 1; sleep 0.5
+  key space; sleep 0.5
+  xdotool mousemove 610 353 click 1; sleep 0.5
+  key space; sleep 0.5
+  shot permissoes-marcadas
+  key ctrl+a; sleep 1.5
+  key Escape; sleep 1
+  [[ $(active) == Permiss*es* ]] && { falha "Esc did not close the permissions"; key alt+f; sleep 1; }
+else
+  falha "the permissions window did not open (active: $(active))"
+fi
+
 # ---- The closing wizard: Encerramento > Encerrar Período, Iniciar, then Cancela ------------------
 key alt
 sleep 0.5
@@ -621,10 +761,11 @@ data="$work/home/ORBALISTRA/Dados/0001/2025"
 printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
 printf '%s\n' "${folha[@]}" >"$work/folha.txt"
 /usr/bin/python3 - "$data" "$work/digitados.txt" "$work/folha.txt" "$work/falhas.txt" \
-  "$work/home/ORBALISTRA/Dados" "$work/encerramento.txt" <<'EOF'
+  "$work/home/ORBALISTRA/Dados" "$work/encerramento.txt" "$work/home/ORBALISTRA" \
+  "${chaves[*]}" <<'EOF'
 import sys, glob, os, struct, datetime
 from decimal import Decimal
-pasta, digitados, folha, falhas_txt, raiz, encerramento_txt = sys.argv[1:7]
+pasta, digitados, folha, falhas_txt, raiz, encerramento_txt, geral, chaves = sys.argv[1:9]
 arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
 if not arqs:
     print("no CGLA01.DBF in", pasta); sys.exit(1)
@@ -738,6 +879,29 @@ if "99998" in postados:
     print("closing wizard cancelled: %d closing entries (99998) left, %s" %
           (len(postados["99998"]), "the program said: " + open(encerramento_txt).read().strip() if dito else "without a word"))
     falhas += not dito
+def tabela(onde, nome):
+    return [f for f in glob.glob(os.path.join(onde, "*")) if os.path.basename(f).upper() == nome]
+# The six key accounts typed before the chart existed were stored as typed.
+campos = ["CT_LUC_VDA", "CT_PRE_VDA", "CT_CAPITAL", "CT_RES_PER", "CT_PRE_ACU", "CT_LUC_ACU"]
+for nome in tabela(pasta, "CGCF.DBF")[:1]:
+    r = next(iter(linhas(nome)), {})
+    got = ["".join(c for c in str(r.get(c, "")) if c.isdigit()) for c in campos]
+    if got != chaves.split():
+        print("key accounts typed %s stored %s" % (chaves.split(), got))
+        falhas += 1
+# The profile's permissions as Aplicar wrote them: Índices/Moedas denied with Nomes and Valores,
+# Empresa (denied and allowed again by Space) allowed with every item under it.
+negados = {"mnuIndMoedas", "mnuNomes", "mnuValores"}
+permitidos = {"mnuGeral", "mnuGeralEmp", "mnuFinalizar", "mnuEmpresas", "mnuHistorico",
+              "mnuPlanoContas", "mnuSaldosIni", "mnuCentrosCustos", "mnuItemLalurPlano",
+              "mnuConfiguracoes"}
+arq = tabela(geral, "CTPA.DBF")
+nomes = {str(r["NOME"]).strip() for r in (linhas(arq[0]) if arq else [])
+         if str(r["CODIGO"]).strip().lstrip("0") == "1"}
+if nomes & negados or permitidos - nomes:
+    print("profile 001: allowed though denied %s, denied though allowed %s"
+          % (sorted(nomes & negados), sorted(permitidos - nomes)))
+    falhas += 1
 # The checks made while typing.
 if os.path.exists(falhas_txt):
     for l in open(falhas_txt, encoding="utf-8"):
