@@ -147,16 +147,18 @@ sleep 2
 shot configuracoes
 # Ctrl+Tab walks its pages (it switched child windows) and gives the page's first field the
 # keys: twice is Contas Chaves, in Lucro na venda. The six key accounts are typed there before
-# the chart exists (read back at the end); changing page (Ctrl+Tab, and Históricos by its own
-# letter, Alt+R: without one the letter opened a menu of the main window), Aplicar and OK are
-# each taken, never refused until the keys are cleared by hand: Aplicar copies the chart first.
+# the chart exists (read back at the end), the first one wrong; changing page (Ctrl+Tab, and
+# Históricos by its own letter, Alt+R: without one the letter opened a menu of the main
+# window), Aplicar and OK are each taken, never refused until the keys are cleared by hand:
+# Aplicar copies the chart first. Ctrl+Shift+Tab from Históricos is Contas Chaves again, where
+# the first account is typed right (what was typed on a page reached so was refused).
 key ctrl+Tab; key ctrl+Tab
 sleep 0.5
 shot configuracoes-ctrl-tab
 chaves=(3210100001 4310100001 2310100001 5110100001 2340100002 2340100001)
 for i in "${!chaves[@]}"; do
   ((i == 0)) || key Tab
-  type_ "${chaves[$i]}"
+  if ((i == 0)); then type_ 3110100001; else type_ "${chaves[$i]}"; fi
 done
 sleep 0.5
 shot configuracoes-chaves
@@ -176,7 +178,10 @@ if (($(visiveis) > janelas)); then
   key Escape; sleep 0.5
 fi
 recusada "changing page (Alt+F, Alt+R) with the key accounts typed was refused" || true
-key alt+h; sleep 0.5
+key ctrl+shift+Tab; sleep 1
+type_ "${chaves[0]}"
+sleep 0.5
+shot configuracoes-chaves-de-volta
 # Aplicar: "Você deseja proceder a criação automática do plano de contas ..." (Sim), then "Cópia
 # do plano foi efetuado com sucesso !"; then OK stores the keys and closes.
 responde() {  # answers what the program asks until the main window has the keys again
