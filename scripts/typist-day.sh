@@ -21,8 +21,9 @@
 # the boxes and forms the keyboard must close: "Data inválida!" for day 31 of February (Enter,
 # Esc, the day keeping the focus), the cost centres' notice (Enter), the LALUR percentages (Esc);
 # the six key accounts of the new company typed with Ctrl+Tab, changing page, Aplicar and OK
-# (read back from CGCF); and a profile's permissions changed by clicks and Space (read back from
-# CTPA: a click on a node changes nothing, Space takes the node's items with it).
+# (read back from CGCF); a profile's permissions changed by clicks and Space (read back from
+# CTPA: a click on a node changes nothing, Space takes the node's items with it); and an asset's
+# write-off date typed day and month, keeping the year it comes with.
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
@@ -760,6 +761,58 @@ else
   falha "the closing wizard did not open"
 fi
 shot fim-encerramento
+
+# ---- Ativo: an asset, then its write-off date typed day and month -----------------------------
+# Cadastro de bens, Incluir: account, number, acquisition, description, type and nature by their
+# lists, quantity and value; OK keeps the form for the next asset (Cancela, Sim closes it).
+key alt; sleep 0.3
+key Right; key Right; key Down; key Return
+sleep 2
+key Insert
+if wait_active "Cadastro de Bens*"; then
+  sleep 1
+  type_ "1230100004"; key Return
+  type_ "1"; key Return
+  type_ "05012025"; key Return; sleep 1
+  type_ "MESA DE ESCRITORIO"; key Return
+  key Return
+  key Down; key Return
+  key Down; key Return
+  for _ in 1 2 3 4; do key Return; done
+  type_ "1"; key Return
+  type_ "1200,00"; key Return
+  sleep 0.5
+  shot bem
+  key alt+o; sleep 1.5
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+else
+  falha "Cadastro de bens opened no form (active: $(active))"
+fi
+key Escape; sleep 1
+# Baixa de bens, Incluir: the asset, then the date, which comes as "  /  /2025": the day and
+# month typed keep the year (they wiped it, "Data inválida!").
+key alt; sleep 0.3
+key Right; key Right; key Down; key Down; key Return
+sleep 2
+key Insert
+if wait_active "Cadastro de Baixa*"; then
+  sleep 1
+  type_ "1230100004"; key Return
+  type_ "1"; key Return
+  type_ "05012025"; key Return; sleep 1.5
+  type_ "2006"; key Return; sleep 1.5
+  shot baixa-data
+  if [[ $(active) == ATEN* ]]; then
+    falha "the write-off date typed day and month was refused (the year was lost)"
+    key Return; sleep 1
+  fi
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+else
+  falha "Baixa de bens opened no form (active: $(active))"
+fi
+key Escape; sleep 1
 
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
