@@ -765,15 +765,18 @@ shot fim-encerramento
 # ---- Ativo: an asset, then its write-off date typed day and month -----------------------------
 # Cadastro de bens, Incluir: account, number, acquisition, description, type and nature by their
 # lists, quantity and value; OK keeps the form for the next asset (Cancela, Sim closes it).
+chave_bem() {  # account, number and acquisition of the asset, each with Enter
+  type_ "1230100004"; key Return
+  type_ "1"; key Return
+  type_ "05012025"; key Return; sleep 1.5
+}
 key alt; sleep 0.3
 key Right; key Right; key Down; key Return
 sleep 2
 key Insert
 if wait_active "Cadastro de Bens*"; then
   sleep 1
-  type_ "1230100004"; key Return
-  type_ "1"; key Return
-  type_ "05012025"; key Return; sleep 1
+  chave_bem
   type_ "MESA DE ESCRITORIO"; key Return
   key Return
   key Down; key Return
@@ -798,9 +801,7 @@ sleep 2
 key Insert
 if wait_active "Cadastro de Baixa*"; then
   sleep 1
-  type_ "1230100004"; key Return
-  type_ "1"; key Return
-  type_ "05012025"; key Return; sleep 1.5
+  chave_bem
   type_ "2006"; key Return; sleep 1.5
   shot baixa-data
   if [[ $(active) == ATEN* ]]; then
