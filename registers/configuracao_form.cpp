@@ -77,10 +77,11 @@ TfrmEmpresaConfiguracoes::TfrmEmpresaConfiguracoes(QWidget* parent)
   addAction(esc);
   connect(esc, &QAction::triggered, this, [this] { close(); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { AtualizaMascaraChaves(); });
-  // Ctrl+Tab is the pages' here, not the main window's next child window.
+  // Ctrl+Tab is the pages' here, not the main window's next child window. Backwards one
+  // sequence only: the X keyboard offers Ctrl+Shift+Tab as Ctrl+Backtab too, and two actions
+  // on one key are ambiguous, so neither ran.
   for (const auto& [tecla, passo] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
-                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
-                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1}}) {
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}}) {
     auto* a = new QAction(this);
     a->setShortcut(tecla);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

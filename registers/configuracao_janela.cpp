@@ -219,6 +219,9 @@ void TfrmEmpresaConfiguracoes::AtualizaMascaraChaves() {
     const QString digitos = SoDigitos(e->Text());
     e->SetEditMask(mascara);
     e->SetText(digitos);
+    // The page's first field may have the focus already (a page changed by Ctrl+Tab gives it
+    // before this runs): rewritten, its cursor stood past the mask, refusing what was typed.
+    if (e->hasFocus()) e->SelectAll();
   }
   carregando_ = antes;
 }

@@ -17,7 +17,13 @@
 # of the month, read back with Python's dbfread) are then compared with the documents typed.
 # Later in the day: reduced codes typed in a double document (20 Enter 10 Enter, Enter, the
 # complement, the value), F2 with P and with Alt+R in the credit, the browse's search kept
-# filtered and reopened by P, Alt+N in the browse, and a wrong year in the company form.
+# filtered and reopened by P, Alt+N in the browse, and a wrong year in the company form. Then
+# the boxes and forms the keyboard must close: "Data inválida!" for day 31 of February (Enter,
+# Esc, the day keeping the focus), the cost centres' notice (Enter), the LALUR percentages (Esc);
+# the six key accounts of the new company typed with Ctrl+Tab, changing page, Aplicar and OK
+# (read back from CGCF); a profile's permissions changed by clicks and Space (read back from
+# CTPA: a click on a node changes nothing, Space takes the node's items with it); and an asset's
+# write-off date typed day and month, keeping the year it comes with.
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
@@ -75,6 +81,8 @@ wait_window() {
 }
 # The name of the active window.
 active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+# How many of the program's windows show (a menu or a list dropped down is one more).
+visiveis() { xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l; }
 # A check that did not hold: noted (and pictured) for the verdict.
 falha() { echo "FALHA: $*" | tee -a "$work/falhas.txt"; shot "falha"; }
 # Waits until the active window's name matches (at most 10 s); false when it never does.
@@ -138,31 +146,60 @@ done
 # Configurações is a child window of the main one, on top with the keys.
 sleep 2
 shot configuracoes
-# Ctrl+Tab walks its pages (it switched child windows), and back; then the Capital key account
-# typed before the chart exists: OK copies the chart and takes it (it was refused until cleared).
+# Ctrl+Tab walks its pages (it switched child windows) and gives the page's first field the
+# keys: twice is Contas Chaves, in Lucro na venda. The six key accounts are typed there before
+# the chart exists (read back at the end), the first one wrong; changing page (Ctrl+Tab, and
+# Históricos by its own letter, Alt+R: without one the letter opened a menu of the main
+# window), Aplicar and OK are each taken, never refused until the keys are cleared by hand:
+# Aplicar copies the chart first. Ctrl+Shift+Tab from Históricos is Contas Chaves again, where
+# the first account is typed right (what was typed on a page reached so was refused).
 key ctrl+Tab; key ctrl+Tab
 sleep 0.5
 shot configuracoes-ctrl-tab
-key ctrl+shift+Tab; key ctrl+shift+Tab
-key alt+h; key Tab; key Tab
-type_ "2310100001"
+chaves=(3210100001 4310100001 2310100001 5110100001 2340100002 2340100001)
+for i in "${!chaves[@]}"; do
+  ((i == 0)) || key Tab
+  if ((i == 0)); then type_ 3110100001; else type_ "${chaves[$i]}"; fi
+done
 sleep 0.5
 shot configuracoes-chaves
-key alt+o
-sleep 3
-shot configuracoes-ok
-# The refusal ("Atenção!") would come before the copy's question ("Atenção !").
-if [[ $(active) == "Atenção!"* ]]; then
-  falha "the key accounts of a new company were refused before its chart was copied"
+# A refusal ("Atenção!") is noted and answered; the copy's question is "Atenção !".
+recusada() {
+  [[ $(active) == "Atenção!"* ]] || return 1
+  falha "$1"
   key Return; sleep 1
-  key alt+h; key Tab; key Tab; key ctrl+a; key BackSpace
-  key alt+o; sleep 3
+}
+key ctrl+Tab; sleep 1
+recusada "changing page (Ctrl+Tab) with the key accounts typed was refused before the chart existed" || true
+janelas=$(visiveis)
+key alt+f; sleep 0.5; key alt+r; sleep 1
+shot configuracoes-historicos
+if (($(visiveis) > janelas)); then
+  falha "Alt+R in Configurações opened a menu (Históricos has no letter of its own)"
+  key Escape; sleep 0.5
 fi
-# "Cópia do plano foi efetuado com sucesso !"
-key Return
-sleep 1
-key Escape
-sleep 1
+recusada "changing page (Alt+F, Alt+R) with the key accounts typed was refused" || true
+key ctrl+shift+Tab; sleep 1
+type_ "${chaves[0]}"
+sleep 0.5
+shot configuracoes-chaves-de-volta
+# Aplicar: "Você deseja proceder a criação automática do plano de contas ..." (Sim), then "Cópia
+# do plano foi efetuado com sucesso !"; then OK stores the keys and closes.
+responde() {  # answers what the program asks until the main window has the keys again
+  for _ in 1 2 3 4; do
+    sleep 1.5
+    [[ $(active) == ORBALISTRA* ]] && return 0
+    recusada "$1" && continue
+    shot "$2"
+    key Return
+  done
+}
+key alt+a
+responde "Aplicar on the key accounts of a new company was refused before its chart was copied" \
+  configuracoes-aplicar
+shot configuracoes-aplicada
+key alt+o
+responde "OK on the key accounts of a new company was refused" configuracoes-ok
 shot empresa-pronta
 
 # ---- A month of documents: Movimento > Lançamentos Contábeis (Ctrl+L) ----------------------
@@ -465,10 +502,10 @@ if wait_active "Consulta*"; then
   sleep 1
   [[ $(active) == Aviso* ]] && { key alt+n; sleep 1; }
   # Alt+N: the browse's year takes the focus, and no menu opens (a popup is one more window).
-  janelas=$(xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l)
+  janelas=$(visiveis)
   key alt+n; sleep 0.5
   shot browse-alt-n
-  if (($(xdotool search --onlyvisible --class orbalistra 2>/dev/null | wc -l) > janelas)); then
+  if (($(visiveis) > janelas)); then
     falha "Alt+N in the browse opened a menu"
     key Escape; sleep 0.5
   fi
@@ -544,6 +581,141 @@ done
 key Escape
 sleep 1
 
+# ---- A day the month has not: February, day 31 ---------------------------------------------
+# "Data inválida!" answers Enter once the keyboard is quiet, and Esc; after it the day keeps the
+# focus (Enter on it asks again).
+# The month list drops down as the browse opens (a window more): Down, Enter take February.
+janelas=$(visiveis)
+key ctrl+l
+for _ in $(seq 1 40); do
+  (($(visiveis) > janelas)) && break
+  sleep 0.25
+done
+sleep 1
+key Down; sleep 0.3; key Return
+sleep 2
+shot fevereiro
+key Insert
+sleep 3
+new_document 30
+pause; type_ "10,00"; key Return
+pause; type_ "31"; key Return
+sleep 1.5
+if [[ $(active) == ATEN* ]]; then
+  shot fevereiro-31
+  for resposta in Return Escape; do
+    key "$resposta"; sleep 1
+    if [[ $(active) == ATEN* ]]; then
+      falha "\"Data inválida!\" ignored $resposta"
+      xdotool key --delay "$delay" alt+o; sleep 1
+    fi
+    [[ $resposta == Escape ]] && break
+    # The day has the focus again: Enter on it asks once more.
+    key Return; sleep 1.5
+    [[ $(active) == ATEN* ]] || { falha "after \"Data inválida!\" the day had no focus (Enter asked nothing, active: $(active))"; break; }
+  done
+else
+  falha "day 31 in February asked nothing (active: $(active))"
+fi
+shot fevereiro-depois
+key Escape; sleep 1
+[[ $(active) == Aten* ]] && { shot fevereiro-terminar; key alt+s; sleep 2; }
+key Escape; sleep 1
+shot fevereiro-fim
+
+# ---- Movimento > Processamento > Centro de Custo: its notice takes Enter ----------------------
+# The notice ("Clique em OK para prosseguir...") answers Enter; then Alt+O is the form's OK (it
+# was the notice's while the notice stayed), refused by a box of its own: no cost centres.
+key alt; sleep 0.5
+for _ in 1 2 3; do key Right; done
+key Down; key Down; key Right; key Down; key Return
+if wait_active "Empresa: 0001*"; then
+  sleep 1
+  shot centro-custo-aviso
+  key Return; sleep 1
+  key alt+o; sleep 1.5
+  if [[ $(active) == Aten* ]]; then
+    shot centro-custo-recusa
+    key Return; sleep 1
+  else
+    falha "Enter on the cost centres' notice, then Alt+O: no refusal (active: $(active))"
+  fi
+  shot centro-custo-depois
+  key Escape; sleep 1
+  [[ $(active) == "Empresa: 0001"* ]] && { falha "Esc did not close the cost centres' processing"; key alt+s; sleep 1; }
+else
+  falha "the cost centres' processing did not open (active: $(active))"
+fi
+
+# ---- Configurações Gerais > Lalur, Incluir: Esc closes the percentages form -------------------
+key ctrl+alt+f
+if wait_active "Configura*es gerais*"; then
+  sleep 1
+  key alt+u; sleep 0.5
+  key Insert
+  if wait_active "Cadastro Percentuais*"; then
+    sleep 0.5
+    shot lalur-percentuais
+    key Escape; sleep 1
+    # A record being typed asks first, Não the default; Alt+S gives it up.
+    if [[ $(active) == Confirma* ]]; then shot lalur-percentuais-pergunta; key alt+s; sleep 1; fi
+    [[ $(active) == Cadastro\ Percentuais* ]] && { falha "Esc did not close the LALUR percentages"; key alt+c; sleep 1; }
+  else
+    falha "Insert on the Lalur page opened no form (active: $(active))"
+  fi
+  shot lalur-fechado
+  key Escape; sleep 1
+  [[ $(active) == Configura*es\ gerais* ]] && { key alt+f; sleep 1; }
+else
+  falha "Configurações gerais did not open (active: $(active))"
+fi
+
+# ---- Utilitários > Controle de acesso: a profile, then its permissions by mouse and Space ------
+# A profile "FISCAL" (code 1) typed in Perfis de usuários.
+menu_acesso() {  # the item's place under Controle de acesso (1 Usuários, 2 Perfis, 3 Permissões)
+  key alt; sleep 0.5
+  for _ in 1 2 3 4 5 6 7; do key Right; done
+  key Down; key Up; key Right
+  for _ in $(seq 2 "$1"); do key Down; done
+  key Return
+}
+menu_acesso 2
+sleep 2
+key Insert
+if wait_active "Perf*s de usu*rios*"; then
+  sleep 1
+  type_ "1"; key Return
+  type_ "FISCAL"; key Return
+  key alt+o; sleep 2
+  shot perfil
+  # The dialog stays for the next one: Cancela, and Sim to give the empty one up.
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+fi
+key Escape; sleep 1
+# Permissões, page Perfis (Alt+P). A click on a node's text only selects it; Space then flips
+# the node with everything under it: Índices/Moedas is denied with Nomes and Valores; Empresa
+# clicked, Space, clicked again, Space: denied and allowed again, every item under it with it.
+# Aplicar (Ctrl+A) writes the marks, read back from CTPA at the end.
+menu_acesso 3
+if wait_active "Permiss*es de acesso*"; then
+  sleep 1
+  key alt+p; sleep 1.5
+  shot permissoes
+  xdotool mousemove 648 281 click 1; sleep 0.5
+  key space; sleep 0.5
+  xdotool mousemove 610 353 click 1; sleep 0.5
+  key space; sleep 0.5
+  xdotool mousemove 610 353 click 1; sleep 0.5
+  key space; sleep 0.5
+  shot permissoes-marcadas
+  key ctrl+a; sleep 1.5
+  key Escape; sleep 1
+  [[ $(active) == Permiss*es* ]] && { falha "Esc did not close the permissions"; key alt+f; sleep 1; }
+else
+  falha "the permissions window did not open (active: $(active))"
+fi
+
 # ---- The closing wizard: Encerramento > Encerrar Período, Iniciar, then Cancela ------------------
 key alt
 sleep 0.5
@@ -590,15 +762,69 @@ else
 fi
 shot fim-encerramento
 
+# ---- Ativo: an asset, then its write-off date typed day and month -----------------------------
+# Cadastro de bens, Incluir: account, number, acquisition, description, type and nature by their
+# lists, quantity and value; OK keeps the form for the next asset (Cancela, Sim closes it).
+chave_bem() {  # account, number and acquisition of the asset, each with Enter
+  type_ "1230100004"; key Return
+  type_ "1"; key Return
+  type_ "05012025"; key Return; sleep 1.5
+}
+key alt; sleep 0.3
+key Right; key Right; key Down; key Return
+sleep 2
+key Insert
+if wait_active "Cadastro de Bens*"; then
+  sleep 1
+  chave_bem
+  type_ "MESA DE ESCRITORIO"; key Return
+  key Return
+  key Down; key Return
+  key Down; key Return
+  for _ in 1 2 3 4; do key Return; done
+  type_ "1"; key Return
+  type_ "1200,00"; key Return
+  sleep 0.5
+  shot bem
+  key alt+o; sleep 1.5
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+else
+  falha "Cadastro de bens opened no form (active: $(active))"
+fi
+key Escape; sleep 1
+# Baixa de bens, Incluir: the asset, then the date, which comes as "  /  /2025": the day and
+# month typed keep the year (they wiped it, "Data inválida!").
+key alt; sleep 0.3
+key Right; key Right; key Down; key Down; key Return
+sleep 2
+key Insert
+if wait_active "Cadastro de Baixa*"; then
+  sleep 1
+  chave_bem
+  type_ "2006"; key Return; sleep 1.5
+  shot baixa-data
+  if [[ $(active) == ATEN* ]]; then
+    falha "the write-off date typed day and month was refused (the year was lost)"
+    key Return; sleep 1
+  fi
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+else
+  falha "Baixa de bens opened no form (active: $(active))"
+fi
+key Escape; sleep 1
+
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
 printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
 printf '%s\n' "${folha[@]}" >"$work/folha.txt"
 /usr/bin/python3 - "$data" "$work/digitados.txt" "$work/folha.txt" "$work/falhas.txt" \
-  "$work/home/ORBALISTRA/Dados" "$work/encerramento.txt" <<'EOF'
+  "$work/home/ORBALISTRA/Dados" "$work/encerramento.txt" "$work/home/ORBALISTRA" \
+  "${chaves[*]}" <<'EOF'
 import sys, glob, os, struct, datetime
 from decimal import Decimal
-pasta, digitados, folha, falhas_txt, raiz, encerramento_txt = sys.argv[1:7]
+pasta, digitados, folha, falhas_txt, raiz, encerramento_txt, geral, chaves = sys.argv[1:9]
 arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
 if not arqs:
     print("no CGLA01.DBF in", pasta); sys.exit(1)
@@ -712,6 +938,29 @@ if "99998" in postados:
     print("closing wizard cancelled: %d closing entries (99998) left, %s" %
           (len(postados["99998"]), "the program said: " + open(encerramento_txt).read().strip() if dito else "without a word"))
     falhas += not dito
+def tabela(onde, nome):
+    return [f for f in glob.glob(os.path.join(onde, "*")) if os.path.basename(f).upper() == nome]
+# The six key accounts typed before the chart existed were stored as typed.
+campos = ["CT_LUC_VDA", "CT_PRE_VDA", "CT_CAPITAL", "CT_RES_PER", "CT_PRE_ACU", "CT_LUC_ACU"]
+for nome in tabela(pasta, "CGCF.DBF")[:1]:
+    r = next(iter(linhas(nome)), {})
+    got = ["".join(c for c in str(r.get(c, "")) if c.isdigit()) for c in campos]
+    if got != chaves.split():
+        print("key accounts typed %s stored %s" % (chaves.split(), got))
+        falhas += 1
+# The profile's permissions as Aplicar wrote them: Índices/Moedas denied with Nomes and Valores,
+# Empresa (denied and allowed again by Space) allowed with every item under it.
+negados = {"mnuIndMoedas", "mnuNomes", "mnuValores"}
+permitidos = {"mnuGeral", "mnuGeralEmp", "mnuFinalizar", "mnuEmpresas", "mnuHistorico",
+              "mnuPlanoContas", "mnuSaldosIni", "mnuCentrosCustos", "mnuItemLalurPlano",
+              "mnuConfiguracoes"}
+arq = tabela(geral, "CTPA.DBF")
+nomes = {str(r["NOME"]).strip() for r in (linhas(arq[0]) if arq else [])
+         if str(r["CODIGO"]).strip().lstrip("0") == "1"}
+if nomes & negados or permitidos - nomes:
+    print("profile 001: allowed though denied %s, denied though allowed %s"
+          % (sorted(nomes & negados), sorted(permitidos - nomes)))
+    falhas += 1
 # The checks made while typing.
 if os.path.exists(falhas_txt):
     for l in open(falhas_txt, encoding="utf-8"):

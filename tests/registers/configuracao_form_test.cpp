@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 
 #include "core/dmmain.h"
 #include "core/empresaativa.h"
+#include "core/funcoes.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/common/atalhos.h"
 #include "tests/core/dadostemp_shell.h"
@@ -295,6 +297,32 @@ TEST_F(ConfiguracaoFormTest, CtrlTabWalksThePages) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                   Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(w.PageControl->currentIndex(), w.PageControl->count() - 1);
+}
+
+// As in the program, a child of the main window's workspace: Ctrl+Tab from a field changes
+// the page, and what is typed next lands in the new page's first field (it was refused).
+TEST_F(ConfiguracaoFormTest, CtrlTabInTheWorkspaceLeavesTheKeysInThePage) {
+  QMdiArea area;
+  auto* w = new TfrmEmpresaConfiguracoes;
+  ScopedResponder answers(FalhaCaixa);
+  area.addSubWindow(w);
+  area.resize(900, 700);
+  area.show();
+  w->show();
+  QApplication::setActiveWindow(&area);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 2; ++i) {
+    QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyPress(foco, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(foco, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                      Qt::Key_Control);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->PageControl->currentIndex(), 2);
+  ASSERT_EQ(QApplication::focusWidget(), w->edtLucroVenda);
+  QTest::keyClicks(QApplication::focusWidget(), "3210100001");
+  EXPECT_EQ(SoDigitos(w->edtLucroVenda->Text()), "3210100001");
 }
 
 }  // namespace
