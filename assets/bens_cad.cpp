@@ -840,8 +840,9 @@ void TfrmBensCad::bbtnOkBensClick() {
 }
 
 void TfrmBensCad::bbtnCancelaClick() {
+  // Sim loses the asset being typed: Enter answers Não.
   if (MessageDlg(QStringLiteral("Deseja cancelar operação?"), QStringLiteral("Confirmação!"),
-                 MsgDlgType::Confirmation, mbYesNo) == mrYes) {
+                 MsgDlgType::Confirmation, mbYesNo, mbNo) == mrYes) {
     QDialog::reject();
     return;
   }

@@ -328,8 +328,8 @@ void TfrmEncerramento::reject() {
     pergunta += QStringLiteral("\rOs lançamentos de encerramento já gerados (documento %1 de %2) "
                                "serão excluídos e o período voltará a ficar aberto.")
                     .arg(Parametros().Documento(), edtData->text());
-  if (ui::MessageBox(pergunta, QStringLiteral("Atenção !"), ui::MB_YESNO | ui::MB_ICONQUESTION) !=
-      ui::IDYES)
+  if (ui::MessageBox(pergunta, QStringLiteral("Atenção !"),
+                     ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) != ui::IDYES)
     return;
   if (gerado_ && encerramento_) {
     try {

@@ -548,7 +548,7 @@ void TfrmCentroCustoAssociacoes::bbtnOkClick() {
 
 void TfrmCentroCustoAssociacoes::reject() {
   if (MessageDlg(QStringLiteral("Deseja realmente cancelar todas as alterações realizadas?"),
-                 QStringLiteral("Confirmação !"), mtConfirmation, mbYesNo) == mrYes)
+                 QStringLiteral("Confirmação !"), mtConfirmation, mbYesNo, mbNo) == mrYes)
     QDialog::reject();
 }
 

@@ -456,6 +456,28 @@ TEST_F(BensJanela, OkClickedWhileTheNumberRefusesToBeLeftSavesNothing) {
   EXPECT_EQ(respostas.Pending(), 0);
 }
 
+// Cancela while an asset is typed asks first, and Enter there keeps what was typed.
+TEST_F(BensJanela, CancelaAsksWithNoAsTheDefaultAndKeepsTheTypedAsset) {
+  FechaTabelasTeste();
+  ScopedResponder respostas(FalhaBens);
+  TfrmBensCon f;
+  NoCadastro(respostas, [&](TfrmBensCad& c) {
+    TDataSet& t = *f.tab;
+    DigitaBemNovo(c, t, "123");
+    respostas.Expect(mrNo)
+        .WithCaption("Confirmação!")
+        .WithText("Deseja cancelar operação?")
+        .WithDefault(mrNo);
+    QTest::mouseClick(c.bbtnCancela, Qt::LeftButton);
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(livro::T(t, CGAC::DESCRICAO), "TORNO");
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluirClick();
+  EXPECT_EQ(respostas.Pending(), 0);
+}
+
 // A key made an existing asset's after the date was left (the number typed again, then back
 // to the account) is checked again by OK: No to changing that asset saves nothing.
 TEST_F(BensJanela, AnExistingKeyTypedAfterTheDateIsCheckedAgainByOk) {

@@ -458,6 +458,7 @@ TEST_F(TEncerramentoTeste, CancellingTheWizardAfterTheGenerationUndoesTheClosing
     };
     platform::ui::ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     r.Expect(c.resposta)
+        .WithDefault(platform::ui::mrNo)
         .WithCaption("Atenção !")
         .WithText(QString::fromUtf8(
             "Deseja realmente cancelar o assistente de encerramento para esta empresa.\r"

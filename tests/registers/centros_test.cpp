@@ -154,7 +154,9 @@ TEST_F(CentrosTeste, CentreViewRefusesSyntheticAccountsAndOverAHundred) {
   f.lbxContas->item(0)->setSelected(true);
   r.Expect(mrYes).WithText("Deseja realmente excluir a associação para esta conta ?");
   f.ExcluiLinha();
-  r.Expect(mrYes).WithText("Deseja realmente cancelar todas as alterações realizadas?");
+  r.Expect(mrYes)
+      .WithText("Deseja realmente cancelar todas as alterações realizadas?")
+      .WithDefault(mrNo);
   f.reject();
   EXPECT_FALSE(cgrc.LocalizaChave({"0002", "1110100001"}));
 }
