@@ -26,6 +26,7 @@
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/common/atalhos.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
@@ -396,11 +397,12 @@ TEST_F(TSpedEcdTeste, SuperiorDePlanoDeDezenoveDigitos) {
   } casos[] = {
       {true,
        {{"1000000000000000000", ""},
-        {"1000000000000000001", "1000000000000000000"},
+        {"1000000000100000000", "1000000000000000000"},
         {"9300000000000000000", ""},
-        {"9300000000000000001", "9300000000000000000"},
-        {"9399999999999999999", "9300000000000000000"}}},
-      {false, {{"93", ""}, {"9300000000000000001", "93"}, {"9399999999999999999", "93"}}},
+        {"9300000000100000000", "9300000000000000000"},
+        {"9399999999999999999", "9399999999900000000"}}},
+      {false,
+       {{"93", ""}, {"93000000001", "93"}, {"9300000000100000001", "93000000001"}}},
   };
   const QString ano = "2031";
   for (const Caso& k : casos) {
@@ -422,7 +424,8 @@ TEST_F(TSpedEcdTeste, SuperiorDePlanoDeDezenoveDigitos) {
     c.Grupos[1] = "1";
     c.Grupos[9] = "4";
     c.Digitos[1] = 2;
-    c.Digitos[2] = 17;
+    c.Digitos[2] = 9;
+    c.Digitos[3] = 8;
     c.ZerosDireita = k.zerosDireita;
     c.GeraReferencial = false;
     c.GeraDemonstracoes = false;
