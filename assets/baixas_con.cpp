@@ -313,7 +313,7 @@ void TfrmBaixaBensCon::mnuRecalculoClick() {
 void TfrmBaixaBensCon::CriaPesquisa() {
   pesquisa_ = new TPesquisaBaixas(this, {PnlProcura, rbtnCodigo, rbtnDesc, medtProc, kitdbgrdConsulta},
                                   [this] { return static_cast<dbe::TTable*>(tab); }, nullptr, true,
-                                  Mascara);
+                                  TContextoPlano::DaEmpresaAtiva());
   medtNumBem = pesquisa_->medtNumBem;
   dtedtDtConsulta = pesquisa_->dtedtDtConsulta;
 }

@@ -39,7 +39,7 @@ TfrmBaixaBensConF2::TfrmBaixaBensConF2(QWidget* parent)
 
   pesquisa_ = new TPesquisaBaixas(this, {PnlProcura, rbtnCodigo, rbtnDesc, medtProc, dbgrdConsulta},
                                   [this] { return TabelaBaixasF2(Fonte()); },
-                                  &OrdenaCamposDoIndiceF2, false, mascara_);
+                                  &OrdenaCamposDoIndiceF2, false, TContextoPlano::DaEmpresaAtiva());
   medtNumBem = pesquisa_->medtNumBem;
   dtedtDtConsulta = pesquisa_->dtedtDtConsulta;
 }
@@ -51,7 +51,10 @@ void TfrmBaixaBensConF2::DefineEmpresa(const QString& empresa, const QString& an
   empresa_ = empresa;
   ano_ = ano;
   mascara_ = mascara;
-  pesquisa_->Mascara = mascara;
+  TContextoPlano plano;
+  if (!TContextoPlano::DaConfiguracao(empresa, ano, plano)) plano = pesquisa_->Plano;
+  plano.Mascara = mascara;
+  pesquisa_->Plano = plano;
 }
 
 void TfrmBaixaBensConF2::showEvent(QShowEvent* event) {

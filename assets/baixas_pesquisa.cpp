@@ -30,8 +30,8 @@ bool EhEnterPesquisaBaixas(QEvent* e) {
 
 TPesquisaBaixas::TPesquisaBaixas(QWidget* dono, const Painel& p, std::function<dbe::TTable*()> tabela,
                                  std::function<void(dbe::TTable&)> aoTrocarTag, bool contaProcura,
-                                 QString mascara)
-    : QObject(dono), Mascara(std::move(mascara)), p_(p), tabela_(std::move(tabela)),
+                                 TContextoPlano plano)
+    : QObject(dono), Plano(std::move(plano)), p_(p), tabela_(std::move(tabela)),
       aoTrocarTag_(std::move(aoTrocarTag)), contaProcura_(contaProcura) {
   p_.bens->setText(QStringLiteral("&Bens"));
   p_.datas->setText(QStringLiteral("&Datas"));
@@ -66,8 +66,7 @@ TPesquisaBaixas::TPesquisaBaixas(QWidget* dono, const Painel& p, std::function<d
 
   p_.conta->OnChange = [this] { ExecutaProtegido([this] { Procura(); }); };
   p_.conta->OnExit = [this] {
-    if (p_.bens->isChecked() && !p_.conta->Text().trimmed().isEmpty())
-      p_.conta->SetText(TextoSemMascaraEdit(p_.conta, false));
+    if (p_.bens->isChecked()) ContaNaFormaDoPlano();
   };
   medtNumBem->OnChange = [this] {
     dtedtDtConsulta->setEnabled(!Numero().isEmpty());
@@ -77,6 +76,13 @@ TPesquisaBaixas::TPesquisaBaixas(QWidget* dono, const Painel& p, std::function<d
     if (!Numero().isEmpty()) medtNumBem->SetText(TextoSemMascaraEdit(medtNumBem, true));
   };
   dtedtDtConsulta->OnChange = [this] { ExecutaProtegido([this] { Procura(); }); };
+}
+
+// The chart's own normal form: zero-filling a chart without zeros on the right would turn
+// "21" into another key.
+void TPesquisaBaixas::ContaNaFormaDoPlano() {
+  const QString codigo = NormalizaCodigoDigitado(p_.conta->Text(), Plano).codigo;
+  if (!codigo.isEmpty()) p_.conta->SetText(codigo);
 }
 
 QString TPesquisaBaixas::Numero() const { return medtNumBem->Text().remove(QLatin1Char('.')).trimmed(); }
@@ -91,7 +97,7 @@ void TPesquisaBaixas::TrocaTag(const char* tag) {
 void TPesquisaBaixas::Bens() {
   p_.bens->setChecked(true);
   TrocaTag(CGAB::TagA);
-  p_.conta->SetEditMask(Mascara);
+  p_.conta->SetEditMask(Plano.Mascara);
   for (TCustomComboEdit* e : {static_cast<TCustomComboEdit*>(p_.conta), static_cast<TCustomComboEdit*>(medtNumBem),
                               static_cast<TCustomComboEdit*>(dtedtDtConsulta)}) {
     e->SetText(QString());
@@ -139,7 +145,7 @@ bool TPesquisaBaixas::eventFilter(QObject* watched, QEvent* event) {
   bool achou = false;
   bool procura = false;
   if (watched == p_.conta && !p_.conta->Text().trimmed().isEmpty()) {
-    p_.conta->SetText(TextoSemMascaraEdit(p_.conta, false));
+    ContaNaFormaDoPlano();
     achou = true;
     procura = contaProcura_;
   } else if (watched == medtNumBem && !Numero().isEmpty()) {

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include "registers/plano.h"
+
 class QRadioButton;
 class QWidget;
 class TDateEdit;
@@ -26,13 +28,13 @@ class TPesquisaBaixas : public QObject {
     QWidget* grade;       // focused after Enter on a search
   };
   // tabela answers the searched table (null or closed: nothing is searched); aoTrocarTag runs
-  // after the tag changes. contaProcura: Enter on the account searches too. mascara: the
-  // chart's mask of the company whose write-offs are searched.
+  // after the tag changes. contaProcura: Enter on the account searches too. plano: the
+  // chart of the company whose write-offs are searched.
   TPesquisaBaixas(QWidget* dono, const Painel& p, std::function<dbe::TTable*()> tabela,
                   std::function<void(dbe::TTable&)> aoTrocarTag, bool contaProcura,
-                  QString mascara);
+                  TContextoPlano plano);
 
-  QString Mascara;  // the account's edit mask
+  TContextoPlano Plano;  // the account's mask and normal form
   TMaskEdit* medtNumBem;
   TDateEdit* dtedtDtConsulta;
 
@@ -45,6 +47,7 @@ class TPesquisaBaixas : public QObject {
 
  private:
   QString Numero() const;
+  void ContaNaFormaDoPlano();
   void TrocaTag(const char* tag);
   Painel p_;
   std::function<dbe::TTable*()> tabela_;

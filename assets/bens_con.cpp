@@ -212,7 +212,7 @@ TfrmBensCon::TfrmBensCon(QWidget* parent) : TfrmPadraoManut(parent) {
   tabPlanoContas = new TZrTable(this);
   tabPlanoContas->SetName(QStringLiteral("tabPlanoContas"));
   dsPlanoContas = new TDataSource(tabPlanoContas);
-  Procura = new TProcuraBens(PnlProcura, kitdbgrdConsulta, Mascara);
+  Procura = new TProcuraBens(PnlProcura, kitdbgrdConsulta, plano_);
   medtNumBem = Procura->medtNumBem;
   dtedtDtAquis = Procura->dtedtDtAquis;
   auto* pagina = CriaPaginaRelatorioBens();

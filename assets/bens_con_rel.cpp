@@ -162,7 +162,7 @@ void TfrmBensCon::rbAqIntervaloClick() {
 }
 
 void TfrmBensCon::cbedtContaButtonClick(TComboEdit* conta, TMaskEdit* numero) {
-  const QString escolhida = ConsultaBens(ds, conta, {0});
+  const QString escolhida = ConsultaBens(ds, conta, {0}, &plano_);
   conta->SetText(escolhida);
   // The grid stands on the chosen asset.
   if (!RetornoPesquisa.isEmpty())

@@ -19,7 +19,7 @@
 TfrmBensConF2::TfrmBensConF2(QWidget* parent) : TfrmPadraoConF2(parent) {
   setObjectName(QStringLiteral("frmBensConF2"));
   setWindowTitle(QStringLiteral("Consulta dos bens cadastrados"));
-  Procura = new TProcuraBens(PnlProcura, dbgrdConsulta, MascaraConta);
+  Procura = new TProcuraBens(PnlProcura, dbgrdConsulta, TContextoPlano::DaEmpresaAtiva());
   medtNumBem = Procura->medtNumBem;
   dtedtDtAquis = Procura->dtedtDtAquis;
   resize(640, 380);
@@ -84,13 +84,14 @@ namespace {
 
 // Shows the look-up over the opener's data source; the former text when nothing was chosen.
 QString AbreConsultaBens(TDataSource* fonte, QWidget* edit, const QString& anterior,
-                         const QList<int>& campos) {
+                         const QList<int>& campos, const TContextoPlano* plano) {
   TfrmBensConF2 dlg(edit ? edit->window() : nullptr);
   dlg.DefineFonte(fonte);
   // The account searched is typed as the field it fills: in its window's chart, which need
   // not be the active company's.
+  if (plano) dlg.Procura->Plano = *plano;
   if (const auto* e = dynamic_cast<const TCustomComboEdit*>(edit); e && !e->EditMask().isEmpty())
-    dlg.Procura->Mascara = e->EditMask();
+    dlg.Procura->Plano.Mascara = e->EditMask();
   dlg.CamposRetorno = campos;
   TField* natureza = nullptr;
   TField::TFieldGetTextEvent antes;
@@ -122,10 +123,12 @@ QString AbreConsultaBens(TDataSource* fonte, QWidget* edit, const QString& anter
 
 }  // namespace
 
-QString ConsultaBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos) {
-  return AbreConsultaBens(fonte, edit, edit ? edit->Text() : QString(), campos);
+QString ConsultaBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos,
+                     const TContextoPlano* plano) {
+  return AbreConsultaBens(fonte, edit, edit ? edit->Text() : QString(), campos, plano);
 }
 
-QString ConsultaBensDB(TDataSource* fonte, TKitDBComboEdit* edit, const QList<int>& campos) {
-  return AbreConsultaBens(fonte, edit, edit ? edit->Text() : QString(), campos);
+QString ConsultaBensDB(TDataSource* fonte, TKitDBComboEdit* edit, const QList<int>& campos,
+                       const TContextoPlano* plano) {
+  return AbreConsultaBens(fonte, edit, edit ? edit->Text() : QString(), campos, plano);
 }

@@ -13,6 +13,7 @@
 #include "janelas/padraoconf2.h"
 
 class TComboEdit;
+struct TContextoPlano;
 class TDataSource;
 class TDateEdit;
 class TKitDBComboEdit;
@@ -37,6 +38,9 @@ class TfrmBensConF2 : public TfrmPadraoConF2 {
 
 // Open the look-up over a caller's CGAC data source (borrowed) and answer the fields at the
 // given positions of the chosen asset joined, or the edit's former text when nothing was
-// chosen. The data set is left on the chosen row.
-QString ConsultaBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos);
-QString ConsultaBensDB(TDataSource* fonte, TKitDBComboEdit* edit, const QList<int>& campos);
+// chosen. The data set is left on the chosen row. plano: the chart of the data source's
+// company (null: the active company's).
+QString ConsultaBens(TDataSource* fonte, TComboEdit* edit, const QList<int>& campos,
+                     const TContextoPlano* plano = nullptr);
+QString ConsultaBensDB(TDataSource* fonte, TKitDBComboEdit* edit, const QList<int>& campos,
+                       const TContextoPlano* plano = nullptr);

@@ -26,8 +26,8 @@ dbe::TTable* TabelaProcuraBens(TPainelProcura* p) {
 
 }  // namespace
 
-TProcuraBens::TProcuraBens(TPainelProcura* painel, QWidget* grade, QString mascara)
-    : QObject(painel), Mascara(std::move(mascara)), painel_(painel), grade_(grade) {
+TProcuraBens::TProcuraBens(TPainelProcura* painel, QWidget* grade, TContextoPlano plano)
+    : QObject(painel), Plano(std::move(plano)), painel_(painel), grade_(grade) {
   medtNumBem = new TMaskEdit(painel);
   medtNumBem->setObjectName(QStringLiteral("medtNumBem"));
   medtNumBem->SetEditMask(QString::fromLatin1(kMascaraNumeroBem));
@@ -69,7 +69,7 @@ void TProcuraBens::rbtnCodigoClick() {
   painel_->rbtnCodigo->setChecked(true);
   if (dbe::TTable* t = TabelaProcuraBens(painel_)) t->SetIndexName(painel_->Arquivo() + 'A');
   TMaskEdit* p = painel_->medtProc;
-  p->SetEditMask(Mascara);
+  p->SetEditMask(Plano.Mascara);
   p->setEnabled(true);
   p->show();
   p->SetText(QString());
@@ -144,7 +144,10 @@ void TProcuraBens::medtProcChange() {
 void TProcuraBens::medtProcExit() {
   if (!painel_->rbtnCodigo->isChecked()) return;
   if (painel_->medtProc->Text().trimmed().isEmpty()) return;
-  painel_->medtProc->SetText(TextoSemMascaraEdit(painel_->medtProc, false));
+  // the chart's own normal form: zero-filling a chart without zeros on the right would
+  // turn "21" into another key
+  const QString codigo = NormalizaCodigoDigitado(painel_->medtProc->Text(), Plano).codigo;
+  if (!codigo.isEmpty()) painel_->medtProc->SetText(codigo);
 }
 
 void TProcuraBens::medtNumBemChange() {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "registers/plano.h"
+
 class QWidget;
 class TDateEdit;
 class TMaskEdit;
@@ -16,11 +18,11 @@ class TPainelProcura;
 class TProcuraBens : public QObject {
  public:
   // Adds the two boxes to the panel (owned by it). The grid gets the focus after Enter.
-  // Both are borrowed and must outlive this object. mascara: the chart's mask of the
-  // company whose assets are searched.
-  TProcuraBens(TPainelProcura* painel, QWidget* grade, QString mascara);
+  // Both are borrowed and must outlive this object. plano: the chart of the company whose
+  // assets are searched.
+  TProcuraBens(TPainelProcura* painel, QWidget* grade, TContextoPlano plano);
 
-  QString Mascara;  // the account's edit mask
+  TContextoPlano Plano;  // the account's mask and normal form
 
   TMaskEdit* medtNumBem;
   TDateEdit* dtedtDtAquis;

@@ -419,7 +419,9 @@ void TfrmRelAtivoBase::rbIntervaloClick() {
 void TfrmRelAtivoBase::Consulta(TComboEdit* conta, TMaskEdit* numero) {
   if (!d_->tabBens.Active()) return;
   const QString antes = conta->Text();
-  const QString escolhida = ConsultaBens(&d_->dsBens, conta, {0});
+  TContextoPlano plano;
+  const bool temPlano = TContextoPlano::DaConfiguracao(EmpresaRelAtivo, AnoRelAtivo, plano);
+  const QString escolhida = ConsultaBens(&d_->dsBens, conta, {0}, temPlano ? &plano : nullptr);
   conta->SetText(SemMascara(escolhida));
   if (!escolhida.isEmpty() && escolhida != antes && !d_->tabBens.Eof())
     numero->SetText(d_->tabBens.FieldByName(QString::fromLatin1(CGAC::NUMEROBEM))->AsString().trimmed());

@@ -1,9 +1,11 @@
 #include "govfiles/sped_plano.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "core/campos.h"
 #include "core/contas.h"
+#include "core/funcoes.h"
 #include "core/zrtable.h"
 #include "govfiles/sped_escrita.h"
 
@@ -20,8 +22,10 @@ QString NaturezaContaSped(const QString& tipoGrupo) {
 
 void LinhaI050(TContextoSped& ctx, const TContaSped& c) {
   QString superior = ContaSuperior(c.Codigo, ctx.ZerosDireita, ctx.ZeroEGrau, ctx.Digitos);
-  bool numero = false;
-  if (superior.toLongLong(&numero) == 0 || !numero) superior.clear();
+  // a first-level account has none: no digits, or only the zeros of the fill
+  const bool nenhuma = std::all_of(superior.cbegin(), superior.cend(),
+                                   [](QChar ch) { return ch == u'0'; });
+  if (nenhuma || SoDigitos(superior) != superior) superior.clear();
   ctx.Escrita->Linha(QStringLiteral("I050"),
                      {DataInicioMes(ctx.MesInicial, ctx.AnoInt()), NaturezaContaSped(c.TipoGrupo),
                       c.Tipo, QString::number(GrauConta(c.Codigo, ctx.ZeroEGrau, ctx.Digitos)),

@@ -547,6 +547,52 @@ TEST_F(BensJanela, TheLookUpReturnsTheChosenKeyAndLeavesTheOpenerOnIt) {
   EXPECT_EQ(ConsultaBens(f.ds, &edit, {0}), "ANTES");
 }
 
+// The account typed in the look-up's key search and left with Tab is the chart's own code:
+// in a chart without zeros on the right "12" stays on account 12, not on 1201's assets.
+TEST_F(BensJanela, TheKeySearchLeavesTheAccountInTheChartsNormalForm) {
+  struct Caso {
+    bool zerosDireita;
+    const char* digitado;
+    const char* fica;    // the search box after Tab
+    const char* numero;  // the asset the grid stands on
+  } casos[] = {{true, "12", "1200000000", "0000000003"}, {false, "12", "12", "0000000001"}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.zerosDireita ? "zeros à direita" : "sem zeros à direita");
+    AbreTabelas();
+    if (k.zerosDireita) {
+      BemEm("1100000000", "0000000002");
+      BemEm("1200000000", "0000000003");
+    } else {
+      BemEm("12", "0000000001");
+      BemEm("1201", "0000000002");
+    }
+    FechaTabelasTeste();
+    ZerosDireita = k.zerosDireita;
+    {
+      ScopedResponder respostas(FalhaBens);
+      TfrmBensCon f;
+      TComboEdit edit;
+      respostas.ExpectDialog([&](QDialog& d) {
+        auto& c = dynamic_cast<TfrmBensConF2&>(d);
+        c.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&c));
+        c.mnuProcurar->trigger();
+        c.rbtnCodigo->click();
+        c.medtProc->setFocus();
+        QTest::keyClick(c.medtProc, Qt::Key_Home);
+        QTest::keyClicks(c.medtProc, k.digitado);
+        QTest::keyClick(c.medtProc, Qt::Key_Tab);
+        EXPECT_EQ(c.medtProc->Text().trimmed(), k.fica);
+        EXPECT_EQ(livro::T(*f.tab, CGAC::NUMEROBEM), k.numero);
+        return int(QDialog::Rejected);
+      });
+      ConsultaBens(f.ds, &edit, {0});
+      EXPECT_EQ(respostas.Pending(), 0);
+    }
+    AtivaEmpresaDoLivro();
+  }
+}
+
 // Another company chosen while the asset browse is open: the browse's search, its report
 // page and the look-up opened for one of its account fields still read the account in the
 // browse's chart.

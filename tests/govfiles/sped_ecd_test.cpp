@@ -26,6 +26,7 @@
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/common/atalhos.h"
+#include "tests/common/qstring_printer.h"
 #include "tests/govfiles/sped_teste.h"
 #include "tests/govfiles/verifica_sped.h"
 #include "tests/journal/encerramento_teste.h"
@@ -386,6 +387,63 @@ TEST_F(TSpedEcdTeste, PlanoUsaOsDigitosDoAnoEscolhido) {
   d.ConfigPlano(livro::kEmpresa, "2024", "99\\.99\\.99\\.99\\.99;0;_", {2, 2, 2, 2, 2});
   const QStringList l = GeraConferido(Contexto());
   EXPECT_TRUE(l.contains("|I050|01012025|01|A|5|1101010001|1101010000|CAIXA GERAL|"));
+}
+
+// A 19-digit chart: a superior beyond the largest signed 64-bit number is still written.
+TEST_F(TSpedEcdTeste, SuperiorDePlanoDeDezenoveDigitos) {
+  struct Caso {
+    bool zerosDireita;
+    std::vector<std::pair<QString, QString>> contas;  // code, its superior as I050 writes it
+  } casos[] = {
+      {true,
+       {{"1000000000000000000", ""},
+        {"1000000000100000000", "1000000000000000000"},
+        {"9300000000000000000", ""},
+        {"9300000000100000000", "9300000000000000000"},
+        {"9399999999999999999", "9399999999900000000"}}},
+      {false,
+       {{"93", ""}, {"93000000001", "93"}, {"9300000000100000001", "93000000001"}}},
+  };
+  const QString ano = "2031";
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.zerosDireita ? "zeros à direita" : "sem zeros à direita");
+    {
+      TZrTable pc;
+      ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, ano, {}, false, false, true));
+      for (pc.First(); !pc.Eof();) pc.Delete();
+      for (const auto& [codigo, superior] : k.contas) {
+        pc.Append();
+        pc.FieldByName("CODIGO")->SetAsString(codigo);
+        pc.FieldByName("NOME")->SetAsString("CONTA " + codigo.right(1));
+        pc.FieldByName("TIPO")->SetAsString(superior.isEmpty() ? "S" : "A");
+        pc.Post();
+      }
+    }
+    sped::TContextoSped c = Contexto();
+    c.Ano = ano;
+    c.Grupos[1] = "1";
+    c.Grupos[9] = "4";
+    c.Digitos[1] = 2;
+    c.Digitos[2] = 9;
+    c.Digitos[3] = 8;
+    c.ZerosDireita = k.zerosDireita;
+    c.GeraReferencial = false;
+    c.GeraDemonstracoes = false;
+    sped::TEscritaSped e;
+    ASSERT_TRUE(e.Abre(arquivo));
+    c.Escrita = &e;
+    sped::GeraPlanoContasI050(c);
+    e.GeraBloco9();
+    e.Conclui();
+    c.Escrita = nullptr;
+    QStringList lidas, esperadas;
+    for (const QString& l : LinhasSped(arquivo)) {
+      const QStringList campos = l.split('|');
+      if (campos.size() > 7 && campos[1] == "I050") lidas << campos[6] + " <- " + campos[7];
+    }
+    for (const auto& [codigo, superior] : k.contas) esperadas << codigo + " <- " + superior;
+    EXPECT_EQ(lidas, esperadas);
+  }
 }
 
 TEST_F(TSpedEcdTeste, ValidacoesAntesDeEscrever) {
