@@ -13,12 +13,13 @@ QString SemPontos(const QString& codigo) {
 }
 
 // Segment value of a dot-free code: digits only, else 0.
-int ValorSegmento(const QString& codigo, int grau, const TDigitosGrau& digitos) {
+// Unsigned 64 bits: a chart of one 19-digit level still fits.
+quint64 ValorSegmento(const QString& codigo, int grau, const TDigitosGrau& digitos) {
   if (grau < 1 || grau > kMaxGrausConta) return 0;
   const int inicio = digitos.Soma(grau - 1);
   const int largura = digitos[grau];
   if (largura <= 0 || inicio >= codigo.size()) return 0;
-  int valor = 0;
+  quint64 valor = 0;
   const int fim = std::min<int>(int(codigo.size()), inicio + largura);
   for (int i = inicio; i < fim; ++i) {
     const QChar c = codigo.at(i);
@@ -43,7 +44,7 @@ int TDigitosGrau::Soma(int grau) const {
   return soma;
 }
 
-int ValorSegmentoConta(const QString& codigo, int grau, const TDigitosGrau& digitos) {
+quint64 ValorSegmentoConta(const QString& codigo, int grau, const TDigitosGrau& digitos) {
   return ValorSegmento(SemPontos(codigo), grau, digitos);
 }
 
@@ -54,7 +55,7 @@ int GrauConta(const QString& codigoDado, bool zeroEGrau, const TDigitosGrau& dig
 
   const int n = digitos.NumGraus();
   if (n == 0) return 0;
-  std::array<int, kMaxGrausConta + 2> seg{};
+  std::array<quint64, kMaxGrausConta + 2> seg{};
   for (int i = 1; i <= n; ++i) seg[std::size_t(i)] = ValorSegmento(codigo, i, digitos);
 
   int grau = 0;

@@ -50,7 +50,7 @@ struct TGruposConta {
 int GrauConta(const QString& codigo, bool zeroEGrau, const TDigitosGrau& digitos);
 
 // Value of one level's segment; 0 when the segment is empty or not a number. Dots allowed.
-int ValorSegmentoConta(const QString& codigo, int grau, const TDigitosGrau& digitos);
+quint64 ValorSegmentoConta(const QString& codigo, int grau, const TDigitosGrau& digitos);
 
 // Code of the superior account; empty (without ZerosDireita) or all zeros for a level-1
 // code. Dots allowed in the code; the result has none.

@@ -64,6 +64,12 @@ TEST(ValorSegmentoConta, SegmentsReadAsNumbers) {
   EXPECT_EQ(ValorSegmentoConta("11A1", 3, kCinco), 0);    // not a number
   EXPECT_EQ(ValorSegmentoConta("1101", 16, kCinco), 0);   // no such level
   EXPECT_EQ(ValorSegmentoConta("110105", 4, kCinco), 5);  // a cut segment reads as it is
+  // levels wider than nine digits (a 19-digit chart) read whole
+  const TDigitosGrau largos = Larguras({2, 17});
+  EXPECT_EQ(ValorSegmentoConta("1299999999999999999", 2, largos), 99999999999999999ULL);
+  EXPECT_EQ(GrauConta("1200000000000000001", false, largos), 2);
+  EXPECT_EQ(ValorSegmentoConta("9999999999999999999", 1, Larguras({19})),
+            9999999999999999999ULL);
 }
 
 TEST(ContaSuperior, WalksUpTheHierarchy) {
