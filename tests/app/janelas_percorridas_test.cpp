@@ -6,7 +6,9 @@
 // every key and click: at most one box; nothing written in the data tree when a box refused;
 // the focus on an enabled widget after a box or a dialog; each Alt+letter one target; every
 // box answers Enter and Esc; a bound on the boxes of one key; texts in Portuguese; every
-// printed page names the window's company.
+// printed page names the window's company; no key, as X delivers it, bound to two things that
+// answer in the window at once (tests/common/teclas_duplas.h), and no "Ambiguous shortcut
+// overload" from Qt.
 //
 // What the walk finds is compared with kAchadosConhecidos: a finding not listed there fails,
 // and so does a listed one that no longer happens, so the table shrinks as faults are mended.
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -39,6 +42,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -59,6 +63,7 @@
 #include "platform/ui/qt_translations.h"
 #include "reporting/previewprovider.h"
 #include "reporting/printdlg.h"
+#include "tests/common/teclas_duplas.h"
 
 namespace {
 
@@ -102,6 +107,7 @@ constexpr const char* kIngles = "texto-ingles";          // a text not in Portug
 constexpr const char* kPaginaEmpresa = "pagina-empresa";  // a page not naming the window's company
 constexpr const char* kModal = "modal-fora";             // a modal window outside the service
 constexpr const char* kEsc = "esc";                      // Esc neither closes nor asks
+constexpr const char* kTeclaDupla = "tecla-dupla";       // one key on two things at once
 
 constexpr int kLimiteCaixas = 40;  // boxes for one key before the walk stops the window
 constexpr int kProfundidade = 1;   // dialogs opened from a walked window are walked this deep
@@ -223,8 +229,12 @@ class TCaminhada : public QObject, public ui::Responder {
       if (QThread::currentThread()->loopLevel() > 0) FechaModalDeFora();
     });
     vigia_.start(100);
+    atual_ = this;
+    mensagensAntes_ = qInstallMessageHandler(&TCaminhada::Mensagem);
   }
   ~TCaminhada() override {
+    qInstallMessageHandler(mensagensAntes_);
+    atual_ = nullptr;
     qApp->removeEventFilter(this);
     ui::SetResponder(anterior_);
   }
@@ -377,6 +387,32 @@ class TCaminhada : public QObject, public ui::Responder {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
 
+  // Qt's word that a key matched two actions and ran neither.
+  static void Mensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (atual_ && texto.contains(QLatin1String("Ambiguous shortcut overload")))
+      atual_->Acha(kTeclaDupla, QStringLiteral("Qt: ") + texto);
+    if (mensagensAntes_)
+      mensagensAntes_(tipo, contexto, texto);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(tipo, contexto, texto)));
+  }
+
+  // The window's keys as Qt looks a key up: the main window sets its own aside for a child's
+  // as each key comes, so a key is announced to the focus first. Judged where the focus is in
+  // the window, for every place it can go.
+  void VerificaTeclas() {
+    QWidget* j = janelaAtual_.data();
+    QWidget* f = QApplication::focusWidget();
+    if (!j || !j->isVisible() || parou_ || !f || (f != j && !j->isAncestorOf(f))) return;
+    QKeyEvent anuncio(QEvent::ShortcutOverride, Qt::Key_F35, Qt::NoModifier);
+    QApplication::sendEvent(f, &anuncio);
+    for (const QString& d : teclas::TeclasDuplas(j)) {
+      if (traco_ && teclasVistas_.insert(Nome() + d).second)
+        std::fprintf(stderr, "[caminhada]   tecla dupla: %s\n", qPrintable(d));
+      Acha(kTeclaDupla, d);
+    }
+  }
+
   void TextoPortugues(const QString& t) {
     const QRegularExpressionMatch m = Ingles().match(t);
     if (m.hasMatch()) Acha(kIngles, m.captured(0) + QStringLiteral(" em \"") + t.left(60) + '"');
@@ -439,6 +475,7 @@ class TCaminhada : public QObject, public ui::Responder {
     acao();
     Processa();
     FechaSoltas();
+    VerificaTeclas();
     const TPasso p = passos_.back();
     passos_.pop_back();
     if (traco_) {
@@ -610,6 +647,7 @@ class TCaminhada : public QObject, public ui::Responder {
     };
     if (w) Ativa(w);
     if (w) Textos(w);
+    VerificaTeclas();
     // Every letter shown; a letter that closes the window comes with Esc and Cancela.
     if (Viva(w)) {
       for (const auto& letraLegendas : Letras(w)) {
@@ -752,6 +790,9 @@ class TCaminhada : public QObject, public ui::Responder {
   bool contando_ = false;
   bool ambiguo_ = false;
   int atalhos_ = 0;
+  std::set<QString> teclasVistas_;
+  inline static TCaminhada* atual_ = nullptr;
+  inline static QtMessageHandler mensagensAntes_ = nullptr;
 };
 
 // Shown at the first page of a running report: the pages are judged once it has ended.
@@ -866,4 +907,105 @@ TEST(JanelasPercorridas, EveryRegisteredWindowKeepsItsRulesUnderAWalk) {
   EXPECT_TRUE(novos.isEmpty()) << "achados novos:\n" << novos.join('\n').toStdString();
   EXPECT_TRUE(sumidos.isEmpty()) << "achados que não ocorrem mais:\n"
                                  << sumidos.join('\n').toStdString();
+}
+
+// What only the X server makes one key is one key to the rule.
+TEST(JanelasPercorridas, KeysCompareAsXDeliversThem) {
+  struct TCaso {
+    QKeySequence a, b;
+    bool mesma;
+  };
+  const TCaso casos[] = {
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Backtab), true},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), true},
+      {QKeySequence(Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::Key_Backtab), true},
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
+      {QKeySequence(Qt::Key_Exclam), QKeySequence(Qt::SHIFT | Qt::Key_1), true},
+      {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+Shift+=")), true},
+      {QKeySequence(Qt::KeypadModifier | Qt::Key_1), QKeySequence(Qt::Key_1), true},
+      {QKeySequence(Qt::KeypadModifier | Qt::Key_Home), QKeySequence(Qt::Key_Home), true},
+      {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return), false},
+      {QKeySequence(Qt::SHIFT | Qt::Key_A), QKeySequence(Qt::Key_A), false},
+      {QKeySequence(Qt::ALT | Qt::Key('c')), QKeySequence(Qt::ALT | Qt::Key_C), true},
+      {QKeySequence(Qt::Key_F2), QKeySequence(Qt::SHIFT | Qt::Key_F2), false},
+  };
+  for (const TCaso& c : casos)
+    EXPECT_EQ(teclas::ComoX(c.a) == teclas::ComoX(c.b), c.mesma)
+        << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
+}
+
+// The rule on a small window: two things on one key clash only when both can answer with the
+// focus somewhere in the window (Configurações once had its pages' Ctrl+Shift+Tab twice, as
+// Ctrl+Shift+Tab and Ctrl+Backtab: one key under X, and Qt ran neither).
+TEST(JanelasPercorridas, OneKeyOnTwoThingsOfAWindowIsAFinding) {
+  struct TCaso {
+    const char* nome;
+    std::function<void(QWidget& janela, QWidget& campo, QWidget& outro, QWidget& outraJanela)> monta;
+    bool dupla;
+  };
+  const auto acao = [](QWidget& dono, const QList<QKeySequence>& k, Qt::ShortcutContext c,
+                       bool ligada = true) {
+    auto* a = new QAction(&dono);
+    a->setShortcuts(k);
+    a->setShortcutContext(c);
+    a->setEnabled(ligada);
+    dono.addAction(a);
+  };
+  const QKeySequence volta(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), voltaX(Qt::CTRL | Qt::Key_Backtab);
+  const TCaso casos[] = {
+      {"as duas voltas de página", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+         acao(j, {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, Qt::WidgetWithChildrenShortcut);
+         acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
+         acao(j, {voltaX}, Qt::WidgetWithChildrenShortcut);
+       }, true},
+      {"uma volta só", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+         acao(j, {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, Qt::WidgetWithChildrenShortcut);
+         acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
+       }, false},
+      {"a segunda desligada", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+         acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
+         acao(j, {voltaX}, Qt::WidgetWithChildrenShortcut, false);
+       }, false},
+      {"um atalho alternativo", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+         acao(j, {QKeySequence(Qt::Key_F3), voltaX}, Qt::WindowShortcut);
+         acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
+       }, true},
+      {"uma ação com as duas", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+         acao(j, {volta, voltaX}, Qt::WindowShortcut);
+       }, false},
+      {"cada campo o seu F2", [&](QWidget&, QWidget& c, QWidget& o, QWidget&) {
+         acao(c, {QKeySequence(Qt::Key_F2)}, Qt::WidgetShortcut);
+         acao(o, {QKeySequence(Qt::Key_F2)}, Qt::WidgetShortcut);
+       }, false},
+      {"F2 do campo e da janela", [&](QWidget& j, QWidget& c, QWidget&, QWidget&) {
+         acao(c, {QKeySequence(Qt::Key_F2)}, Qt::WidgetShortcut);
+         acao(j, {QKeySequence(Qt::Key_F2)}, Qt::WindowShortcut);
+       }, true},
+      {"F5 de um QShortcut e de uma ação", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+         new QShortcut(QKeySequence(Qt::Key_F5), &j);
+         acao(j, {QKeySequence(Qt::Key_F5)}, Qt::WindowShortcut);
+       }, true},
+      {"F5 em outra janela", [&](QWidget& j, QWidget&, QWidget&, QWidget& outra) {
+         acao(j, {QKeySequence(Qt::Key_F5)}, Qt::WindowShortcut);
+         acao(outra, {QKeySequence(Qt::Key_F5)}, Qt::WindowShortcut);
+       }, false},
+      {"Alt+C de rótulo e botão", [&](QWidget& j, QWidget& c, QWidget&, QWidget&) {
+         auto* l = new QLabel(QStringLiteral("&Código"), &j);
+         l->setBuddy(&c);
+         (new QPushButton(QStringLiteral("&Cancela"), &j))->show();
+         l->show();
+       }, true},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QWidget janela, outraJanela;
+    auto* campo = new QLineEdit(&janela);
+    auto* outro = new QLineEdit(&janela);
+    outro->move(0, 40);
+    caso.monta(janela, *campo, *outro, outraJanela);
+    janela.show();
+    outraJanela.show();
+    const QStringList duplas = teclas::TeclasDuplas(&janela);
+    EXPECT_EQ(!duplas.isEmpty(), caso.dupla) << duplas.join('\n').toStdString();
+  }
 }
