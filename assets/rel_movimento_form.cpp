@@ -20,6 +20,7 @@
 #include "platform/ui/message_service.h"
 #include "registers/editsaida.h"
 #include "uikit/dateedit.h"
+#include "uikit/mnemonicos.h"
 
 using namespace relativo;
 using namespace platform::ui;
@@ -65,6 +66,8 @@ TfrmBensMov::TfrmBensMov(QWidget* parent)
     edtDataFinal->SetDate(QDate(ano, 12, 31));
   }
   connect(bbtnOK, &QPushButton::clicked, this, [this] { bbtnOKClick(); });
+  // The dates' letters are the interval's ("&Inicial", "&Final") once it is chosen.
+  DesfazLetrasRepetidas(this);
 }
 
 TfrmBensMov::~TfrmBensMov() = default;

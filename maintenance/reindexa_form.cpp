@@ -22,6 +22,7 @@
 #include "platform/dbe/progress.h"
 #include "platform/ui/message_service.h"
 #include "uikit/kitlists.h"
+#include "uikit/mnemonicos.h"
 
 namespace ui = platform::ui;
 
@@ -105,6 +106,8 @@ TfrmReindexa::TfrmReindexa(QWidget* parent) : QDialog(parent) {
   clbAno->OnClickCheck = [this] { clbAnoClickCheck(); };
   connect(bbtnOk, &QPushButton::clicked, this, &TfrmReindexa::bbtnOkClick);
   connect(bbtnCancela, &QPushButton::clicked, this, &TfrmReindexa::bbtnCancelaClick);
+  // "&Mensais" shows the month list beside its label: the label gives way.
+  DesfazLetrasRepetidas(this);
 
   if (!EmpresaAtual.isEmpty()) {
     cboEmpresa->addItem(EmpresaAtual + QStringLiteral(" - ") + NomeEmpresaAtual);

@@ -6,6 +6,7 @@
 #include "platform/ui/message_service.h"
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
+#include "uikit/mnemonicos.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -102,6 +103,8 @@ void TfrmZRPrintdlg::BuildForm() {
   connect(btnprint, &QPushButton::clicked, this, &TfrmZRPrintdlg::btnprintClick);
   connect(btnpreview, &QPushButton::clicked, this, &TfrmZRPrintdlg::btnpreviewClick);
   connect(btncancelar, &QPushButton::clicked, this, &TfrmZRPrintdlg::btncancelarClick);
+  // With "Páginas" chosen the range's labels show beside "&Tudo": a label gives way.
+  DesfazLetrasRepetidas(this);
 }
 
 QWidget* TfrmZRPrintdlg::BuildPrinterPart() {

@@ -37,7 +37,9 @@
 #include "platform/dbe/query.h"
 #include "platform/report/exportfilter.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/teclas_duplas.h"
 #include "reporting/pdffilter.h"
 #include "tests/assets/ativo_teste.h"
 #include "tests/common/qstring_printer.h"
@@ -659,6 +661,30 @@ TEST_F(RelatoriosAtivo, MovementDialogTellsAnEmptiedDateOnceAndKeepsTheFocus) {
   }
   EXPECT_EQ(Preview().previews, 0);
   EXPECT_EQ(respostas.Pending(), 0);
+}
+
+// With the interval chosen, "&Inicial" and "&Final" name the accounts and the dates answer
+// letters of their own: Alt+I twice stays in the first account.
+TEST_F(RelatoriosAtivo, MovementDialogsIntervalAndDatesShareNoLetter) {
+  FechaTabelas();
+  ScopedResponder respostas(FalhaRel);
+  TfrmBensMov f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  FieldNavigationHook::Install();  // a button's letter presses it at once
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);  // "I&ntervalo"
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.rbIntervalo->isChecked());
+  for (int vez = 0; vez < 2; ++vez) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco == f.cbedtContaIni || f.cbedtContaIni->isAncestorOf(foco))
+        << vez << (foco ? " " + foco->objectName().toStdString() : "");
+  }
+  const QStringList duplas = teclas::TeclasDuplas(&f);
+  EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
+  FieldNavigationHook::Uninstall();
 }
 
 TEST_F(RelatoriosAtivo, MovementRunWithNothingPrintedIsCancelledForAnExport) {

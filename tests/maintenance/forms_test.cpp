@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include "platform/os/registry.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
+#include "tests/common/teclas_duplas.h"
 #include "uikit/kitlists.h"
 
 namespace ui = platform::ui;
@@ -423,6 +425,27 @@ TEST(BackupTarget, ExtensionBecomesZip) {
 }  // namespace
 
 namespace {
+
+// "&Mensais" shows the month list and its label: each letter of the dialog then still reaches
+// one thing, and Alt+M again keeps the monthly choice.
+TEST_F(FormsTest, ReorganisationDialogsMonthlyChoiceSharesNoLetter) {
+  ui::FieldNavigationHook::Install();  // a button's letter presses it at once
+  TfrmReindexa dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  QAbstractButton* mensais = dlg.rdgTipo->button(3);
+  for (int vez = 0; vez < 2; ++vez) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, Qt::Key_M,
+                    Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(mensais->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), mensais) << vez;
+  }
+  EXPECT_TRUE(dlg.clbMes->isEnabled());
+  const QStringList duplas = teclas::TeclasDuplas(&dlg);
+  EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
+  ui::FieldNavigationHook::Uninstall();
+}
 
 TEST_F(FormsTest, ReorganisationDialogRunsAndReportsAndFileListShows) {
   // Real root tables in place of the fixture's stand-ins.

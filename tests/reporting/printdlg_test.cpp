@@ -3,6 +3,7 @@
 #include "platform/os/registry.h"
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
+#include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
 #include "report_fixture.h"
 #include "reporting/directprint.h"
@@ -10,6 +11,7 @@
 #include "reporting/textfilter.h"
 #include "tests/common/cups_probe.h"
 #include "tests/common/pagina_a_pagina.h"
+#include "tests/common/teclas_duplas.h"
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <stdexcept>
@@ -66,6 +70,23 @@ class PrintDlgTest : public ::testing::Test {
   FixtureReport fixture;
   TextSettingsGuard guard;
 };
+
+// "Páginas" chosen shows the range's labels beside "&Tudo": every letter still reaches one
+// thing, and Alt+T chooses "Tudo" again.
+TEST_F(PrintDlgTest, ThePageRangeSharesNoLetterWithTudo) {
+  auto d = Open(0);
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  QTest::mouseClick(d->rbpaginas, Qt::LeftButton);
+  ASSERT_TRUE(d->SedtFinal->isEnabled());
+  const QStringList duplas = teclas::TeclasDuplas(d.get());
+  EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
+  FieldNavigationHook::Install();  // a button's letter presses it at once
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(d->rbTudo->isChecked());
+  FieldNavigationHook::Uninstall();
+}
 
 TEST_F(PrintDlgTest, ModesThePrinterOffers) {
   auto d = Open(0);
