@@ -206,6 +206,33 @@ struct TPasso {
 
 class TCaminhada;
 
+// Qt's word that a key matched two actions and ran neither, handed on while it lives.
+class TAvisosDeAtalho {
+ public:
+  explicit TAvisosDeAtalho(std::function<void(const QString&)> acha) : acha_(std::move(acha)) {
+    atual_ = this;
+    antes_ = qInstallMessageHandler(&TAvisosDeAtalho::Mensagem);
+  }
+  ~TAvisosDeAtalho() {
+    qInstallMessageHandler(antes_);
+    atual_ = nullptr;
+  }
+  TAvisosDeAtalho(const TAvisosDeAtalho&) = delete;
+  TAvisosDeAtalho& operator=(const TAvisosDeAtalho&) = delete;
+
+ private:
+  static void Mensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (atual_ && texto.contains(QLatin1String("Ambiguous shortcut overload"))) atual_->acha_(texto);
+    if (antes_)
+      antes_(tipo, contexto, texto);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(tipo, contexto, texto)));
+  }
+  std::function<void(const QString&)> acha_;
+  inline static TAvisosDeAtalho* atual_ = nullptr;
+  inline static QtMessageHandler antes_ = nullptr;
+};
+
 // Pages the reports would show, kept for the company check; no window is shown.
 class TPaginas : public TRptPreviewInterface {
  public:
@@ -229,12 +256,8 @@ class TCaminhada : public QObject, public ui::Responder {
       if (QThread::currentThread()->loopLevel() > 0) FechaModalDeFora();
     });
     vigia_.start(100);
-    atual_ = this;
-    mensagensAntes_ = qInstallMessageHandler(&TCaminhada::Mensagem);
   }
   ~TCaminhada() override {
-    qInstallMessageHandler(mensagensAntes_);
-    atual_ = nullptr;
     qApp->removeEventFilter(this);
     ui::SetResponder(anterior_);
   }
@@ -385,16 +408,6 @@ class TCaminhada : public QObject, public ui::Responder {
 
   static void Processa() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  }
-
-  // Qt's word that a key matched two actions and ran neither.
-  static void Mensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
-    if (atual_ && texto.contains(QLatin1String("Ambiguous shortcut overload")))
-      atual_->Acha(kTeclaDupla, QStringLiteral("Qt: ") + texto);
-    if (mensagensAntes_)
-      mensagensAntes_(tipo, contexto, texto);
-    else
-      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(tipo, contexto, texto)));
   }
 
   // The window's keys as Qt looks a key up: the main window sets its own aside for a child's
@@ -791,8 +804,7 @@ class TCaminhada : public QObject, public ui::Responder {
   bool ambiguo_ = false;
   int atalhos_ = 0;
   std::set<QString> teclasVistas_;
-  inline static TCaminhada* atual_ = nullptr;
-  inline static QtMessageHandler mensagensAntes_ = nullptr;
+  TAvisosDeAtalho avisos_{[this](const QString& t) { Acha(kTeclaDupla, QStringLiteral("Qt: ") + t); }};
 };
 
 // Shown at the first page of a running report: the pages are judged once it has ended.
@@ -1008,4 +1020,23 @@ TEST(JanelasPercorridas, OneKeyOnTwoThingsOfAWindowIsAFinding) {
     const QStringList duplas = teclas::TeclasDuplas(&janela);
     EXPECT_EQ(!duplas.isEmpty(), caso.dupla) << duplas.join('\n').toStdString();
   }
+}
+
+// Two actions Qt finds ambiguous log a warning and run neither: the walk hears the warning.
+TEST(JanelasPercorridas, QtsAmbiguousShortcutWarningReachesTheWalk) {
+  QStringList ouvidos;
+  TAvisosDeAtalho avisos([&](const QString& t) { ouvidos << t; });
+  QWidget janela;
+  int disparos = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto* a = new QAction(&janela);
+    a->setShortcut(QKeySequence(Qt::Key_F7));
+    QObject::connect(a, &QAction::triggered, [&disparos] { ++disparos; });
+    janela.addAction(a);
+  }
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  QTest::keyClick(&janela, Qt::Key_F7);
+  EXPECT_EQ(disparos, 0);
+  EXPECT_EQ(ouvidos.size(), 1) << ouvidos.join('\n').toStdString();
 }

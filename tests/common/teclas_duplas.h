@@ -192,8 +192,9 @@ inline std::vector<TLigacao> Ligacoes() {
   }
   for (QAction* a : acoes) {
     if (!a->isEnabled() || !a->isVisible()) continue;
-    const QString nome =
-        QStringLiteral("ação ") + (a->objectName().isEmpty() ? Limpo(a->text()) : a->objectName());
+    QString nome = a->objectName().isEmpty() ? Limpo(a->text()) : a->objectName();
+    if (nome.isEmpty() && a->parent()) nome = QStringLiteral("em ") + NomeDe(a->parent());
+    nome = QStringLiteral("ação ") + nome;
     for (const QKeySequence& k : a->shortcuts())
       if (!k.isEmpty()) r.push_back({a, -1, a, nullptr, a->shortcutContext(), k, nome});
   }
