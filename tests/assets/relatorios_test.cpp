@@ -682,6 +682,7 @@ TEST_F(RelatoriosAtivo, MovementDialogsIntervalAndDatesShareNoLetter) {
     EXPECT_TRUE(foco == f.cbedtContaIni || f.cbedtContaIni->isAncestorOf(foco))
         << vez << (foco ? " " + foco->objectName().toStdString() : "");
   }
+  CapturaRel(f, "TfrmBensMov_intervalo");
   const QStringList duplas = teclas::TeclasDuplas(&f);
   EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
   FieldNavigationHook::Uninstall();

@@ -442,6 +442,7 @@ TEST_F(FormsTest, ReorganisationDialogsMonthlyChoiceSharesNoLetter) {
     EXPECT_EQ(QApplication::focusWidget(), mensais) << vez;
   }
   EXPECT_TRUE(dlg.clbMes->isEnabled());
+  Retrato(dlg, "reindexa_mensais");
   const QStringList duplas = teclas::TeclasDuplas(&dlg);
   EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
   ui::FieldNavigationHook::Uninstall();

@@ -9,6 +9,7 @@
 #include "reporting/directprint.h"
 #include "reporting/printmodes.h"
 #include "reporting/textfilter.h"
+#include "tests/common/captura.h"
 #include "tests/common/cups_probe.h"
 #include "tests/common/pagina_a_pagina.h"
 #include "tests/common/teclas_duplas.h"
@@ -79,6 +80,7 @@ TEST_F(PrintDlgTest, ThePageRangeSharesNoLetterWithTudo) {
   QApplication::setActiveWindow(d.get());
   QTest::mouseClick(d->rbpaginas, Qt::LeftButton);
   ASSERT_TRUE(d->SedtFinal->isEnabled());
+  CapturaJanelaTeste(*d, QStringLiteral("printdlg_paginas"));
   const QStringList duplas = teclas::TeclasDuplas(d.get());
   EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
   FieldNavigationHook::Install();  // a button's letter presses it at once
