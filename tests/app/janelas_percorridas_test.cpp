@@ -222,7 +222,8 @@ class TAvisosDeAtalho {
 
  private:
   static void Mensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
-    if (atual_ && texto.contains(QLatin1String("Ambiguous shortcut overload"))) atual_->acha_(texto);
+    if (atual_ && texto.contains(QLatin1String("Ambiguous shortcut overload")))
+      atual_->acha_(texto);
     if (antes_)
       antes_(tipo, contexto, texto);
     else
@@ -804,7 +805,8 @@ class TCaminhada : public QObject, public ui::Responder {
   bool ambiguo_ = false;
   int atalhos_ = 0;
   std::set<QString> teclasVistas_;
-  TAvisosDeAtalho avisos_{[this](const QString& t) { Acha(kTeclaDupla, QStringLiteral("Qt: ") + t); }};
+  TAvisosDeAtalho avisos_{
+      [this](const QString& t) { Acha(kTeclaDupla, QStringLiteral("Qt: ") + t); }};
 };
 
 // Shown at the first page of a running report: the pages are judged once it has ended.
@@ -928,10 +930,13 @@ TEST(JanelasPercorridas, KeysCompareAsXDeliversThem) {
     bool mesma;
   };
   const TCaso casos[] = {
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Backtab), true},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), true},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+       true},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), true},
       {QKeySequence(Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::Key_Backtab), true},
-      {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+       false},
       {QKeySequence(Qt::Key_Exclam), QKeySequence(Qt::SHIFT | Qt::Key_1), true},
       {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+Shift+=")), true},
       {QKeySequence(Qt::KeypadModifier | Qt::Key_1), QKeySequence(Qt::Key_1), true},
@@ -952,7 +957,8 @@ TEST(JanelasPercorridas, KeysCompareAsXDeliversThem) {
 TEST(JanelasPercorridas, OneKeyOnTwoThingsOfAWindowIsAFinding) {
   struct TCaso {
     const char* nome;
-    std::function<void(QWidget& janela, QWidget& campo, QWidget& outro, QWidget& outraJanela)> monta;
+    std::function<void(QWidget& janela, QWidget& campo, QWidget& outro, QWidget& outraJanela)>
+        monta;
     bool dupla;
   };
   const auto acao = [](QWidget& dono, const QList<QKeySequence>& k, Qt::ShortcutContext c,
@@ -965,48 +971,68 @@ TEST(JanelasPercorridas, OneKeyOnTwoThingsOfAWindowIsAFinding) {
   };
   const QKeySequence volta(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), voltaX(Qt::CTRL | Qt::Key_Backtab);
   const TCaso casos[] = {
-      {"as duas voltas de página", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+      {"as duas voltas de página",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
          acao(j, {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, Qt::WidgetWithChildrenShortcut);
          acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
          acao(j, {voltaX}, Qt::WidgetWithChildrenShortcut);
-       }, true},
-      {"uma volta só", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+       },
+       true},
+      {"uma volta só",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
          acao(j, {QKeySequence(Qt::CTRL | Qt::Key_Tab)}, Qt::WidgetWithChildrenShortcut);
          acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
-       }, false},
-      {"a segunda desligada", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+       },
+       false},
+      {"a segunda desligada",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
          acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
          acao(j, {voltaX}, Qt::WidgetWithChildrenShortcut, false);
-       }, false},
-      {"um atalho alternativo", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+       },
+       false},
+      {"um atalho alternativo",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
          acao(j, {QKeySequence(Qt::Key_F3), voltaX}, Qt::WindowShortcut);
          acao(j, {volta}, Qt::WidgetWithChildrenShortcut);
-       }, true},
-      {"uma ação com as duas", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+       },
+       true},
+      {"uma ação com as duas",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
          acao(j, {volta, voltaX}, Qt::WindowShortcut);
-       }, false},
-      {"cada campo o seu F2", [&](QWidget&, QWidget& c, QWidget& o, QWidget&) {
+       },
+       false},
+      {"cada campo o seu F2",
+       [&](QWidget&, QWidget& c, QWidget& o, QWidget&) {
          acao(c, {QKeySequence(Qt::Key_F2)}, Qt::WidgetShortcut);
          acao(o, {QKeySequence(Qt::Key_F2)}, Qt::WidgetShortcut);
-       }, false},
-      {"F2 do campo e da janela", [&](QWidget& j, QWidget& c, QWidget&, QWidget&) {
+       },
+       false},
+      {"F2 do campo e da janela",
+       [&](QWidget& j, QWidget& c, QWidget&, QWidget&) {
          acao(c, {QKeySequence(Qt::Key_F2)}, Qt::WidgetShortcut);
          acao(j, {QKeySequence(Qt::Key_F2)}, Qt::WindowShortcut);
-       }, true},
-      {"F5 de um QShortcut e de uma ação", [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
+       },
+       true},
+      {"F5 de um QShortcut e de uma ação",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget&) {
          new QShortcut(QKeySequence(Qt::Key_F5), &j);
          acao(j, {QKeySequence(Qt::Key_F5)}, Qt::WindowShortcut);
-       }, true},
-      {"F5 em outra janela", [&](QWidget& j, QWidget&, QWidget&, QWidget& outra) {
+       },
+       true},
+      {"F5 em outra janela",
+       [&](QWidget& j, QWidget&, QWidget&, QWidget& outra) {
          acao(j, {QKeySequence(Qt::Key_F5)}, Qt::WindowShortcut);
          acao(outra, {QKeySequence(Qt::Key_F5)}, Qt::WindowShortcut);
-       }, false},
-      {"Alt+C de rótulo e botão", [&](QWidget& j, QWidget& c, QWidget&, QWidget&) {
+       },
+       false},
+      {"Alt+C de rótulo e botão",
+       [&](QWidget& j, QWidget& c, QWidget&, QWidget&) {
          auto* l = new QLabel(QStringLiteral("&Código"), &j);
          l->setBuddy(&c);
          (new QPushButton(QStringLiteral("&Cancela"), &j))->show();
          l->show();
-       }, true},
+       },
+       true},
   };
   for (const TCaso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -37,8 +37,7 @@ namespace teclas {
 // main one (Qt drops the keypad modifier, so only Enter stays apart from Return), a letter
 // in upper case.
 inline QKeyCombination ComoX(QKeyCombination k) {
-  Qt::KeyboardModifiers m =
-      k.keyboardModifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  Qt::KeyboardModifiers m = k.keyboardModifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
   int t = int(k.key());
   if (t == Qt::Key_Backtab) {
     t = Qt::Key_Tab;
@@ -93,7 +92,8 @@ inline bool ContextoDoWidget(Qt::ShortcutContext c, const QWidget* w, const QWid
       // A modal window shuts every other window's keys out.
       const QWidget* modal = QApplication::activeModalWidget();
       if (!modal) return true;
-      for (const QWidget* j = w->window(); j; j = j->parentWidget() ? j->parentWidget()->window() : nullptr)
+      for (const QWidget* j = w->window(); j;
+           j = j->parentWidget() ? j->parentWidget()->window() : nullptr)
         if (j == modal) return true;
       return false;
     }
@@ -160,7 +160,8 @@ inline std::vector<TLigacao> Ligacoes() {
       if (s->isEnabled())
         for (const QKeySequence& k : s->keys())
           if (!k.isEmpty())
-            r.push_back({s, -1, nullptr, w, s->context(), k, QStringLiteral("atalho em ") + NomeDe(w)});
+            r.push_back(
+                {s, -1, nullptr, w, s->context(), k, QStringLiteral("atalho em ") + NomeDe(w)});
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       if (b->shortcut().isEmpty()) continue;
       const QObject* coisa = b;
@@ -168,8 +169,9 @@ inline std::vector<TLigacao> Ligacoes() {
       if (auto* tb = qobject_cast<QToolButton*>(b);
           tb && tb->defaultAction() && tb->defaultAction()->shortcuts().contains(b->shortcut()))
         coisa = tb->defaultAction();
-      r.push_back({coisa, -1, nullptr, b, Qt::WindowShortcut, b->shortcut(),
-                   QStringLiteral("botão ") + (b->text().isEmpty() ? NomeDe(b) : Limpo(b->text()))});
+      r.push_back(
+          {coisa, -1, nullptr, b, Qt::WindowShortcut, b->shortcut(),
+           QStringLiteral("botão ") + (b->text().isEmpty() ? NomeDe(b) : Limpo(b->text()))});
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
       if (l->buddy()) mnemonico(l, -1, l->text(), QStringLiteral("rótulo"));
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -233,7 +235,8 @@ inline QStringList TeclasDuplas(QWidget* janela) {
         if (coisas.insert({l->coisa, l->parte}).second) nomes << l->nome;
       if (coisas.size() < 2) continue;
       nomes.sort();
-      const QString texto = tecla.toString() + QStringLiteral(": ") + nomes.join(QStringLiteral(" | "));
+      const QString texto =
+          tecla.toString() + QStringLiteral(": ") + nomes.join(QStringLiteral(" | "));
       if (vistos.insert(texto).second) r << texto;
     }
   }

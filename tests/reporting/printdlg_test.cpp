@@ -16,6 +16,7 @@
 #include "textfilter_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,9 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTest>
-#include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <stdexcept>
 
