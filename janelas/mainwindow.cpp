@@ -194,9 +194,12 @@ void TfrmTorvik::CedeAtalhosAoFilho(QWidget* foco) {
       if (a->isEnabled()) doFilho += a->shortcuts();
     doFilho += MnemonicosAtivos(filho);
   }
+  // Keys compared as X delivers them: the child's Ctrl+Backtab is the main window's
+  // Ctrl+Shift+Tab.
+  for (QKeySequence& k : doFilho) k = TeclaComoX(k);
   auto colide = [&doFilho](const QList<QKeySequence>& atalhos) {
     for (const QKeySequence& k : atalhos)
-      if (!k.isEmpty() && doFilho.contains(k)) return true;
+      if (!k.isEmpty() && doFilho.contains(TeclaComoX(k))) return true;
     return false;
   };
   // Only what changes is touched: this runs before every shortcut key, and each change makes

@@ -13,6 +13,7 @@
 #include "uikit/kitspeedbutton.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -205,4 +206,33 @@ QString SemMnemonico(const QString& texto) {
     r += c;
   }
   return r;
+}
+
+namespace {
+
+QKeyCombination CombinacaoComoX(QKeyCombination k) {
+  Qt::KeyboardModifiers m = k.keyboardModifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  int t = int(k.key());
+  if (t == Qt::Key_Backtab) {
+    t = Qt::Key_Tab;
+    m |= Qt::ShiftModifier;
+  }
+  static const char kComShift[] = "!@#$%^&*()_+{}|:\"<>?~";
+  static const char kSemShift[] = "1234567890-=[]\\;',./`";
+  if (t > 0 && t < 0x80)
+    if (const char* p = std::strchr(kComShift, t)) {
+      t = kSemShift[p - kComShift];
+      m |= Qt::ShiftModifier;
+    }
+  if (t > 0 && t < 0x100 && QChar(t).isLower() && QChar(t).toUpper().unicode() < 0x100)
+    t = QChar(t).toUpper().unicode();
+  return QKeyCombination(m, Qt::Key(t));
+}
+
+}  // namespace
+
+QKeySequence TeclaComoX(const QKeySequence& tecla) {
+  QKeyCombination k[4] = {Qt::Key(0), Qt::Key(0), Qt::Key(0), Qt::Key(0)};
+  for (int i = 0; i < tecla.count() && i < 4; ++i) k[i] = CombinacaoComoX(tecla[i]);
+  return QKeySequence(k[0], k[1], k[2], k[3]);
 }

@@ -37,3 +37,9 @@ void DesfazLetrasRepetidas(QWidget* raiz);
 
 // texto without the "&" that marks its mnemonic; a doubled "&&" stays as it is.
 QString SemMnemonico(const QString& texto);
+
+// A key as the X server delivers it and Qt's shortcut map matches it: Shift+Tab arrives as
+// Backtab, a shifted symbol as its key with Shift (US layout), a keypad key as the main one
+// (Qt drops the keypad modifier; only Enter stays apart from Return), a letter in upper case.
+// Two keys equal here are one key to the user: Ctrl+Shift+Tab and Ctrl+Backtab.
+QKeySequence TeclaComoX(const QKeySequence& tecla);

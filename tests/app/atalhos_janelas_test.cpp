@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <memory>
 #include <set>
 
@@ -30,6 +31,7 @@
 #include "uikit/kitdbgrid.h"
 #include "platform/ui/message_service.h"
 #include "tests/common/atalhos.h"
+#include "tests/common/teclas_duplas.h"
 
 namespace {
 
@@ -220,4 +222,35 @@ TEST_F(AtalhosJanelas, EscClosesTheMovementWindowsOneAtATime) {
   tecla(Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(!contas || !contas->isVisible());
+}
+
+// A child window's key that the X server delivers as one of the main window's (the child's
+// Ctrl+Backtab, the main window's Ctrl+Shift+Tab) is the child's while the focus is in it: the
+// main window's is set aside, as for the same key written alike.
+TEST_F(AtalhosJanelas, AChildsKeyTakesTheMainWindowsOneAsXDeliversIt) {
+  TfrmTorvik& janela = Janela();
+  int principais = 0;
+  auto* principal = new QAction(&janela);
+  principal->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+  QObject::connect(principal, &QAction::triggered, [&principais] { ++principais; });
+  janela.addAction(principal);
+  auto* filho = new QWidget;
+  auto* campo = new QLineEdit(filho);
+  auto* volta = new QAction(filho);
+  volta->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backtab));
+  volta->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  filho->addAction(volta);
+  QMdiSubWindow* sub = janela.mdiArea->addSubWindow(filho);
+  sub->show();
+  QApplication::setActiveWindow(&janela);
+  janela.mdiArea->setActiveSubWindow(sub);
+  campo->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), campo);
+  QTest::keyClick(campo, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(principais, 0);
+  const QStringList duplas = teclas::TeclasDuplas(filho);
+  EXPECT_TRUE(duplas.isEmpty()) << duplas.join('\n').toStdString();
+  sub->close();
 }

@@ -947,7 +947,7 @@ TEST(JanelasPercorridas, KeysCompareAsXDeliversThem) {
       {QKeySequence(Qt::Key_F2), QKeySequence(Qt::SHIFT | Qt::Key_F2), false},
   };
   for (const TCaso& c : casos)
-    EXPECT_EQ(teclas::ComoX(c.a) == teclas::ComoX(c.b), c.mesma)
+    EXPECT_EQ(TeclaComoX(c.a) == TeclaComoX(c.b), c.mesma)
         << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
 }
 

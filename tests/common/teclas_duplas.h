@@ -22,44 +22,15 @@
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "uikit/kitlabels.h"
 #include "uikit/kitspeedbutton.h"
+#include "uikit/mnemonicos.h"
 
 namespace teclas {
-
-// A key as X delivers it and Qt's shortcut map matches it: Shift+Tab arrives as Backtab, a
-// shifted symbol as its key with Shift (US layout, the test machines'), a keypad key as the
-// main one (Qt drops the keypad modifier, so only Enter stays apart from Return), a letter
-// in upper case.
-inline QKeyCombination ComoX(QKeyCombination k) {
-  Qt::KeyboardModifiers m = k.keyboardModifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-  int t = int(k.key());
-  if (t == Qt::Key_Backtab) {
-    t = Qt::Key_Tab;
-    m |= Qt::ShiftModifier;
-  }
-  static const char kComShift[] = "!@#$%^&*()_+{}|:\"<>?~";
-  static const char kSemShift[] = "1234567890-=[]\\;',./`";
-  if (t > 0 && t < 0x80)
-    if (const char* p = std::strchr(kComShift, t)) {
-      t = kSemShift[p - kComShift];
-      m |= Qt::ShiftModifier;
-    }
-  if (t > 0 && t < 0x100 && QChar(t).isLower() && QChar(t).toUpper().unicode() < 0x100)
-    t = QChar(t).toUpper().unicode();
-  return QKeyCombination(m, Qt::Key(t));
-}
-
-inline QKeySequence ComoX(const QKeySequence& s) {
-  QKeyCombination k[4] = {Qt::Key(0), Qt::Key(0), Qt::Key(0), Qt::Key(0)};
-  for (int i = 0; i < s.count() && i < 4; ++i) k[i] = ComoX(s[i]);
-  return QKeySequence(k[0], k[1], k[2], k[3]);
-}
 
 // One binding: the thing that answers (an action, a QShortcut, or the widget that grabbed
 // the key, with a tab's or a menu title's index) and the key as written.
@@ -227,7 +198,7 @@ inline QStringList TeclasDuplas(QWidget* janela) {
   for (const QWidget* f : focos) {
     std::map<QKeySequence, std::vector<const TLigacao*>> porTecla;
     for (const TLigacao& l : ligacoes)
-      if (Dispara(l, f, ativa)) porTecla[ComoX(l.tecla)].push_back(&l);
+      if (Dispara(l, f, ativa)) porTecla[TeclaComoX(l.tecla)].push_back(&l);
     for (const auto& [tecla, lista] : porTecla) {
       std::set<std::pair<const QObject*, int>> coisas;
       QStringList nomes;
