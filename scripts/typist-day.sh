@@ -570,6 +570,9 @@ if [[ $(active) == Confirma* ]]; then
 else
   falha "Alt+C on the company asked nothing (active: $(active))"
 fi
+# The "900" went into the accountant's code (Con&tador) of that page: no such accountant, so
+# OK would ask to register one and keep the form; the code is cleared first.
+key alt+t; key ctrl+a BackSpace
 key alt+o
 sleep 2
 for _ in 1 2 3; do
@@ -580,6 +583,11 @@ for _ in 1 2 3; do
   key Return
   sleep 1
 done
+if [[ $(active) == Cadastro\ de\ Empresas* ]]; then
+  falha "OK left the company form open"
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+fi
 key Escape
 sleep 1
 
