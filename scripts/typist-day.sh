@@ -23,7 +23,9 @@
 # the six key accounts of the new company typed with Ctrl+Tab, changing page, Aplicar and OK
 # (read back from CGCF); a profile's permissions changed by clicks and Space (read back from
 # CTPA: a click on a node changes nothing, Space takes the node's items with it); and an asset's
-# write-off date typed day and month, keeping the year it comes with.
+# write-off date typed day and month, keeping the year it comes with. Last, an import layout
+# typed in Configurar arquivos and a file of two lines imported into March by Ctrl+I, whose
+# summary closes with Enter (the entries read back from CGLA03).
 # Not part of CI: it takes a few minutes and needs a display.
 #   scripts/typist-day.sh [program] [work folder]
 # Pictures of each step are left in the work folder (shot-*.png); the exit status is 0 when
@@ -568,6 +570,9 @@ if [[ $(active) == Confirma* ]]; then
 else
   falha "Alt+C on the company asked nothing (active: $(active))"
 fi
+# The "900" went into the accountant's code (Con&tador) of that page: no such accountant, so
+# OK would ask to register one and keep the form; the code is cleared first.
+key alt+t; key ctrl+a BackSpace
 key alt+o
 sleep 2
 for _ in 1 2 3; do
@@ -578,6 +583,11 @@ for _ in 1 2 3; do
   key Return
   sleep 1
 done
+if [[ $(active) == Cadastro\ de\ Empresas* ]]; then
+  falha "OK left the company form open"
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+fi
 key Escape
 sleep 1
 
@@ -815,16 +825,82 @@ else
 fi
 key Escape; sleep 1
 
+# ---- Integrações: a layout typed in Configurar arquivos, then a file imported by Ctrl+I -------
+# The layout: code, name, DELIMITADO (Down in its list), ";" and the document 99001; in its grid
+# Space makes a row active and Enter goes to its order, Enter on from there back to the grid's
+# next row: debit 1, credit 2, value 3 (decimal point), date 4 (dd/mm/aaaa, Down on its
+# choice), complement 5. OK keeps the form for the next layout (Cancela, Sim closes it).
+# lines of the file: debit;credit;value;date;complement
+importados=(
+  "1110100001;3110100001;250,00;12/03/2025;VENDA IMPORTADA NF 7"
+  "4220200001;1110200001;1.234,56;20/03/2025;ALUGUEL IMPORTADO"
+)
+printf '%s\r\n' "${importados[@]}" >"$work/home/importa.txt"
+ordem() {  # the grid row made active and given its order (the panel's Enter goes on)
+  key space Return; key ctrl+a; type_ "$1"; key Return
+}
+key alt; sleep 0.5
+for _ in 1 2 3 4 5; do key Right; done
+key Down; key Down; key Down; key Return
+sleep 2
+key Insert
+if wait_active "Configura*es de Integra*"; then
+  sleep 1
+  type_ "1"; key Return
+  type_ "IMPORTA"; key Return
+  key Down; key Return
+  key ctrl+a; type_ ";"; key Return
+  type_ "99001"; key Return
+  key Down Down
+  ordem 1; key Return
+  ordem 2; key Return
+  key Down Down
+  ordem 3; key Return; key Return
+  ordem 4; key Return; key Down; key Return
+  ordem 5; key Return
+  sleep 0.5
+  shot layout-importacao
+  key alt+o; sleep 1.5
+  [[ $(active) == Aten* ]] && { falha "the import layout typed was refused"; key Return; sleep 1; }
+  key alt+c; sleep 1
+  [[ $(active) == Confirma* ]] && { key alt+s; sleep 1; }
+else
+  falha "Configurar arquivos opened no form (active: $(active))"
+fi
+key Escape; sleep 1
+# The import: March (Down three times in the month's list), the file's name, Gerar (Alt+G); the
+# summary that ends it closes with Enter (its OK ignored Enter).
+key ctrl+i
+if wait_active "Integra*o*"; then
+  sleep 1
+  key alt+m; key Down Down Down
+  key alt+v; type_ "$work/home/importa.txt"
+  sleep 0.5
+  shot importacao
+  key alt+g
+  sleep 3
+  shot importacao-resumo
+  [[ $(active) == Integra*o* ]] || { falha "the import showed no summary (active: $(active))"; key Return; sleep 1; }
+  key Return; sleep 1
+  if [[ $(active) == Integra*o* ]]; then
+    falha "Enter on the import summary did not close it"
+    key alt+o; sleep 1
+  fi
+else
+  falha "Ctrl+I opened no import (active: $(active))"
+fi
+
 # ---- What was posted against what was typed --------------------------------------------------
 data="$work/home/ORBALISTRA/Dados/0001/2025"
 printf '%s\n' "${documents[@]}" >"$work/digitados.txt"
 printf '%s\n' "${folha[@]}" >"$work/folha.txt"
+printf '%s\n' "${importados[@]}" >"$work/importados.txt"
 /usr/bin/python3 - "$data" "$work/digitados.txt" "$work/folha.txt" "$work/falhas.txt" \
   "$work/home/ORBALISTRA/Dados" "$work/encerramento.txt" "$work/home/ORBALISTRA" \
-  "${chaves[*]}" <<'EOF'
+  "${chaves[*]}" "$work/importados.txt" <<'EOF'
 import sys, glob, os, struct, datetime
 from decimal import Decimal
-pasta, digitados, folha, falhas_txt, raiz, encerramento_txt, geral, chaves = sys.argv[1:9]
+pasta, digitados, folha, falhas_txt, raiz, encerramento_txt, geral, chaves, importados = sys.argv[1:10]
 arqs = [f for f in glob.glob(os.path.join(pasta, "*")) if os.path.basename(f).upper() == "CGLA01.DBF"]
 if not arqs:
     print("no CGLA01.DBF in", pasta); sys.exit(1)
@@ -960,6 +1036,20 @@ nomes = {str(r["NOME"]).strip() for r in (linhas(arq[0]) if arq else [])
 if nomes & negados or permitidos - nomes:
     print("profile 001: allowed though denied %s, denied though allowed %s"
           % (sorted(nomes & negados), sorted(permitidos - nomes)))
+    falhas += 1
+# The file imported into March: one entry a line, in the file's order, document 99001.
+arq = tabela(pasta, "CGLA03.DBF")
+rs = sorted((r for r in (linhas(arq[0]) if arq else []) if str(r["DOC"]).strip() == "99001"),
+            key=lambda r: str(r["LANC"]))
+got = [(str(r["DEB"]).strip(), str(r["CRED"]).strip(), str(r["HIST"]).strip(),
+        int(round(Decimal(str(r["VALOR"])) * 100)), r["DATA"].strftime("%d/%m/%Y") if r["DATA"] else "")
+       for r in rs]
+want = []
+for l in open(importados, encoding="utf-8"):
+    deb, cred, valor, data, comp = l.rstrip("\n").split(";")
+    want.append((deb, cred, comp, centavos(valor), data))
+if got != want:
+    print("import of March: file %s posted %s" % (want, got))
     falhas += 1
 # The checks made while typing.
 if os.path.exists(falhas_txt):
