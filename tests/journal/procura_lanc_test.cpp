@@ -510,6 +510,54 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
   }
 }
 
+// History and standard-entry ranges are code ranges: each end typed short is the code, and an
+// end left empty is the first or the last code of the kind, so that entries with no history
+// or standard entry ("00000") are not picked by a range of codes.
+TEST_F(JanelaProcuraTeste, ACodeRangeWithAnEmptyEndStartsAtTheFirstCode) {
+  ASSERT_NE(browse->Mes(), nullptr);
+  QApplication::setActiveWindow(browse.get());
+  browse->kitdbgrdConsulta->setFocus();
+  QCoreApplication::processEvents();
+  ScopedResponder r(ProcuraLancFalhaMensagem);
+  struct Caso {
+    Qt::Key campo;   // Alt+this letter
+    QString teclas;  // "\t" is Tab
+    QString filtro;
+    int linhas;
+  };
+  const std::vector<Caso> casos = {
+      {Qt::Key_H, "\t1", "CODHIST >= '00001' AND CODHIST <= '00001'", 2},
+      {Qt::Key_H, "2", "CODHIST >= '00002' AND CODHIST <= '99999'", 3},
+      {Qt::Key_P, "\t10", "LANC_PAD >= '00001' AND LANC_PAD <= '00010'", 2},
+      {Qt::Key_P, "11\t", "LANC_PAD >= '00011' AND LANC_PAD <= '99999'", 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.teclas.toStdString());
+    QTest::keyClick(browse->kitdbgrdConsulta, Qt::Key_P);
+    QCoreApplication::processEvents();
+    TfrmLancamentosContabeisLoc* w = nullptr;
+    for (QObject* filho : browse->children())
+      if (auto* l = dynamic_cast<TfrmLancamentosContabeisLoc*>(filho); l && l->isVisible()) w = l;
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), c.campo, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    for (QChar ch : c.teclas)
+      QTest::keyClick(QApplication::focusWidget(), ch == QLatin1Char('\t') ? Qt::Key_Tab
+                                                                          : Qt::Key(ch.unicode()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    while (w->btnLocalizar->isDown())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(w->Filtro(), c.filtro);
+    EXPECT_EQ(ContaLinhas(browse->Mes()->Lancamentos()), c.linhas);
+    r.Expect(mrNo).WithText("Deseja permanecer com o filtro atual ?");
+    w->close();
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(browse.get());
+    browse->kitdbgrdConsulta->setFocus();
+    QCoreApplication::processEvents();
+  }
+}
+
 // The search by the keyboard: Alt+D on the document already focused takes what is typed next
 // in place of it ("7", Alt+D, "99" searched 799); closed with its filter kept, the browse has
 // the keys again: P opens the search once more.
