@@ -672,6 +672,10 @@ TEST_F(FormsBaixas, TheSearchKeepsAShortAccountOfAChartWithoutZerosOnTheRight) {
   TfrmBaixaBensCon f;
   f.show();
   QApplication::setActiveWindow(&f);
+  f.kitdbgrdConsulta->setFocus();
+  QTest::keyClick(f.kitdbgrdConsulta, Qt::Key_P);  // Procurar
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.medtProc->isVisible());
   f.rbtnCodigo->setFocus();
   QTest::keyClick(f.rbtnCodigo, Qt::Key_Space);
   ASSERT_TRUE(f.rbtnCodigo->isChecked());
