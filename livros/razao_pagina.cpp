@@ -221,16 +221,18 @@ bool TfrmPaginaRazao::ResolveReduzido(TMaskEdit* acesso, TMaskEdit* auxiliar, TM
   // The codes the fields make on leaving them: OK pressed by its letter leaves none.
   // An auxiliary left empty is the access's own account; no access names none.
   const TCodigoReduzido r = CodigoReduzidoDigitado(acesso->Text(), auxiliar->Text());
-  const QString a = r.Vazio() ? CodigoDigitado(TTipoCodigo::Acesso, acesso->Text()) : r.acesso,
-                x = r.Vazio() ? CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar->Text()) : r.auxiliar;
   bool achou = false;
   if (pc.Active() && !r.Vazio()) {
     pc.SetIndexName(QStringLiteral("CGPCC"));
-    achou = pc.LocalizaChave({a, x});
+    achou = pc.LocalizaChave({r.acesso, r.auxiliar});
     if (achou) conta->SetText(CampoSeHouver(pc, "CODIGO"));
     pc.SetIndexName(QStringLiteral("CGPCA"));
   }
   if (!achou) {
+    // Named as typed when there is no code to name.
+    const QString a = r.Vazio() ? CodigoDigitado(TTipoCodigo::Acesso, acesso->Text()) : r.acesso,
+                  x = r.Vazio() ? CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar->Text())
+                                : r.auxiliar;
     ui::MessageBox(QStringLiteral("A conta ") + a + QLatin1Char('.') + x +
                        QStringLiteral(" não existe!"),
                    kAtencaoRazao, ui::MB_OK | ui::MB_ICONINFORMATION);
