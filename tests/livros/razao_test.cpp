@@ -642,6 +642,15 @@ class RazaoPaginaTest : public RazaoTest {
     dlg->MostraPagina(pgRazao, QStringLiteral("LIVRO RAZÃO"), 330, 404, 1031);
     return dynamic_cast<TfrmPaginaRazao*>(dlg->PaginaAtual());
   }
+  // An entry of CAIXA (012.00001) to VENDAS (034.00000) in March; the page by reduced codes.
+  TfrmPaginaRazao* AbreReduzidos() {
+    Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
+    ContaAno(kAno, kCaixa, "CAIXA GERAL", "012", "00001");
+    ContaAno(kAno, kVendas, "VENDAS A VISTA", "034", "00000");
+    TfrmPaginaRazao* p = Abre();
+    if (p) p->LRcmbConta->setCurrentIndex(1);
+    return p;
+  }
   void TearDown() override {
     frmCustPrevConfig = nullptr;
     dlg.reset();
@@ -746,12 +755,8 @@ TEST_F(RazaoPaginaTest, OkByItsLetterInARefusedDateShowsOneBox) {
 // A reduced code typed short is the code its fields make on leaving them, also when OK is
 // pressed from the last of them, which is never left.
 TEST_F(RazaoPaginaTest, ReducedCodeTypedShortIsResolvedWithoutLeavingItsField) {
-  Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
-  ContaAno(kAno, kCaixa, "CAIXA GERAL", "012", "00001");
-  ContaAno(kAno, kVendas, "VENDAS A VISTA", "034", "00000");
-  TfrmPaginaRazao* p = Abre();
+  TfrmPaginaRazao* p = AbreReduzidos();
   ASSERT_TRUE(p);
-  p->LRcmbConta->setCurrentIndex(1);
   p->show();
   for (const auto& [campo, texto] : {std::pair{p->LRedtAcessoIni, "12"}, std::pair{p->LRedtAuxIni, "1"},
                                      std::pair{p->LRedtAcessoFim, "34"}, std::pair{p->LRedtAuxFim, "0"}}) {
@@ -773,12 +778,8 @@ TEST_F(RazaoPaginaTest, ReducedCodeTypedShortIsResolvedWithoutLeavingItsField) {
 // The auxiliary left empty beside an access is the account that access alone names (its
 // auxiliary "00000"), as in the entry form; an access left empty names no account.
 TEST_F(RazaoPaginaTest, AnEmptyAuxiliaryIsTheAccessOwnAccount) {
-  Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
-  ContaAno(kAno, kCaixa, "CAIXA GERAL", "012", "00001");
-  ContaAno(kAno, kVendas, "VENDAS A VISTA", "034", "00000");
-  TfrmPaginaRazao* p = Abre();
+  TfrmPaginaRazao* p = AbreReduzidos();
   ASSERT_TRUE(p);
-  p->LRcmbConta->setCurrentIndex(1);
   dlg->show();
   QApplication::setActiveWindow(dlg.get());
   const struct {
