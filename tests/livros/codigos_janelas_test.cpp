@@ -767,6 +767,63 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
   });
 }
 
+// The journal entry form by reduced codes, typed short and in full: the debit is the
+// account of its access and auxiliary, shown by its name, in either chart.
+TEST_F(CodigosJanelas, JournalEntryReducedCodes) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  DefineArquivoLayoutIni(pasta.filePath("layout.ini"));
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  platform::ui::FieldNavigationHook::Install();
+  NosDoisPlanos([&](bool zeros) {
+    {
+      TZrTable pc;
+      ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      pc.SetIndexName("CGPCA");
+      ASSERT_TRUE(pc.LocalizaChave({Codigo(kContas[4], zeros)}));  // ECHO
+      pc.Edit();
+      pc.FieldByName("ACESSO")->SetAsString("020");
+      pc.FieldByName("AUXILIAR")->SetAsString("00010");
+      pc.Post();
+    }
+    const std::pair<const char*, const char*> digitados[] = {{"20", "10"}, {"020", "00010"}};
+    int doc = zeros ? 80 : 90;
+    for (const auto& [acesso, auxiliar] : digitados) {
+      SCOPED_TRACE(std::string(acesso) + "." + auxiliar);
+      auto mes = AbreMes();
+      TfrmLancamentosContabeisCad f(*mes, 0, QString());
+      f.show();
+      QApplication::setActiveWindow(&f);
+      QCoreApplication::processEvents();
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
+      QTest::keyClicks(f.cmbedtNumDoc, QString::number(++doc));
+      QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+      QTest::keyClicks(f.spinDia, "05");
+      ASSERT_EQ(QApplication::focusWidget(), f.medtAcessoDeb);
+      QTest::keyClicks(f.medtAcessoDeb, acesso);
+      // A full access moves on by itself when it alone names no account.
+      if (QApplication::focusWidget() == f.medtAcessoDeb)
+        QTest::keyClick(f.medtAcessoDeb, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), f.kitcmbedtAuxDeb);
+      QTest::keyClicks(f.kitcmbedtAuxDeb, auxiliar);
+      if (QApplication::focusWidget() == f.kitcmbedtAuxDeb)
+        QTest::keyClick(f.kitcmbedtAuxDeb, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(f.lblContaDeb->text(), "ECHO");
+      EXPECT_EQ(f.medtAcessoDeb->Text(), "020");
+      EXPECT_EQ(f.kitcmbedtAuxDeb->Text(), "00010");
+      r.Expect(platform::ui::mrYes).WithText("Terminar digitação de lançamentos ?");
+      f.bbtnCancela->click();
+      QCoreApplication::processEvents();
+    }
+  });
+  platform::ui::FieldNavigationHook::Uninstall();
+  DefineArquivoLayoutIni({});
+}
+
 // The interval chosen with the keyboard and its four boxes typed.
 void DigitaIntervalo(QRadioButton* intervalo, QLineEdit* ini, QLineEdit* numIni, QLineEdit* fim,
                      QLineEdit* numFim, const TCasoBens& c) {
