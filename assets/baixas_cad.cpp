@@ -30,6 +30,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/message_service.h"
+#include "registers/plano.h"
 #include "uikit/comboedit.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitdbedits.h"
@@ -636,7 +637,10 @@ void TfrmBaixaBensCad::dbedtCodigoButtonClickBens() {
   // The asset look-up moves the browse's register onto the chosen asset.
   TZrTable& bens = *browse_->tabBens;
   TDataSource fonte(&bens);
-  const QString conta = ConsultaBensDB(&fonte, dbedtCodigo, {0});
+  // The account is typed in the form's own chart: the active company may fill another way.
+  TContextoPlano plano;
+  const bool temPlano = TContextoPlano::DaConfiguracao(Empresa(), Ano(), plano);
+  const QString conta = ConsultaBensDB(&fonte, dbedtCodigo, {0}, temPlano ? &plano : nullptr);
   if (!Editando() || TiraMascara(conta).trimmed().isEmpty() || RetornoPesquisa.isEmpty()) return;
   dbedtCodigo->SetText(TextoCampo(bens, CGAC::CONTA));
   meNumeroBem->SetText(TextoCampo(bens, CGAC::NUMEROBEM));

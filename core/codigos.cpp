@@ -7,6 +7,7 @@ int LarguraCodigo(TTipoCodigo tipo) {
       return 4;
     case TTipoCodigo::Historico:
     case TTipoCodigo::Auxiliar:
+    case TTipoCodigo::LancamentoPadrao:
       return 5;
     case TTipoCodigo::NumeroBem:
       return 10;
@@ -28,10 +29,27 @@ QString CodigoDigitado(TTipoCodigo tipo, const QString& texto) {
   return QString(largura - s.size(), QLatin1Char('0')) + s;
 }
 
+TCodigoReduzido CodigoReduzidoDigitado(const QString& acesso, const QString& auxiliar) {
+  const QString a = CodigoDigitado(TTipoCodigo::Acesso, acesso);
+  if (a.isEmpty()) return {};
+  const QString x = CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar);
+  return {a, x.isEmpty() ? QString(LarguraCodigo(TTipoCodigo::Auxiliar), QLatin1Char('0')) : x};
+}
+
 TFaixaCodigos FaixaCodigos(TTipoCodigo tipo) {
   const int largura = LarguraCodigo(tipo);
   return {QString(largura - 1, QLatin1Char('0')) + QLatin1Char('1'),
           QString(largura, QLatin1Char('9'))};
+}
+
+std::optional<TFaixaCodigos> FaixaDigitada(TTipoCodigo tipo, const QString& de,
+                                           const QString& ate) {
+  TFaixaCodigos f{CodigoDigitado(tipo, de), CodigoDigitado(tipo, ate)};
+  if (f.primeiro.isEmpty() && f.ultimo.isEmpty()) return std::nullopt;
+  const TFaixaCodigos todos = FaixaCodigos(tipo);
+  if (f.primeiro.isEmpty()) f.primeiro = todos.primeiro;
+  if (f.ultimo.isEmpty()) f.ultimo = todos.ultimo;
+  return f;
 }
 
 namespace {

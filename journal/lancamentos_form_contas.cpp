@@ -81,9 +81,8 @@ void TfrmLancamentosContabeisCad::LigaEventosContas() {
       if (!mudando_ && DocumentoDobrado() && !CodigoDigitado(!debito).isEmpty()) focusNextChild();
     };
     l.acesso->OnChange = [this, debito] { medtAcessoChange(debito); };
-    l.acesso->OnExit = [this, l] {
-      const QString a = l.acesso->Text().trimmed();
-      if (!a.isEmpty()) l.acesso->SetText(PreencheZeros(a, 3, true));
+    l.acesso->OnExit = [l] {
+      l.acesso->SetText(::CodigoDigitado(TTipoCodigo::Acesso, l.acesso->Text()));
     };
     auto* aux = static_cast<TEditComSaida<TComboEdit>*>(l.auxiliar);
     aux->Saida = [this, debito] { return kitcmbedtAuxExit(debito); };
@@ -251,8 +250,8 @@ void TfrmLancamentosContabeisCad::PesquisaConta(bool debito, bool reduzido) {
     PesquisaPlanoContas({l.codigo}, {QStringLiteral("CODIGO")}, c.Empresa, c.Ano,
                         QStringLiteral("TIPO = 'A'"), false);
   if (reduzido) {
-    const QString codigo = ProcuraReduzido(l.acesso->Text().trimmed(),
-                                           PreencheZeros(l.auxiliar->Text().trimmed(), 5, true));
+    const TCodigoReduzido r = CodigoReduzidoDigitado(l.acesso->Text(), l.auxiliar->Text());
+    const QString codigo = ProcuraReduzido(r.acesso, r.auxiliar);
     if (codigo.isEmpty()) return;
     mudando_ = true;
     l.codigo->SetText(codigo);
@@ -269,14 +268,16 @@ void TfrmLancamentosContabeisCad::medtAcessoChange(bool debito) {
   const Lado l = LadoDe(debito);
   const QString acesso = l.acesso->Text().trimmed();
   HabilitaCodigosReduzidos();
-  if (acesso.size() < 3) return;
-  const QString codigo = ProcuraReduzido(acesso, QStringLiteral("00000"));
+  if (!CodigoCompleto(TTipoCodigo::Acesso, acesso)) return;
+  // The access alone: the account whose auxiliary is the empty one.
+  const TCodigoReduzido r = CodigoReduzidoDigitado(acesso, {});
+  const QString codigo = ProcuraReduzido(r.acesso, r.auxiliar);
   if (codigo.isEmpty()) {
     AvancaPara(l.auxiliar);
     return;
   }
   mudando_ = true;
-  l.auxiliar->SetText(QStringLiteral("00000"));
+  l.auxiliar->SetText(r.auxiliar);
   l.codigo->SetText(codigo);
   mudando_ = false;
   if (!ValidaConta(debito)) return;
@@ -288,23 +289,25 @@ bool TfrmLancamentosContabeisCad::kitcmbedtAuxExit(bool debito) {
   const Lado l = LadoDe(debito);
   if (saindoSemVerificar_ || IndoCancelar() || TrocandoModoCodigo() || Focado(l.acesso))
     return true;
-  QString acesso = l.acesso->Text().trimmed(), aux = l.auxiliar->Text().trimmed();
-  if (DocumentoDobrado() && aux.isEmpty()) {
+  if (DocumentoDobrado() && l.auxiliar->Text().trimmed().isEmpty()) {
     LimpaConta(debito, false);
     HabilitaCodigosReduzidos();
     return true;
   }
-  if (acesso.isEmpty() && aux.isEmpty()) {
+  // Without an access nothing names an account, the auxiliary typed or not: nothing to look
+  // up, and nothing the reduced-code dialog could register.
+  const TCodigoReduzido r = CodigoReduzidoDigitado(l.acesso->Text(), l.auxiliar->Text());
+  if (r.Vazio()) {
     Atencao(QStringLiteral("Código reduzido não foi digitado."));
-    return false;
+    if (l.auxiliar->Text().trimmed().isEmpty()) return false;
+    QTimer::singleShot(0, this, [this, l] { Foca(l.acesso); });
+    return true;
   }
-  acesso = PreencheZeros(acesso, 3, true);
-  aux = PreencheZeros(aux, 5, true);
   mudando_ = true;
-  l.acesso->SetText(acesso);
-  l.auxiliar->SetText(aux);
+  l.acesso->SetText(r.acesso);
+  l.auxiliar->SetText(r.auxiliar);
   mudando_ = false;
-  const QString codigo = ProcuraReduzido(acesso, aux);
+  const QString codigo = ProcuraReduzido(r.acesso, r.auxiliar);
   if (!codigo.isEmpty()) {
     mudando_ = true;
     l.codigo->SetText(codigo);
@@ -390,14 +393,14 @@ void TfrmLancamentosContabeisCad::ConfiguraPartida() {
 
 bool TfrmLancamentosContabeisCad::kitdbedtLPadraoExit() {
   if (saindoSemVerificar_ || IndoCancelar() || TrocandoModoCodigo()) return true;
-  const QString codigo = PreencheZeros(kitdbedtLPadrao->Text().trimmed(), kLarguraNumero, true);
+  const QString codigo = ::CodigoDigitado(TTipoCodigo::LancamentoPadrao, kitdbedtLPadrao->Text());
   auto recusa = [this](const QString& texto) {
     Atencao(texto);
     lancPadrao_ = QStringLiteral("00000");
     kitdbedtLPadrao->SetText(lancPadrao_);
     return false;
   };
-  if (codigo == QLatin1String("00000"))
+  if (codigo.isEmpty() || SoZeros(codigo))
     return recusa(QStringLiteral("Código de Lançamento Padrão não é válido. Informe um código "
                                  "existente ou desmarque a opção de digitação por \"Lanc. "
                                  "Padrão\"."));

@@ -163,7 +163,7 @@ bool TfrmLancamentoPadraoCad::IndoParaCancela() const {
 void TfrmLancamentoPadraoCad::dbedtCodigoExitLanc() {
   TDataSet* d = Dados();
   if (!d || d->State() != dsInsert || IndoParaCancela()) return;
-  const QString codigo = ZerosEsquerda(dbedtCodigo->Text(), 5);
+  const QString codigo = CodigoDigitado(TTipoCodigo::LancamentoPadrao, dbedtCodigo->Text());
   if (codigo.isEmpty()) return;
   d->FieldByName(QStringLiteral("CODIGO"))->SetAsString(codigo);
   TZrTable cglp;
@@ -289,7 +289,7 @@ bool TfrmLancamentoPadraoCad::VerificaRegistro() {
 bool TfrmLancamentoPadraoCad::GravaRegistro(TDataSet& dados) {
   dados.FieldByName(QStringLiteral("GRUPO"))->SetAsString(contexto_.grupo);
   TField* codigo = dados.FieldByName(QStringLiteral("CODIGO"));
-  codigo->SetAsString(ZerosEsquerda(codigo->AsString(), 5));
+  codigo->SetAsString(CodigoDigitado(TTipoCodigo::LancamentoPadrao, codigo->AsString()));
   dados.Post();
   lblHistorico->clear();
   return true;

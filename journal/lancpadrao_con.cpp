@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/zrtable.h"
 #include "janelas/padroes.h"
@@ -86,7 +87,8 @@ TfrmLancamentoPadraoCon::TfrmLancamentoPadraoCon(QWidget* parent) : TfrmPadraoMa
     AbreHistoricos(QString());
     const QString primeiro =
         tabGrupoMaster->IsEmpty() ? QString() : TextoCampo(*tabGrupoMaster, "GRUPO");
-    tab->SetRange({primeiro, QStringLiteral("00001")}, {primeiro, QStringLiteral("99999")});
+    const TFaixaCodigos lancamentos = FaixaCodigos(TTipoCodigo::LancamentoPadrao);
+    tab->SetRange({primeiro, lancamentos.primeiro}, {primeiro, lancamentos.ultimo});
     tab->First();
   });
   AdicionaColuna(QStringLiteral("CODIGO"), QStringLiteral("Código"), 55);
@@ -229,7 +231,9 @@ bool TfrmLancamentoPadraoCon::MostraLancamentos(const QString& empresa, const QS
                          contexto_.descricao + QStringLiteral("    Tipo da conta: ") +
                          TipoContaLancPadrao(contexto_.forma));
   lblEmpresaStrip->setText(QStringLiteral("Empresa: ") + textoEmpresa);
-  tab->SetRange({contexto_.grupo, QStringLiteral("00001")}, {contexto_.grupo, QStringLiteral("99999")});
+  // The group's entries: its own row, code "00000", is the group's header.
+  const TFaixaCodigos lancamentos = FaixaCodigos(TTipoCodigo::LancamentoPadrao);
+  tab->SetRange({contexto_.grupo, lancamentos.primeiro}, {contexto_.grupo, lancamentos.ultimo});
   tab->First();
   visaoGrupos_ = false;
   setWindowTitle(QStringLiteral("Lançamento Padrão - LANÇAMENTOS"));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/relatorios.h"
 #include "core/zrtable.h"
@@ -85,7 +86,9 @@ void TfrmLancamentoPadraoCon::medtProcLPChange() {
 bool TfrmLancamentoPadraoCon::medtProcLPEnter() {
   const QString texto = medtProcLP->Text().trimmed();
   if (texto.isEmpty()) return false;
-  const QString codigo = ZerosEsquerda(texto, visaoGrupos_ ? 4 : 5);
+  // A group's code is the group's own four digits; an entry's is a code of its kind.
+  const QString codigo = visaoGrupos_ ? ZerosEsquerda(texto, 4)
+                                      : CodigoDigitado(TTipoCodigo::LancamentoPadrao, texto);
   medtProcLP->SetText(codigo);
   const bool achou =
       visaoGrupos_ ? tabGrupoMaster->LocalizaChave({codigo, QString::fromLatin1(kCodigoGrupoLP)})

@@ -19,7 +19,8 @@
 class TMesLancamentos;
 class TZrTable;
 
-// What the search window's fields hold. Code fields as typed (zero-filled by the window);
+// What the search window's fields hold. Numbers and codes as the window leaves them (zero-filled;
+// a code range with one end typed has the first or last code of its kind at the other);
 // dates as the edit's text ("dd/mm/yyyy", or blanks and separators when empty); values 0 when
 // left empty.
 struct TCriteriosProcura {

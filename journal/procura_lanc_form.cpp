@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/arquivoslivros.h"
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/mesencerrado.h"
@@ -156,14 +158,24 @@ TfrmLancamentosContabeisLoc::TfrmLancamentosContabeisLoc(TfrmLancamentosContabei
 
 TfrmLancamentosContabeisLoc::~TfrmLancamentosContabeisLoc() = default;
 
-TComboEdit* TfrmLancamentosContabeisLoc::NovoCodigo(QWidget* pai, const char* nome) {
+namespace {
+
+// Document and entry numbers are numbers, not codes: zero-filled as the month's files keep them.
+QString NumeroDigitado(const QString& texto) {
+  const QString t = texto.trimmed();
+  return t.isEmpty() ? t : PreencheZeros(t, kLarguraNumero, true);
+}
+
+}  // namespace
+
+TComboEdit* TfrmLancamentosContabeisLoc::NovoCodigo(QWidget* pai, const char* nome,
+                                                    std::optional<TTipoCodigo> tipo) {
   auto* c = new TComboEdit(pai);
   c->setObjectName(QLatin1String(nome));
   c->SetMaxLength(5);
   c->setFixedWidth(80);
-  c->OnExit = [c] {
-    const QString t = c->Text().trimmed();
-    if (!t.isEmpty()) c->SetText(PreencheZeros(t, 5, true));
+  c->OnExit = [c, tipo] {
+    c->SetText(tipo ? CodigoDigitado(*tipo, c->Text()) : NumeroDigitado(c->Text()));
   };
   c->OnButtonClick = [this, c] { ExecutaProtegido([this, c] { PesquisaCampo(c); }); };
   return c;
@@ -185,14 +197,15 @@ QWidget* TfrmLancamentosContabeisLoc::CriaOpcoes() {
   };
   // A range of codes typed or looked up.
   auto codigos = [&](const QString& titulo, TComboEdit*& de, const char* nomeDe, TComboEdit*& ate,
-                     const char* nomeAte) {
-    de = NovoCodigo(gpbOpcoes, nomeDe);
-    ate = NovoCodigo(gpbOpcoes, nomeAte);
+                     const char* nomeAte, std::optional<TTipoCodigo> tipo) {
+    de = NovoCodigo(gpbOpcoes, nomeDe, tipo);
+    ate = NovoCodigo(gpbOpcoes, nomeAte, tipo);
     par(titulo, de, ate);
   };
-  codigos(QStringLiteral("&Documento"), kitcmbDocIni, "kitcmbDocIni", kitCmbDocFim, "kitCmbDocFim");
+  codigos(QStringLiteral("&Documento"), kitcmbDocIni, "kitcmbDocIni", kitCmbDocFim, "kitCmbDocFim",
+          std::nullopt);
   codigos(QStringLiteral("Lançame&ntos"), kitcmbLanIni, "kitcmbLanIni", kitcmbLanFim,
-          "kitcmbLanFim");
+          "kitcmbLanFim", std::nullopt);
   auto data = [this](const char* nome) {
     auto* d = new TDateEdit(gpbOpcoes);
     d->setObjectName(QLatin1String(nome));
@@ -213,9 +226,9 @@ QWidget* TfrmLancamentosContabeisLoc::CriaOpcoes() {
   kitValorFim = valor("kitValorFim");
   par(QStringLiteral("&Valor"), kitValorIni, kitValorFim);
   codigos(QStringLiteral("Lanc. &Padrão"), kitcmbLPadIni, "kitcmbLPadIni", kitcmbLPadFim,
-          "kitcmbLPadFim");
+          "kitcmbLPadFim", TTipoCodigo::LancamentoPadrao);
   codigos(QStringLiteral("&Histórico"), kitcmbHistIni, "kitcmbHistIni", kitcmbHistFim,
-          "kitcmbHistFim");
+          "kitcmbHistFim", TTipoCodigo::Historico);
   edtCompl = new TEditMaiusculas(gpbOpcoes);
   edtCompl->setObjectName(QStringLiteral("edtCompl"));
   edtCompl->setMaxLength(200);
@@ -280,30 +293,27 @@ void TfrmLancamentosContabeisLoc::MostraTotal() {
                          QString::number(t && t->Active() ? ContaLinhas(*t) : 0));
 }
 
-namespace {
-
-// A code as leaving its field leaves it: Alt+L searches without leaving the field typed last.
-QString Codigo5(const TComboEdit* c) {
-  const QString t = c->Text().trimmed();
-  return t.isEmpty() ? t : PreencheZeros(t, 5, true);
-}
-
-}  // namespace
-
+// Each field as leaving it leaves it: Alt+L searches without leaving the field typed last.
 TCriteriosProcura TfrmLancamentosContabeisLoc::Criterios() const {
   TCriteriosProcura c;
-  c.DocIni = Codigo5(kitcmbDocIni);
-  c.DocFim = Codigo5(kitCmbDocFim);
-  c.LanIni = Codigo5(kitcmbLanIni);
-  c.LanFim = Codigo5(kitcmbLanFim);
+  c.DocIni = NumeroDigitado(kitcmbDocIni->Text());
+  c.DocFim = NumeroDigitado(kitCmbDocFim->Text());
+  c.LanIni = NumeroDigitado(kitcmbLanIni->Text());
+  c.LanFim = NumeroDigitado(kitcmbLanFim->Text());
   c.DataIni = kitDateIni->Text();
   c.DataFim = kitDateFim->Text();
   c.ValorIni = kitValorIni->Value();
   c.ValorFim = kitValorFim->Value();
-  c.LPadIni = Codigo5(kitcmbLPadIni);
-  c.LPadFim = Codigo5(kitcmbLPadFim);
-  c.HistIni = Codigo5(kitcmbHistIni);
-  c.HistFim = Codigo5(kitcmbHistFim);
+  if (const auto f = FaixaDigitada(TTipoCodigo::LancamentoPadrao, kitcmbLPadIni->Text(),
+                                   kitcmbLPadFim->Text())) {
+    c.LPadIni = f->primeiro;
+    c.LPadFim = f->ultimo;
+  }
+  if (const auto f =
+          FaixaDigitada(TTipoCodigo::Historico, kitcmbHistIni->Text(), kitcmbHistFim->Text())) {
+    c.HistIni = f->primeiro;
+    c.HistFim = f->ultimo;
+  }
   c.Complemento = edtCompl->text();
   return c;
 }

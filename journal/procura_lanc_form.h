@@ -15,7 +15,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
+#include "core/codigos.h"
 #include "journal/procura_lanc.h"
 
 class QGroupBox;
@@ -78,7 +80,8 @@ class TfrmLancamentosContabeisLoc : public QWidget {
  private:
   QWidget* CriaOpcoes();
   QWidget* CriaBotoes();
-  TComboEdit* NovoCodigo(QWidget* pai, const char* nome);
+  // A range end: a code of the kind, or a document or entry number without one.
+  TComboEdit* NovoCodigo(QWidget* pai, const char* nome, std::optional<TTipoCodigo> tipo);
   void Posiciona();
   void MostraTotal();
   TZrTable* Lancamentos() const;

@@ -447,6 +447,10 @@ void TfrmCustPrevConfig::InstalaZeros(TMaskEdit* campo, int largura) {
   };
 }
 
+void TfrmCustPrevConfig::InstalaCodigo(TMaskEdit* campo, TTipoCodigo tipo) {
+  campo->OnExit = [campo, tipo] { campo->SetText(CodigoDigitado(tipo, campo->Text())); };
+}
+
 // ---- the common course of an OK --------------------------------------------------------
 
 bool TfrmCustPrevConfig::ExecutaRelatorio(

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/codigos.h"
+
 class QComboBox;
 class QLabel;
 class QGridLayout;
@@ -147,9 +149,11 @@ class TfrmCustPrevConfig : public QDialog {
   // The code typed in an account field, made the report company's code by its chart's rules
   // (typed short, the account the chart holds).
   static QString CodigoDoCampo(const TMaskEdit* campo);
-  // A numeric field zero-filled on the left to largura when the focus leaves it
+  // A page or sheet number field zero-filled on the left to largura when the focus leaves it
   // (StrZeroNosCampos); an empty field stays empty, a longer number stays whole.
   static void InstalaZeros(TMaskEdit* campo, int largura);
+  // A code field left as the code of its kind (CodigoDigitado) when the focus leaves it.
+  static void InstalaCodigo(TMaskEdit* campo, TTipoCodigo tipo);
   // Help context set by MostraPagina; GECE.TIPO_HIST of the active company (DLPA page).
   int Ajuda() const;
   int TipoHistorico() const;

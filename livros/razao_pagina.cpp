@@ -93,8 +93,8 @@ TfrmPaginaRazao::TfrmPaginaRazao(TfrmCustPrevConfig& dialogo)
   LRpnlRed->hide();
   for (auto [acesso, auxiliar] : {std::pair{LRedtAcessoIni, LRedtAuxIni},
                                   std::pair{LRedtAcessoFim, LRedtAuxFim}}) {
-    TfrmCustPrevConfig::InstalaZeros(acesso, 3);
-    TfrmCustPrevConfig::InstalaZeros(auxiliar, 5);
+    TfrmCustPrevConfig::InstalaCodigo(acesso, TTipoCodigo::Acesso);
+    TfrmCustPrevConfig::InstalaCodigo(auxiliar, TTipoCodigo::Auxiliar);
     auto pesquisa = [acesso, auxiliar] {
       ExecutaProtegido([&] {
         PesquisaPlanoContas({acesso, auxiliar}, {QStringLiteral("Acesso"), QStringLiteral("Auxiliar")},
@@ -219,16 +219,20 @@ void TfrmPaginaRazao::PreencheReduzidos() {
 bool TfrmPaginaRazao::ResolveReduzido(TMaskEdit* acesso, TMaskEdit* auxiliar, TMaskEdit* conta) {
   TZrTable& pc = Dialogo().tabPC();
   // The codes the fields make on leaving them: OK pressed by its letter leaves none.
-  const QString a = CodigoDigitado(TTipoCodigo::Acesso, acesso->Text()),
-                x = CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar->Text());
+  // An auxiliary left empty is the access's own account; no access names none.
+  const TCodigoReduzido r = CodigoReduzidoDigitado(acesso->Text(), auxiliar->Text());
   bool achou = false;
-  if (pc.Active()) {
+  if (pc.Active() && !r.Vazio()) {
     pc.SetIndexName(QStringLiteral("CGPCC"));
-    achou = pc.LocalizaChave({a, x});
+    achou = pc.LocalizaChave({r.acesso, r.auxiliar});
     if (achou) conta->SetText(CampoSeHouver(pc, "CODIGO"));
     pc.SetIndexName(QStringLiteral("CGPCA"));
   }
   if (!achou) {
+    // Named as typed when there is no code to name.
+    const QString a = r.Vazio() ? CodigoDigitado(TTipoCodigo::Acesso, acesso->Text()) : r.acesso,
+                  x = r.Vazio() ? CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar->Text())
+                                : r.auxiliar;
     ui::MessageBox(QStringLiteral("A conta ") + a + QLatin1Char('.') + x +
                        QStringLiteral(" não existe!"),
                    kAtencaoRazao, ui::MB_OK | ui::MB_ICONINFORMATION);

@@ -273,8 +273,8 @@ QString NormalizaAcesso(const QString& acesso) {
 }
 
 QString NormalizaAuxiliar(const QString& auxiliar) {
-  const QString a = CodigoDigitado(TTipoCodigo::Auxiliar, auxiliar);
-  return a.isEmpty() ? QString(LarguraCodigo(TTipoCodigo::Auxiliar), QLatin1Char('0')) : a;
+  // Always beside an access here: the chart keeps no auxiliary without one.
+  return CodigoReduzidoDigitado(QStringLiteral("0"), auxiliar).auxiliar;
 }
 
 namespace {

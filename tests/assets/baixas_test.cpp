@@ -633,3 +633,85 @@ TEST_F(FormsBaixas, AWriteOffRecordedAfterAnotherCompanyIsChosenIsTheBrowses) {
   EXPECT_EQ(f.medtProc->EditMask(), livro::kMascara);
   EXPECT_EQ(r.Pending(), 0);
 }
+
+namespace {
+
+// Two write-offs on accounts 12 and 1201 of a chart without zeros on the right.
+void BaixasEmDozeEDozeZeroUm() {
+  TZrTable t;
+  ASSERT_TRUE(AbreBaixasBens(t, livro::kEmpresa, livro::kAno));
+  for (const auto& [conta, numero] : {std::pair{"12", "0000000001"}, std::pair{"1201", "0000000002"}}) {
+    t.Append();
+    t.FieldByName(CGAC::CONTA)->SetAsString(conta);
+    t.FieldByName(CGAC::NUMEROBEM)->SetAsString(numero);
+    t.FieldByName(CGAC::DATAAQUIS)->SetAsDate(ativo::kAquis);
+    t.FieldByName(CGAB::BXDATA)->SetAsDate({2025, 4, 15});
+    t.FieldByName(CGAB::BXSEQ)->SetAsString("001");
+    t.Post();
+  }
+}
+
+// The account typed in a search box and left with Tab, as the user does.
+void DigitaConta(QLineEdit* e, const char* digitos) {
+  e->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(e, Qt::Key_Home);
+  QTest::keyClicks(e, digitos);
+  QTest::keyClick(e, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// The browse's search by asset in a chart without zeros on the right: "12" typed stays the
+// chart's code 12 and the browse stands on 12's write-off, not on 1201's.
+TEST_F(FormsBaixas, TheSearchKeepsAShortAccountOfAChartWithoutZerosOnTheRight) {
+  ASSERT_NO_FATAL_FAILURE(BaixasEmDozeEDozeZeroUm());
+  ZerosDireita = false;
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  f.kitdbgrdConsulta->setFocus();
+  QTest::keyClick(f.kitdbgrdConsulta, Qt::Key_P);  // Procurar
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.medtProc->isVisible());
+  f.rbtnCodigo->setFocus();
+  QTest::keyClick(f.rbtnCodigo, Qt::Key_Space);
+  ASSERT_TRUE(f.rbtnCodigo->isChecked());
+  DigitaConta(f.medtProc, "12");
+  EXPECT_EQ(f.medtProc->Text().trimmed(), "12");
+  EXPECT_EQ(livro::T(*f.tab, CGAC::CONTA), "12");
+  ZerosDireita = true;
+}
+
+// The write-off form's asset look-up types the account in the form's own chart: another
+// company chosen meanwhile, one without zeros on the right, does not change how "12" fills.
+TEST_F(FormsBaixas, TheAssetLookUpFillsAsTheFormsChartWhateverTheActiveCompany) {
+  ScopedResponder r(FalhaBaixas);
+  TfrmBaixaBensCon f;
+  ZerosDireita = false;  // the active company's chart, not the browse's
+  r.ExpectDialog([&](QDialog& d) -> int {
+    auto& c = static_cast<TfrmBaixaBensCad&>(d);
+    MostraAtivo(c);
+    r.ExpectDialog([](QDialog& consulta) -> int {
+      auto& l = dynamic_cast<TfrmBensConF2&>(consulta);
+      l.show();
+      QApplication::setActiveWindow(&l);
+      l.mnuProcurar->trigger();
+      l.rbtnCodigo->click();
+      DigitaConta(l.medtProc, "12");
+      EXPECT_EQ(l.medtProc->Text().trimmed(), "1200000000");
+      return int(QDialog::Rejected);
+    });
+    c.dbedtCodigo->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(c.dbedtCodigo, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Pending(), 0);
+    return int(QDialog::Rejected);
+  });
+  f.mnuIncluir->trigger();
+  EXPECT_EQ(r.Pending(), 0);
+  ZerosDireita = true;
+}

@@ -20,6 +20,7 @@ TEST(CodigoDigitado, EachKindFillsToItsWidth) {
       {TTipoCodigo::Empresa, "1", "0001"},
       {TTipoCodigo::Acesso, "12", "012"},
       {TTipoCodigo::Auxiliar, "3", "00003"},
+      {TTipoCodigo::LancamentoPadrao, "10", "00010"},
       // The asset number's mask literals are not digits of the number.
       {TTipoCodigo::NumeroBem, "1__.__._____", "0000000001"},
       {TTipoCodigo::NumeroBem, "001.02.00003", "0010200003"},
@@ -42,6 +43,50 @@ TEST(FaixaCodigos, FromTheFirstCodeToTheLastOfTheWidth) {
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::CentroCusto).ultimo, "9999");
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::Historico).primeiro, "00001");
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::NumeroBem).ultimo, "9999999999");
+}
+
+// The access names the account; an auxiliary left empty beside it is the all-zeros one, and
+// without an access there is no reduced code, whatever the auxiliary says.
+TEST(CodigoReduzidoDigitado, TheAccessIsTheCode) {
+  const struct {
+    const char *acesso, *auxiliar, *acessoFica, *auxiliarFica;
+  } casos[] = {
+      {"20", "10", "020", "00010"},
+      {"3", "", "003", "00000"},
+      {"020", "00010", "020", "00010"},
+      {"0", "", "000", "00000"},
+      {"", "10", "", ""},
+      {"  ", "", "", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.acesso) + "/" + c.auxiliar);
+    const TCodigoReduzido r = CodigoReduzidoDigitado(c.acesso, c.auxiliar);
+    EXPECT_EQ(r.acesso, QString::fromLatin1(c.acessoFica));
+    EXPECT_EQ(r.auxiliar, QString::fromLatin1(c.auxiliarFica));
+    EXPECT_EQ(r.Vazio(), !*c.acessoFica);
+  }
+}
+
+// An empty end is the first or the last code of the kind; no end typed is no range.
+TEST(FaixaDigitada, AnEmptyEndIsTheKindsFirstOrLastCode) {
+  const struct {
+    const char *de, *ate;
+    std::optional<std::pair<const char*, const char*>> faixa;
+  } casos[] = {
+      {"2", "10", std::pair{"00002", "00010"}},
+      {"", "1", std::pair{"00001", "00001"}},
+      {"2", "", std::pair{"00002", "99999"}},
+      {"", "", std::nullopt},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.de) + " .. " + c.ate);
+    const auto f = FaixaDigitada(TTipoCodigo::Historico, c.de, c.ate);
+    ASSERT_EQ(f.has_value(), c.faixa.has_value());
+    if (f) {
+      EXPECT_EQ(f->primeiro, QString::fromLatin1(c.faixa->first));
+      EXPECT_EQ(f->ultimo, QString::fromLatin1(c.faixa->second));
+    }
+  }
 }
 
 // A code read from a file is digits or nothing: padding "-1" or "1A" would make some other code.

@@ -1037,6 +1037,43 @@ TEST_F(TecladoTest, AReducedCodeAtATypistsPaceLeavesTheComplementAndTheValueAsTy
   }
 }
 
+// A reduced code typed short fills each part on the left ("3" is access 003, the auxiliary
+// left empty beside it is 00000); an auxiliary typed with no access is no reduced code: the
+// user is told and sent to the access, and the auxiliary typed is kept for the code completed.
+TEST_F(TecladoTest, AnAuxiliaryWithoutItsAccessIsNoReducedCode) {
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  livro::DefineAcesso(kCaixa, "020", "00010");
+  livro::DefineAcesso(kBanco, "003", "00000");
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumentoSimples(r, "45", "10,00");
+  TecDigita("05");
+  ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
+  TecTecla(Qt::Key_Tab);  // the access left empty
+  ASSERT_EQ(TecFoco(), form->kitcmbedtAuxDeb);
+  TecDigita("10");
+  r.Expect(mrOk).WithText("Código reduzido não foi digitado.");
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(TecFoco(), form->medtAcessoDeb);
+  EXPECT_EQ(form->lblContaDeb->text(), "");
+  EXPECT_EQ(form->medtAcessoDeb->Text(), "");
+  TecDigita("20");
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(form->medtAcessoDeb->Text(), "020");
+  ASSERT_EQ(TecFoco(), form->kitcmbedtAuxDeb);
+  TecTecla(Qt::Key_Tab);  // the auxiliary kept from before
+  EXPECT_EQ(form->lblContaDeb->text(), "CAIXA GERAL");
+  EXPECT_EQ(form->kitcmbedtAuxDeb->Text(), "00010");
+  ASSERT_EQ(TecFoco(), form->medtAcessoCred);
+  TecDigita("3");
+  TecTecla(Qt::Key_Return);
+  EXPECT_EQ(form->medtAcessoCred->Text(), "003");
+  EXPECT_EQ(form->kitcmbedtAuxCred->Text(), "00000");
+  EXPECT_EQ(TecDigitos(form->kitdbedtCred->Text()), kBanco);
+  TerminaComEsc(r);
+}
+
 namespace {
 
 // An entry of document 70 (CAIXA / VENDAS, day 05, history 00001, 150,00), changed from the

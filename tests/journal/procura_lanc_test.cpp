@@ -462,7 +462,7 @@ TEST_F(JanelaProcuraTeste, SearchFiltersTheBrowseAndClosingAsksToKeepIt) {
 }
 
 // P on the browse and the range typed at once: the keys are the search window's from the
-// start, and Alt+L takes the upper bound as leaving it would (zero-filled).
+// start, and Alt+L takes the upper bound as leaving it would (zero-filled, a code of its kind).
 TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound) {
   ASSERT_NE(browse->Mes(), nullptr);
   QApplication::setActiveWindow(browse.get());
@@ -474,12 +474,19 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
     QString teclas;  // "\t" is Tab
     QString filtro;
     int linhas;
+    Qt::Key campo = Qt::Key_unknown;  // Alt+this letter first; none: the document
   };
   const std::vector<Caso> casos = {
       {"5 a 5, Alt+L", "5\t5", "DOC >= '00005' AND DOC <= '00005'", 1},
       {"3 a 4, Alt+L", "3\t4", "DOC >= '00003' AND DOC <= '00004'", 3},
       // The from field left empty leaves the range open below only.
       {"vazio a 2, Alt+L", "\t2", "DOC <= '00002'", 3},
+      // History and standard-entry ranges are code ranges: an end left empty is the first or
+      // the last code of the kind, so entries with none ("00000") are not in a range of codes.
+      {"hist. vazio a 1", "\t1", "CODHIST >= '00001' AND CODHIST <= '00001'", 2, Qt::Key_H},
+      {"hist. 2 a vazio", "2", "CODHIST >= '00002' AND CODHIST <= '99999'", 3, Qt::Key_H},
+      {"padrão vazio a 10", "\t10", "LANC_PAD >= '00001' AND LANC_PAD <= '00010'", 2, Qt::Key_P},
+      {"padrão 11 a vazio", "11\t", "LANC_PAD >= '00011' AND LANC_PAD <= '99999'", 2, Qt::Key_P},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.como);
@@ -491,6 +498,10 @@ TEST_F(JanelaProcuraTeste, TheSearchOpensWithTheKeyboardAndAltLTakesTheLastBound
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(QApplication::activeWindow(), w);
     EXPECT_EQ(QApplication::focusWidget(), w->kitcmbDocIni);
+    if (c.campo != Qt::Key_unknown) {
+      QTest::keyClick(QApplication::focusWidget(), c.campo, Qt::AltModifier);
+      QCoreApplication::processEvents();
+    }
     for (QChar ch : c.teclas)
       QTest::keyClick(QApplication::focusWidget(), ch == QLatin1Char('\t') ? Qt::Key_Tab
                                                                           : Qt::Key(ch.unicode()));

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 
+#include "assets/baixas_con.h"
 #include "assets/bens_con.h"
 #include "assets/rel_bens.h"
 #include "assets/rel_movimento.h"
@@ -36,6 +37,7 @@
 #include "livros/dre2config.h"
 #include "livros/listas_form.h"
 #include "livros/razao_pagina.h"
+#include "uikit/kitdbgrid.h"
 #include "platform/dbe/query.h"
 #include "platform/ui/field_navigation.h"
 #include "platform/ui/scoped_responder.h"
@@ -456,6 +458,57 @@ TEST_F(CodigosLivros, LedgerAndTrialBalanceRanges) {
   });
 }
 
+// The ledger's range by reduced codes, typed short and in full: each end is the account of
+// its access and auxiliary (an auxiliary left empty is the access's own account), in the
+// chart's stored code.
+TEST_F(CodigosLivros, LedgerReducedCodeRange) {
+  struct TReduzido {
+    const char *acessoIni, *auxIni, *acessoFim, *auxFim;
+  };
+  const TReduzido casos[] = {{"20", "10", "3", ""}, {"020", "00010", "003", "00000"}};
+  NosDoisPlanos([&](bool zeros) {
+    {
+      TZrTable pc;
+      ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      pc.SetIndexName("CGPCA");
+      for (const auto& [conta, acesso, aux] :
+           {std::tuple{&kContas[4], "020", "00010"}, std::tuple{&kContas[5], "003", "00000"}}) {
+        ASSERT_TRUE(pc.LocalizaChave({Codigo(*conta, zeros)}));
+        pc.Edit();
+        pc.FieldByName("ACESSO")->SetAsString(acesso);
+        pc.FieldByName("AUXILIAR")->SetAsString(aux);
+        pc.Post();
+      }
+    }
+    for (const TReduzido& c : casos) {
+      SCOPED_TRACE(std::string(c.acessoIni) + "." + c.auxIni + " .. " + c.acessoFim + "." + c.auxFim);
+      dlg.reset(TfrmCustPrevConfig::Cria(nullptr));
+      ASSERT_TRUE(dlg);
+      frmCustPrevConfig = dlg.get();
+      dlg->MostraPagina(pgRazao, QStringLiteral("LIVRO RAZÃO"), 330, 404, 1031);
+      auto* p = static_cast<TfrmPaginaRazao*>(dlg->PaginaAtual());
+      ASSERT_TRUE(p);
+      dlg->show();
+      QApplication::setActiveWindow(dlg.get());
+      p->LRcmbConta->setCurrentIndex(1);
+      QCoreApplication::processEvents();
+      Digita(p->LRedtAcessoIni, c.acessoIni);
+      Digita(p->LRedtAuxIni, c.auxIni);
+      Digita(p->LRedtAcessoFim, c.acessoFim);
+      Digita(p->LRedtAuxFim, c.auxFim);
+      p->LRDataIni->SetText("01/03/2025");
+      p->LRDataFim->SetText("31/03/2025");
+      ScopedResponder r([](const QString&) {});
+      Pressiona(p->bbtnOK);
+      for (const auto& m : r.Seen()) EXPECT_FALSE(m.text.contains("não existe!")) << m.text.toStdString();
+      EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaIni), Codigo(kContas[4], zeros));
+      EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaFim), Codigo(kContas[5], zeros));
+      frmCustPrevConfig = nullptr;
+      dlg.reset();
+    }
+  });
+}
+
 // ---- windows with one account ---------------------------------------------------------------
 
 // The key accounts of the closing wizard: a code typed short is the account the entry form
@@ -714,6 +767,63 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
   });
 }
 
+// The journal entry form by reduced codes, typed short and in full: the debit is the
+// account of its access and auxiliary, shown by its name, in either chart.
+TEST_F(CodigosJanelas, JournalEntryReducedCodes) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  DefineArquivoLayoutIni(pasta.filePath("layout.ini"));
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  platform::ui::FieldNavigationHook::Install();
+  NosDoisPlanos([&](bool zeros) {
+    {
+      TZrTable pc;
+      ASSERT_TRUE(AbreArquivo(pc, "CGPC", livro::kEmpresa, livro::kAno, {}, false, false, true));
+      pc.SetIndexName("CGPCA");
+      ASSERT_TRUE(pc.LocalizaChave({Codigo(kContas[4], zeros)}));  // ECHO
+      pc.Edit();
+      pc.FieldByName("ACESSO")->SetAsString("020");
+      pc.FieldByName("AUXILIAR")->SetAsString("00010");
+      pc.Post();
+    }
+    const std::pair<const char*, const char*> digitados[] = {{"20", "10"}, {"020", "00010"}};
+    int doc = zeros ? 80 : 90;
+    for (const auto& [acesso, auxiliar] : digitados) {
+      SCOPED_TRACE(std::string(acesso) + "." + auxiliar);
+      auto mes = AbreMes();
+      TfrmLancamentosContabeisCad f(*mes, 0, QString());
+      f.show();
+      QApplication::setActiveWindow(&f);
+      QCoreApplication::processEvents();
+      ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+      r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
+      QTest::keyClicks(f.cmbedtNumDoc, QString::number(++doc));
+      QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+      QTest::keyClicks(f.spinDia, "05");
+      ASSERT_EQ(QApplication::focusWidget(), f.medtAcessoDeb);
+      QTest::keyClicks(f.medtAcessoDeb, acesso);
+      // A full access moves on by itself when it alone names no account.
+      if (QApplication::focusWidget() == f.medtAcessoDeb)
+        QTest::keyClick(f.medtAcessoDeb, Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), f.kitcmbedtAuxDeb);
+      QTest::keyClicks(f.kitcmbedtAuxDeb, auxiliar);
+      if (QApplication::focusWidget() == f.kitcmbedtAuxDeb)
+        QTest::keyClick(f.kitcmbedtAuxDeb, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(f.lblContaDeb->text(), "ECHO");
+      EXPECT_EQ(f.medtAcessoDeb->Text(), "020");
+      EXPECT_EQ(f.kitcmbedtAuxDeb->Text(), "00010");
+      r.Expect(platform::ui::mrYes).WithText("Terminar digitação de lançamentos ?");
+      f.bbtnCancela->click();
+      QCoreApplication::processEvents();
+    }
+  });
+  platform::ui::FieldNavigationHook::Uninstall();
+  DefineArquivoLayoutIni({});
+}
+
 // The interval chosen with the keyboard and its four boxes typed.
 void DigitaIntervalo(QRadioButton* intervalo, QLineEdit* ini, QLineEdit* numIni, QLineEdit* fim,
                      QLineEdit* numFim, const TCasoBens& c) {
@@ -823,6 +933,52 @@ TEST_F(CodigosJanelas, AssetAuxiliaryLedgerRange) {
     else if (Invertido(c, zeros))
       recusa = "Intervalo de contas/bens invalido. Verifique !";
     RelatorioDosBens(w.bbtnOK, recusa, "Não há movimento com os dados especificados!", esperados);
+  });
+}
+
+// The write-off browse's search by asset: the account typed and left with Tab is the chart's
+// code, and the browse stands on the first write-off whose account is not below it as texts.
+TEST_F(CodigosJanelas, WriteOffSearchAccount) {
+  const char* digitados[] = {"1101010001", "110101", "210101", "2101010000", "12", "2", "4"};
+  NosDoisPlanos([&](bool zeros) {
+    {
+      TZrTable t;
+      ASSERT_TRUE(AbreBaixasBens(t, livro::kEmpresa, livro::kAno));
+      for (t.First(); !t.Eof();) t.Delete();
+      int numero = 0;
+      for (const TContaTabela& c : kContas) {
+        t.Append();
+        t.FieldByName(CGAC::CONTA)->SetAsString(Codigo(c, zeros));
+        t.FieldByName(CGAC::NUMEROBEM)->SetAsString(QString::number(++numero).rightJustified(10, '0'));
+        t.FieldByName(CGAC::DATAAQUIS)->SetAsDate({2025, 1, 10});
+        t.FieldByName(CGAB::BXDATA)->SetAsDate({2025, 4, 15});
+        t.FieldByName(CGAB::BXSEQ)->SetAsString("001");
+        t.Post();
+      }
+    }
+    ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    TfrmBaixaBensCon w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.kitdbgrdConsulta->setFocus();
+    QTest::keyClick(w.kitdbgrdConsulta, Qt::Key_P);  // Procurar
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.medtProc->isVisible());
+    w.rbtnCodigo->setFocus();
+    QTest::keyClick(w.rbtnCodigo, Qt::Key_Space);
+    for (const char* digitos : digitados) {
+      SCOPED_TRACE(digitos);
+      const QString codigo = Normal(digitos, zeros);
+      QString esperada;
+      for (const TContaTabela& c : kContas)
+        if (Codigo(c, zeros) >= codigo && (esperada.isEmpty() || Codigo(c, zeros) < esperada))
+          esperada = Codigo(c, zeros);
+      Digita(w.medtProc, digitos);
+      EXPECT_EQ(w.medtProc->Text().trimmed(), codigo);
+      if (!esperada.isEmpty()) {
+        EXPECT_EQ(w.tab->FieldByName(CGAC::CONTA)->AsString().trimmed(), esperada);
+      }
+    }
   });
 }
 

@@ -642,6 +642,15 @@ class RazaoPaginaTest : public RazaoTest {
     dlg->MostraPagina(pgRazao, QStringLiteral("LIVRO RAZÃO"), 330, 404, 1031);
     return dynamic_cast<TfrmPaginaRazao*>(dlg->PaginaAtual());
   }
+  // An entry of CAIXA (012.00001) to VENDAS (034.00000) in March; the page by reduced codes.
+  TfrmPaginaRazao* AbreReduzidos() {
+    Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
+    ContaAno(kAno, kCaixa, "CAIXA GERAL", "012", "00001");
+    ContaAno(kAno, kVendas, "VENDAS A VISTA", "034", "00000");
+    TfrmPaginaRazao* p = Abre();
+    if (p) p->LRcmbConta->setCurrentIndex(1);
+    return p;
+  }
   void TearDown() override {
     frmCustPrevConfig = nullptr;
     dlg.reset();
@@ -746,12 +755,8 @@ TEST_F(RazaoPaginaTest, OkByItsLetterInARefusedDateShowsOneBox) {
 // A reduced code typed short is the code its fields make on leaving them, also when OK is
 // pressed from the last of them, which is never left.
 TEST_F(RazaoPaginaTest, ReducedCodeTypedShortIsResolvedWithoutLeavingItsField) {
-  Lanc(kAno, QDate(2025, 3, 5), "00001", kCaixa, kVendas, 10);
-  ContaAno(kAno, kCaixa, "CAIXA GERAL", "012", "00001");
-  ContaAno(kAno, kVendas, "VENDAS A VISTA", "034", "00000");
-  TfrmPaginaRazao* p = Abre();
+  TfrmPaginaRazao* p = AbreReduzidos();
   ASSERT_TRUE(p);
-  p->LRcmbConta->setCurrentIndex(1);
   p->show();
   for (const auto& [campo, texto] : {std::pair{p->LRedtAcessoIni, "12"}, std::pair{p->LRedtAuxIni, "1"},
                                      std::pair{p->LRedtAcessoFim, "34"}, std::pair{p->LRedtAuxFim, "0"}}) {
@@ -768,6 +773,44 @@ TEST_F(RazaoPaginaTest, ReducedCodeTypedShortIsResolvedWithoutLeavingItsField) {
   EXPECT_EQ(respostas.Pending(), 0);
   EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaIni), kCaixa);
   EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaFim), kVendas);
+}
+
+// The auxiliary left empty beside an access is the account that access alone names (its
+// auxiliary "00000"), as in the entry form; an access left empty names no account.
+TEST_F(RazaoPaginaTest, AnEmptyAuxiliaryIsTheAccessOwnAccount) {
+  TfrmPaginaRazao* p = AbreReduzidos();
+  ASSERT_TRUE(p);
+  dlg->show();
+  QApplication::setActiveWindow(dlg.get());
+  const struct {
+    const char *acesso, *auxiliar, *mensagem;
+  } casos[] = {
+      {"34", "", "Não existe movimento no intervalo especificado. Relatório não poderá ser impresso."},
+      {"", "1", "A conta .00001 não existe!"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    for (const auto& [campo, texto] :
+         {std::pair{p->LRedtAcessoIni, "12"}, std::pair{p->LRedtAuxIni, "1"},
+          std::pair{p->LRedtAcessoFim, c.acesso}, std::pair{p->LRedtAuxFim, c.auxiliar}}) {
+      campo->setFocus();
+      campo->selectAll();
+      QTest::keyClick(campo, Qt::Key_Delete);
+      QTest::keyClicks(campo, texto);
+      QTest::keyClick(campo, Qt::Key_Tab);
+    }
+    EXPECT_EQ(p->LRedtAcessoIni->Text(), "012");
+    EXPECT_EQ(p->LRedtAuxIni->Text(), "00001");
+    p->LRDataIni->SetText("01/05/2025");
+    p->LRDataFim->SetText("31/05/2025");
+    ui::ScopedResponder respostas(Falha);
+    respostas.Expect(ui::mrOk).WithText(QString::fromUtf8(c.mensagem));
+    p->bbtnOK->click();
+    EXPECT_EQ(respostas.Pending(), 0);
+    if (*c.acesso) {
+      EXPECT_EQ(TfrmCustPrevConfig::CodigoDoCampo(p->LRContaFim), kVendas);
+    }
+  }
 }
 
 // Past sheet 9999 the ledger goes on counting: sheet 10000, the counter stored as "****"
