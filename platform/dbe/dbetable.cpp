@@ -451,6 +451,11 @@ bool TTable::OpenIndexes() {
     bag.File()->SetBeforeLock([this] {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
+    // Record and header locks this table lets go while its index lock is held stay until the
+    // index lock goes: every other writer of the table takes that lock first, and the post's
+    // next lock of them (a balance row's superior, an append's header) then costs no call.
+    bag.File()->SetOnLockHeld(
+        [proxy = &Proxy()](bool held) { proxy->DeferUnlocks(held); });
     bag.File()->SetShared(!exclusive_);
     bag.File()->SetBeforeWrite(
         [this](int64_t at, int64_t length) { BeforeHeldIndexWrite(at, length); });
