@@ -118,6 +118,21 @@ bool LockRegion(int handle, int64_t offset, int64_t length, bool* exact) {
   return hook && hook() && SetLock(handle, offset, length, F_WRLCK, exact);
 }
 
+bool TryOwnLockRegion(int handle, int64_t offset, int64_t length) {
+#ifdef F_OFD_SETLK
+  if (handle < 0 || offset < 0 || length <= 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  return fcntl(handle, F_OFD_SETLK, &fl) == 0;
+#else
+  (void)handle, (void)offset, (void)length;
+  return false;
+#endif
+}
+
 bool UnlockRegion(int handle, int64_t offset, int64_t length) {
   return SetLock(handle, offset, length, F_UNLCK);
 }

@@ -412,6 +412,7 @@ bool TProxyStream::Lock(int64_t offset, int64_t length) {
         RemoveRange(released_, offset, to);  // still ours: an unlock kept back is taken back
         return true;
       }
+      if (TakeWide(offset, to)) return true;
       bool exact = false;
       if (!LockRegion(handle_, offset, length, &exact)) return false;
       if (!locksKnown_) return true;
@@ -464,18 +465,34 @@ bool TProxyStream::Unlock(int64_t offset, int64_t length) {
   return false;
 }
 
-void TProxyStream::DeferUnlocks(bool on) {
+void TProxyStream::DeferUnlocks(bool on, int64_t wideFrom, int64_t wideTo) {
   if (type_ != TProxyStreamType::pstFile) return;
   if (!on) ReleaseDeferred();
   deferUnlocks_ = on && locksKnown_ && handle_ >= 0;
+  wideFrom_ = deferUnlocks_ ? wideFrom : 0;
+  wideTo_ = deferUnlocks_ ? wideTo : 0;
+}
+
+bool TProxyStream::TakeWide(int64_t offset, int64_t to) {
+  if (!deferUnlocks_ || offset < wideFrom_ || to > wideTo_) return false;
+  const int64_t from = wideFrom_, end = wideTo_;
+  wideFrom_ = wideTo_ = 0;  // tried once while deferring: another station may hold a byte there
+  if (!TryOwnLockRegion(handle_, from, end - from)) return false;
+  TRanges held = locked_;  // what the owner holds stays its own
+  for (const auto& r : released_) RemoveRange(held, r.first, r.second);
+  AddRange(locked_, from, end);
+  AddRange(released_, from, end);
+  for (const auto& r : held) RemoveRange(released_, r.first, r.second);
+  RemoveRange(released_, offset, to);
+  return true;
 }
 
 void TProxyStream::ReleaseDeferred() {
   if (released_.empty()) return;
   TRanges pending;
   pending.swap(released_);
-  // One unlock over neighbouring ranges unless a byte still held lies between them: a byte
-  // locked by no one is released by no one.
+  // One unlock over neighbouring ranges unless a byte still held lies between them (the bytes
+  // between that no one holds lose nothing by it).
   size_t i = 0;
   while (i < pending.size()) {
     const int64_t from = pending[i].first;

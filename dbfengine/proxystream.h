@@ -123,7 +123,9 @@ class TProxyStream {
   // While on, a file stream's unlocks are kept back: the bytes stay locked (locked again at no
   // cost) until turned off, when they go in as few calls as the bytes still held allow. For an
   // owner whose wider lock (its index lock) keeps every other writer of these bytes out.
-  void DeferUnlocks(bool on);
+  // [wideFrom, wideTo), when given: the first lock inside it tries the whole range at once,
+  // the rest of it counted as kept back, so that later locks there cost no call either.
+  void DeferUnlocks(bool on, int64_t wideFrom = 0, int64_t wideTo = 0);
 
   // Replaces the content with the named file's bytes (source opened read-only, deny-write).
   // The open state is not changed. False when the source cannot be read.
@@ -133,6 +135,7 @@ class TProxyStream {
   TXdStream* MemoryStream();
   bool AcquireShareMarkers();
   void ReleaseDeferred();
+  bool TakeWide(int64_t offset, int64_t to);
 
   // Sorted, disjoint, non-adjacent [from, to) byte ranges.
   using TRanges = std::vector<std::pair<int64_t, int64_t>>;
@@ -153,6 +156,8 @@ class TProxyStream {
   TRanges released_;  // of locked_: unlocked by the owner, kept back while deferring
   bool locksKnown_ = true;
   bool deferUnlocks_ = false;
+  int64_t wideFrom_ = 0;
+  int64_t wideTo_ = 0;  // none tried (any more) when wideTo_ <= wideFrom_
 };
 
 }  // namespace dbfengine

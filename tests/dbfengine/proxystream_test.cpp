@@ -25,6 +25,17 @@ void ProxystreamWriteFile(const QString& name, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// Two shared read-write handles of one new file.
+void OpenTwoHandles(const QString& name, TProxyStream& a, TProxyStream& b) {
+  ProxystreamWriteFile(name, "x");
+  for (TProxyStream* p : {&a, &b}) {
+    p->SetFileName(name);
+    p->AccessMode().SetAccessMode(kRwSharedProxystream);
+    p->Open();
+    ASSERT_TRUE(p->IsOpen());
+  }
+}
+
 // The same read/write/seek/size contract on every storage kind.
 void ExerciseOpenStream(TProxyStream& p) {
   ASSERT_TRUE(p.IsOpen());
@@ -183,16 +194,9 @@ TEST(ProxyStream, LoadFromFileReplacesContentOnEveryKind) {
 
 TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
   QTemporaryDir dir;
-  const QString name = dir.filePath("t.dbf");
-  ProxystreamWriteFile(name, "x");
   TProxyStream a;
   TProxyStream b;
-  for (TProxyStream* p : {&a, &b}) {
-    p->SetFileName(name);
-    p->AccessMode().SetAccessMode(kRwSharedProxystream);
-    p->Open();
-    ASSERT_TRUE(p->IsOpen());
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
   EXPECT_TRUE(a.Lock(1000000005, 1));
   EXPECT_FALSE(b.Lock(1000000005, 1));
   EXPECT_TRUE(b.Lock(1000000006, 1));  // another byte is free
@@ -208,16 +212,9 @@ TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
 // still held between them.
 TEST(ProxyStream, DeferredUnlocksGoTogetherAndSpareBytesStillHeld) {
   QTemporaryDir dir;
-  const QString name = dir.filePath("t.dbf");
-  ProxystreamWriteFile(name, "x");
   TProxyStream a;
   TProxyStream b;
-  for (TProxyStream* p : {&a, &b}) {
-    p->SetFileName(name);
-    p->AccessMode().SetAccessMode(kRwSharedProxystream);
-    p->Open();
-    ASSERT_TRUE(p->IsOpen());
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
   constexpr int64_t kAt = 0xEFFFF000;
   a.DeferUnlocks(true);
   for (int64_t i : {0, 1, 2, 3, 5, 9}) ASSERT_TRUE(a.Lock(kAt + i, 1));
@@ -233,7 +230,9 @@ TEST(ProxyStream, DeferredUnlocksGoTogetherAndSpareBytesStillHeld) {
                         {5, false}, {6, true}, {9, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(b.Lock(kAt + c.at, 1), c.free) << c.at;
-    if (c.free) EXPECT_TRUE(b.Unlock(kAt + c.at, 1));
+    if (c.free) {
+      EXPECT_TRUE(b.Unlock(kAt + c.at, 1));
+    }
   }
   // Without deferring an unlock goes at once.
   EXPECT_TRUE(a.Unlock(kAt + 2, 1));
@@ -244,16 +243,9 @@ TEST(ProxyStream, DeferredUnlocksGoTogetherAndSpareBytesStillHeld) {
 // held when the rest goes.
 TEST(ProxyStream, DeferredGapsOfAHoldKeepTheKeptBytes) {
   QTemporaryDir dir;
-  const QString name = dir.filePath("t.dbf");
-  ProxystreamWriteFile(name, "x");
   TProxyStream a;
   TProxyStream b;
-  for (TProxyStream* p : {&a, &b}) {
-    p->SetFileName(name);
-    p->AccessMode().SetAccessMode(kRwSharedProxystream);
-    p->Open();
-    ASSERT_TRUE(p->IsOpen());
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
   ASSERT_TRUE(a.Lock(100, 100));
   a.DeferUnlocks(true);
   EXPECT_TRUE(a.Unlock(100, 50));
