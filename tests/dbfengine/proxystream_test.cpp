@@ -259,6 +259,34 @@ TEST(ProxyStream, DeferredGapsOfAHoldKeepTheKeptBytes) {
   EXPECT_TRUE(b.Lock(150, 1));
 }
 
+// The first lock inside the wide range while deferring takes the whole range, once: what is
+// not asked for is let go with the rest, what is asked for stays held. A byte another handle
+// holds there leaves the lock to the byte alone.
+TEST(ProxyStream, AWideRangeIsTriedOnceAndGoesLessWhatIsHeld) {
+  QTemporaryDir dir;
+  TProxyStream a;
+  TProxyStream b;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
+  a.DeferUnlocks(true, 0, 1000);
+  ASSERT_TRUE(a.Lock(10, 1));
+  EXPECT_FALSE(b.Lock(500, 1));  // the whole range is a's
+  EXPECT_TRUE(a.Lock(20, 1));
+  EXPECT_TRUE(a.Unlock(10, 1));
+  a.DeferUnlocks(false);
+  EXPECT_TRUE(b.Lock(10, 1));
+  EXPECT_FALSE(b.Lock(20, 1));  // still held by a
+  EXPECT_TRUE(b.Lock(500, 1));
+
+  a.DeferUnlocks(true, 0, 1000);
+  EXPECT_TRUE(a.Lock(30, 1));  // b holds 10 and 500: the byte alone
+  EXPECT_TRUE(b.Lock(31, 1));
+  EXPECT_FALSE(b.Lock(30, 1));
+  a.DeferUnlocks(false);
+  EXPECT_FALSE(b.Lock(30, 1));  // a still holds it
+  EXPECT_TRUE(a.Unlock(30, 1));
+  EXPECT_TRUE(b.Lock(30, 1));
+}
+
 TEST(ProxyStream, ShareModesBetweenHandles) {
   QTemporaryDir dir;
   const QString name = dir.filePath("t.dbf");
