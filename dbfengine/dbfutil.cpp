@@ -32,16 +32,21 @@ constexpr int kSetLk = F_OFD_SETLK;
 constexpr int kSetLk = F_SETLK;
 #endif
 
-// exact: set when the write lock taken is this open file description's own (not a process lock
-// nor a shared one), so that its holder may keep count of the bytes it holds.
-bool SetLock(int handle, int64_t offset, int64_t length, short type, bool* exact = nullptr) {
-  if (exact) *exact = false;
-  if (handle < 0 || offset < 0 || length <= 0) return false;
+struct flock RangeOf(short type, int64_t offset, int64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
+  return fl;
+}
+
+// exact: set when the write lock taken is this open file description's own (not a process lock
+// nor a shared one), so that its holder may keep count of the bytes it holds.
+bool SetLock(int handle, int64_t offset, int64_t length, short type, bool* exact = nullptr) {
+  if (exact) *exact = false;
+  if (handle < 0 || offset < 0 || length <= 0) return false;
+  struct flock fl = RangeOf(type, offset, length);
   if (fcntl(handle, kSetLk, &fl) == 0) {
     if (exact) *exact = kSetLk != F_SETLK;
     return true;
@@ -121,11 +126,7 @@ bool LockRegion(int handle, int64_t offset, int64_t length, bool* exact) {
 bool TryOwnLockRegion(int handle, int64_t offset, int64_t length) {
 #ifdef F_OFD_SETLK
   if (handle < 0 || offset < 0 || length <= 0) return false;
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
+  struct flock fl = RangeOf(F_WRLCK, offset, length);
   return fcntl(handle, F_OFD_SETLK, &fl) == 0;
 #else
   (void)handle, (void)offset, (void)length;
