@@ -66,13 +66,6 @@ void TXdDBFLocks::Reset() {
   tableHeld_ = heldAlone_ = false;
 }
 
-namespace {
-
-// lpDB4Lock's bytes: record n at 0xEFFFFFFE - n (n >= 1), the header at 0xEFFFFFFF.
-constexpr int64_t kDb4TableEnd = int64_t{0xF0000000};
-
-}  // namespace
-
 bool TXdDBFLocks::HoldTable(TProxyStream& table, bool lockFree) {
   if (tableHeld_) return true;
   heldCount_ = 0;

@@ -33,6 +33,9 @@ enum class LockProtocolType : uint8_t {
 // Offsets of the table above; nullopt for lpNone and for values outside the enumeration.
 std::optional<int64_t> RecordLockOffset(LockProtocolType protocol, uint32_t recNo);
 std::optional<int64_t> HeaderLockOffset(LockProtocolType protocol);
+// lpDB4Lock's bytes, every record's and the header's, lie below this: a hold of the whole table
+// locks [0, kDb4TableEnd).
+inline constexpr int64_t kDb4TableEnd = int64_t{0xF0000000};
 std::optional<int64_t> MemoLockOffset(LockProtocolType protocol);
 bool IsValidLockProtocol(LockProtocolType protocol);
 

@@ -32,14 +32,25 @@ constexpr int kSetLk = F_OFD_SETLK;
 constexpr int kSetLk = F_SETLK;
 #endif
 
-bool SetLock(int handle, int64_t offset, int64_t length, short type) {
-  if (handle < 0 || offset < 0 || length <= 0) return false;
+struct flock RangeOf(short type, int64_t offset, int64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
-  if (fcntl(handle, kSetLk, &fl) == 0) return true;
+  return fl;
+}
+
+// exact: set when the write lock taken is this open file description's own (not a process lock
+// nor a shared one), so that its holder may keep count of the bytes it holds.
+bool SetLock(int handle, int64_t offset, int64_t length, short type, bool* exact = nullptr) {
+  if (exact) *exact = false;
+  if (handle < 0 || offset < 0 || length <= 0) return false;
+  struct flock fl = RangeOf(type, offset, length);
+  if (fcntl(handle, kSetLk, &fl) == 0) {
+    if (exact) *exact = kSetLk != F_SETLK;
+    return true;
+  }
   // Kernels without open-file-description locks: process locks still exclude other stations.
   if (errno == EINVAL && kSetLk != F_SETLK && fcntl(handle, F_SETLK, &fl) == 0) return true;
   // A handle opened read-only cannot hold an exclusive lock; a shared one still keeps writers
@@ -104,12 +115,23 @@ void SetLockConflictHook(TLockConflictHook hook) {
   lockConflictHook.store(hook);
 }
 
-bool LockRegion(int handle, int64_t offset, int64_t length) {
-  if (SetLock(handle, offset, length, F_WRLCK)) return true;
+bool LockRegion(int handle, int64_t offset, int64_t length, bool* exact) {
+  if (SetLock(handle, offset, length, F_WRLCK, exact)) return true;
   // The holder may be this very thread, keeping a lock it no longer uses (another handle of
   // the file, or a station waiting on it while this one waits on the other's).
   const TLockConflictHook hook = lockConflictHook.load(std::memory_order_relaxed);
-  return hook && hook() && SetLock(handle, offset, length, F_WRLCK);
+  return hook && hook() && SetLock(handle, offset, length, F_WRLCK, exact);
+}
+
+bool TryOwnLockRegion(int handle, int64_t offset, int64_t length) {
+#ifdef F_OFD_SETLK
+  if (handle < 0 || offset < 0 || length <= 0) return false;
+  struct flock fl = RangeOf(F_WRLCK, offset, length);
+  return fcntl(handle, F_OFD_SETLK, &fl) == 0;
+#else
+  (void)handle, (void)offset, (void)length;
+  return false;
+#endif
 }
 
 bool UnlockRegion(int handle, int64_t offset, int64_t length) {

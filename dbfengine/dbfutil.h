@@ -21,9 +21,12 @@ bool WildcardMatch(std::string_view pattern, std::string_view value, char anyRun
                    char anyChar = '_');
 
 // Exclusive byte-range lock on an open file descriptor: an open-file-description lock, so two
-// handles of one process exclude each other as well as two processes. Never waits.
-bool LockRegion(int handle, int64_t offset, int64_t length);
+// handles of one process exclude each other as well as two processes. Never waits. exact, when
+// given, is set when the lock is the descriptor's own exclusive one (no fallback was needed).
+bool LockRegion(int handle, int64_t offset, int64_t length, bool* exact = nullptr);
 bool UnlockRegion(int handle, int64_t offset, int64_t length);
+// The descriptor's own exclusive lock, tried once: no fallback, no conflict hook.
+bool TryOwnLockRegion(int handle, int64_t offset, int64_t length);
 // Called when LockRegion finds its range taken: answers true when it let go of locks this
 // thread kept past their use (the range is then tried once more at once). Set by the table
 // layer; nullptr for none.

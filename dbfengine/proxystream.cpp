@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "dbfengine/dbfutil.h"
@@ -48,6 +49,56 @@ bool OtherHolds(int fd, Marker m) {
   fl.l_len = 1;
   if (fcntl(fd, kGetLk, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+using TRanges = std::vector<std::pair<int64_t, int64_t>>;
+
+// The ranges' bytes plus [from, to), merged.
+void AddRange(TRanges& ranges, int64_t from, int64_t to) {
+  TRanges out;
+  out.reserve(ranges.size() + 1);
+  bool placed = false;
+  for (const auto& r : ranges) {
+    if (r.second < from) {
+      out.push_back(r);
+    } else if (to < r.first) {
+      if (!placed) out.emplace_back(from, to);
+      placed = true;
+      out.push_back(r);
+    } else {
+      from = std::min(from, r.first);
+      to = std::max(to, r.second);
+    }
+  }
+  if (!placed) out.emplace_back(from, to);
+  ranges.swap(out);
+}
+
+// The ranges' bytes less [from, to).
+void RemoveRange(TRanges& ranges, int64_t from, int64_t to) {
+  TRanges out;
+  out.reserve(ranges.size() + 1);
+  for (const auto& r : ranges) {
+    if (r.second <= from || to <= r.first) {
+      out.push_back(r);
+      continue;
+    }
+    if (r.first < from) out.emplace_back(r.first, from);
+    if (to < r.second) out.emplace_back(to, r.second);
+  }
+  ranges.swap(out);
+}
+
+bool CoversRange(const TRanges& ranges, int64_t from, int64_t to) {
+  for (const auto& r : ranges)
+    if (r.first <= from && to <= r.second) return true;
+  return false;
+}
+
+bool TouchesRange(const TRanges& ranges, int64_t from, int64_t to) {
+  for (const auto& r : ranges)
+    if (r.first < to && from < r.second) return true;
+  return false;
 }
 
 // A table's file is a plain file: a device or a pipe planted at its name is not written.
@@ -256,6 +307,10 @@ void TProxyStream::Close() {
       ::close(handle_);  // releases this handle's byte-range locks and share markers
       handle_ = -1;
       observer_ = nullptr;
+      locked_.clear();
+      released_.clear();
+      locksKnown_ = true;
+      deferUnlocks_ = false;
       break;
     case TProxyStreamType::pstInnerStream:
       innerOpen_ = false;
@@ -350,8 +405,27 @@ int64_t TProxyStream::Size() {
 
 bool TProxyStream::Lock(int64_t offset, int64_t length) {
   switch (type_) {
-    case TProxyStreamType::pstFile:
-      return LockRegion(handle_, offset, length);
+    case TProxyStreamType::pstFile: {
+      if (handle_ < 0 || offset < 0 || length <= 0) return false;
+      const int64_t to = offset + length;
+      if (locksKnown_ && CoversRange(locked_, offset, to)) {
+        RemoveRange(released_, offset, to);  // still ours: an unlock kept back is taken back
+        return true;
+      }
+      if (TakeWide(offset, to)) return true;
+      bool exact = false;
+      if (!LockRegion(handle_, offset, length, &exact)) return false;
+      if (!locksKnown_) return true;
+      AddRange(locked_, offset, to);
+      RemoveRange(released_, offset, to);
+      if (!exact) {
+        // A process or shared lock: what the handle holds is no longer known here.
+        ReleaseDeferred();
+        locked_.clear();
+        locksKnown_ = deferUnlocks_ = false;
+      }
+      return true;
+    }
     case TProxyStreamType::pstInnerStream:
       return true;
     case TProxyStreamType::pstOuterStream: {
@@ -366,8 +440,19 @@ bool TProxyStream::Lock(int64_t offset, int64_t length) {
 
 bool TProxyStream::Unlock(int64_t offset, int64_t length) {
   switch (type_) {
-    case TProxyStreamType::pstFile:
-      return UnlockRegion(handle_, offset, length);
+    case TProxyStreamType::pstFile: {
+      if (handle_ < 0 || offset < 0 || length <= 0) return false;
+      const int64_t to = offset + length;
+      if (deferUnlocks_) {
+        for (const auto& r : locked_)
+          if (r.first < to && offset < r.second)
+            AddRange(released_, std::max(offset, r.first), std::min(to, r.second));
+        return true;
+      }
+      if (!UnlockRegion(handle_, offset, length)) return false;
+      if (locksKnown_) RemoveRange(locked_, offset, to);
+      return true;
+    }
     case TProxyStreamType::pstInnerStream:
       return true;
     case TProxyStreamType::pstOuterStream: {
@@ -378,6 +463,48 @@ bool TProxyStream::Unlock(int64_t offset, int64_t length) {
     }
   }
   return false;
+}
+
+void TProxyStream::DeferUnlocks(bool on, int64_t wideFrom, int64_t wideTo) {
+  if (type_ != TProxyStreamType::pstFile) return;
+  if (!on) ReleaseDeferred();
+  deferUnlocks_ = on && locksKnown_ && handle_ >= 0;
+  wideFrom_ = deferUnlocks_ ? wideFrom : 0;
+  wideTo_ = deferUnlocks_ ? wideTo : 0;
+}
+
+bool TProxyStream::TakeWide(int64_t offset, int64_t to) {
+  if (!deferUnlocks_ || offset < wideFrom_ || to > wideTo_) return false;
+  const int64_t from = wideFrom_, end = wideTo_;
+  wideFrom_ = wideTo_ = 0;  // tried once while deferring: another station may hold a byte there
+  if (!TryOwnLockRegion(handle_, from, end - from)) return false;
+  TRanges held = locked_;  // what the owner holds stays its own
+  for (const auto& r : released_) RemoveRange(held, r.first, r.second);
+  AddRange(locked_, from, end);
+  AddRange(released_, from, end);
+  for (const auto& r : held) RemoveRange(released_, r.first, r.second);
+  RemoveRange(released_, offset, to);
+  return true;
+}
+
+void TProxyStream::ReleaseDeferred() {
+  if (released_.empty()) return;
+  TRanges pending;
+  pending.swap(released_);
+  // One unlock over neighbouring ranges unless a byte still held lies between them (the bytes
+  // between that no one holds lose nothing by it).
+  size_t i = 0;
+  while (i < pending.size()) {
+    const int64_t from = pending[i].first;
+    int64_t to = pending[i].second;
+    size_t j = i + 1;
+    while (j < pending.size() && !TouchesRange(locked_, to, pending[j].first)) {
+      to = pending[j].second;
+      ++j;
+    }
+    if (UnlockRegion(handle_, from, to - from)) RemoveRange(locked_, from, to);
+    i = j;
+  }
 }
 
 bool TProxyStream::LoadFromFile(const QString& name) {

@@ -29,6 +29,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "dbfengine/accessmode.h"
 #include "dbfengine/xdstream.h"
@@ -118,6 +120,12 @@ class TProxyStream {
   int64_t Size();
   bool Lock(int64_t offset, int64_t length);
   bool Unlock(int64_t offset, int64_t length);
+  // While on, a file stream's unlocks are kept back: the bytes stay locked (locked again at no
+  // cost) until turned off, when they go in as few calls as the bytes still held allow. For an
+  // owner whose wider lock (its index lock) keeps every other writer of these bytes out.
+  // [wideFrom, wideTo), when given: the first lock inside it tries the whole range at once,
+  // the rest of it counted as kept back, so that later locks there cost no call either.
+  void DeferUnlocks(bool on, int64_t wideFrom = 0, int64_t wideTo = 0);
 
   // Replaces the content with the named file's bytes (source opened read-only, deny-write).
   // The open state is not changed. False when the source cannot be read.
@@ -126,6 +134,11 @@ class TProxyStream {
  private:
   TXdStream* MemoryStream();
   bool AcquireShareMarkers();
+  void ReleaseDeferred();
+  bool TakeWide(int64_t offset, int64_t to);
+
+  // Sorted, disjoint, non-adjacent [from, to) byte ranges.
+  using TRanges = std::vector<std::pair<int64_t, int64_t>>;
 
   int handle_ = -1;
   int64_t position_ = 0;  // of the file handle: reads and writes are positioned
@@ -137,6 +150,14 @@ class TProxyStream {
   bool outerOpen_ = false;
   TProxyStreamType type_ = TProxyStreamType::pstFile;
   TWriteObserver* observer_ = nullptr;
+  // The bytes this handle holds write-locked through Lock, as the system keeps them (ranges
+  // merge and split); known while every lock taken was the handle's own exclusive one.
+  TRanges locked_;
+  TRanges released_;  // of locked_: unlocked by the owner, kept back while deferring
+  bool locksKnown_ = true;
+  bool deferUnlocks_ = false;
+  int64_t wideFrom_ = 0;
+  int64_t wideTo_ = 0;  // none tried (any more) when wideTo_ <= wideFrom_
 };
 
 }  // namespace dbfengine

@@ -451,6 +451,13 @@ bool TTable::OpenIndexes() {
     bag.File()->SetBeforeLock([this] {
       if (syncscope_internal::InBatch()) syncscope_internal::YieldFile(this, HoldKey());
     });
+    // Record and header locks this table lets go while its index lock is held stay until the
+    // index lock goes: every other writer of the table takes that lock first. The first of
+    // them tries every record's and the header's at once, so that the post's next ones (a
+    // balance row's superiors, an append's header) cost no call.
+    bag.File()->SetOnLockHeld([proxy = &Proxy()](bool held) {
+      proxy->DeferUnlocks(held, 0, dbfengine::kDb4TableEnd);
+    });
     bag.File()->SetShared(!exclusive_);
     bag.File()->SetBeforeWrite(
         [this](int64_t at, int64_t length) { BeforeHeldIndexWrite(at, length); });

@@ -321,14 +321,24 @@ bool TMdxFile::TakeLock(bool wait) {
   // Only the file in use keeps its lock: turning to another lets go of the kept ones, so a
   // station waiting for them finds them free between the steps of an operation.
   ReleaseAllKept();
-  if (!wait) return stream_.Lock(kLockOffset, 1) && Locked();
+  if (!wait) return stream_.Lock(kLockOffset, 1) && Taken();
   if (beforeLock_) beforeLock_();
   for (int attempt = 0;; ++attempt) {
     if (stream_.Lock(kLockOffset, 1)) break;
     if (attempt + 1 >= kLockAttempts) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return Taken();
+}
+
+bool TMdxFile::Taken() {
+  if (onLockHeld_) onLockHeld_(true);
   return Locked();
+}
+
+void TMdxFile::LetGo() {
+  if (onLockHeld_) onLockHeld_(false);
+  if (stream_.IsOpen()) stream_.Unlock(kLockOffset, 1);
 }
 
 bool TMdxFile::Locked() {
@@ -351,7 +361,7 @@ void TMdxFile::Unlock() {
     kept_ = true;
     KeptFiles().push_back(this);
   } else {
-    stream_.Unlock(kLockOffset, 1);
+    LetGo();
     headerKnown_ = false;
   }
 }
@@ -380,7 +390,7 @@ void TMdxFile::ReleaseKept() {
   kept_ = false;
   Unlist(this);
   headerKnown_ = false;
-  if (stream_.IsOpen()) stream_.Unlock(kLockOffset, 1);
+  LetGo();
 }
 
 void TMdxFile::AdoptLock() {

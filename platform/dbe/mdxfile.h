@@ -232,6 +232,8 @@ class TMdxFile {
   // Called before Lock takes the file's lock from none held (the table lets another table of
   // its thread that holds the file go first).
   void SetBeforeLock(std::function<void()> fn) { beforeLock_ = std::move(fn); }
+  // Told true once the file's lock is taken, false just before it is let go.
+  void SetOnLockHeld(std::function<void(bool)> fn) { onLockHeld_ = std::move(fn); }
   int LockCount() const { return lockCount_; }
   // Called with each range (offset, length) just before it is written (a hold's journal saves
   // what was there).
@@ -290,6 +292,8 @@ class TMdxFile {
   bool TakeLock(bool wait);
   // The lock just taken: counts it and reads what another station changed.
   bool Locked();
+  bool Taken();  // after the file's lock is taken: the owner told, the lock counted
+  void LetGo();  // the owner told, the file's lock let go
   // Reads the header under the lock; a failed read lets the lock go.
   void ReloadLocked();
   // Takes the kept lock back into use; false when none is kept.
@@ -404,6 +408,7 @@ class TMdxFile {
   mutable std::string refusal_;  // the detail of the last write refused
   bool holdUpdates_ = false;
   std::function<void()> beforeLock_;
+  std::function<void(bool)> onLockHeld_;
   std::function<void(int64_t, int64_t)> beforeWrite_;
   std::function<bool()> onInterrupted_;
   bool tagTableDirty_ = false;

@@ -25,6 +25,17 @@ void ProxystreamWriteFile(const QString& name, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// Two shared read-write handles of one new file.
+void OpenTwoHandles(const QString& name, TProxyStream& a, TProxyStream& b) {
+  ProxystreamWriteFile(name, "x");
+  for (TProxyStream* p : {&a, &b}) {
+    p->SetFileName(name);
+    p->AccessMode().SetAccessMode(kRwSharedProxystream);
+    p->Open();
+    ASSERT_TRUE(p->IsOpen());
+  }
+}
+
 // The same read/write/seek/size contract on every storage kind.
 void ExerciseOpenStream(TProxyStream& p) {
   ASSERT_TRUE(p.IsOpen());
@@ -183,16 +194,9 @@ TEST(ProxyStream, LoadFromFileReplacesContentOnEveryKind) {
 
 TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
   QTemporaryDir dir;
-  const QString name = dir.filePath("t.dbf");
-  ProxystreamWriteFile(name, "x");
   TProxyStream a;
   TProxyStream b;
-  for (TProxyStream* p : {&a, &b}) {
-    p->SetFileName(name);
-    p->AccessMode().SetAccessMode(kRwSharedProxystream);
-    p->Open();
-    ASSERT_TRUE(p->IsOpen());
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
   EXPECT_TRUE(a.Lock(1000000005, 1));
   EXPECT_FALSE(b.Lock(1000000005, 1));
   EXPECT_TRUE(b.Lock(1000000006, 1));  // another byte is free
@@ -201,6 +205,86 @@ TEST(ProxyStream, ByteRangeLocksExcludeASecondHandle) {
   b.Close();  // closing releases the handle's locks
   EXPECT_TRUE(a.Lock(1000000006, 1));
   EXPECT_TRUE(a.Lock(0xEFFFFFFF, 1));  // offsets beyond 2 GB work
+}
+
+// Unlocks kept back while deferring: the bytes stay excluded until deferring ends, a byte
+// locked again meanwhile stays held, and the one unlock over neighbours leaves alone a byte
+// still held between them.
+TEST(ProxyStream, DeferredUnlocksGoTogetherAndSpareBytesStillHeld) {
+  QTemporaryDir dir;
+  TProxyStream a;
+  TProxyStream b;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
+  constexpr int64_t kAt = 0xEFFFF000;
+  a.DeferUnlocks(true);
+  for (int64_t i : {0, 1, 2, 3, 5, 9}) ASSERT_TRUE(a.Lock(kAt + i, 1));
+  for (int64_t i : {0, 1, 3, 5, 9}) EXPECT_TRUE(a.Unlock(kAt + i, 1));
+  EXPECT_FALSE(b.Lock(kAt + 1, 1));  // kept back: still excluded
+  EXPECT_TRUE(a.Lock(kAt + 5, 1));  // taken back: stays held
+  a.DeferUnlocks(false);
+  struct Case {
+    int64_t at;
+    bool free;
+  };
+  const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, true}, {4, true},
+                        {5, false}, {6, true}, {9, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(b.Lock(kAt + c.at, 1), c.free) << c.at;
+    if (c.free) {
+      EXPECT_TRUE(b.Unlock(kAt + c.at, 1));
+    }
+  }
+  // Without deferring an unlock goes at once.
+  EXPECT_TRUE(a.Unlock(kAt + 2, 1));
+  EXPECT_TRUE(b.Lock(kAt + 2, 1));
+}
+
+// A hold over a whole range whose gaps are let go while deferring keeps the bytes counted as
+// held when the rest goes.
+TEST(ProxyStream, DeferredGapsOfAHoldKeepTheKeptBytes) {
+  QTemporaryDir dir;
+  TProxyStream a;
+  TProxyStream b;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
+  ASSERT_TRUE(a.Lock(100, 100));
+  a.DeferUnlocks(true);
+  EXPECT_TRUE(a.Unlock(100, 50));
+  EXPECT_TRUE(a.Unlock(151, 49));
+  EXPECT_FALSE(b.Lock(120, 1));
+  a.DeferUnlocks(false);
+  EXPECT_TRUE(b.Lock(100, 50));
+  EXPECT_FALSE(b.Lock(150, 1));
+  EXPECT_TRUE(b.Lock(151, 49));
+  a.Close();  // the handle's bytes go with it, and nothing is kept for the next open
+  EXPECT_TRUE(b.Lock(150, 1));
+}
+
+// The first lock inside the wide range while deferring takes the whole range, once: what is
+// not asked for is let go with the rest, what is asked for stays held. A byte another handle
+// holds there leaves the lock to the byte alone.
+TEST(ProxyStream, AWideRangeIsTriedOnceAndGoesLessWhatIsHeld) {
+  QTemporaryDir dir;
+  TProxyStream a;
+  TProxyStream b;
+  ASSERT_NO_FATAL_FAILURE(OpenTwoHandles(dir.filePath("t.dbf"), a, b));
+  a.DeferUnlocks(true, 0, 1000);
+  ASSERT_TRUE(a.Lock(10, 1));
+  EXPECT_FALSE(b.Lock(500, 1));  // the whole range is a's
+  EXPECT_TRUE(a.Lock(20, 1));
+  EXPECT_TRUE(a.Unlock(10, 1));
+  a.DeferUnlocks(false);
+  EXPECT_TRUE(b.Lock(10, 1));
+  EXPECT_FALSE(b.Lock(20, 1));  // still held by a
+  EXPECT_TRUE(b.Lock(500, 1));
+
+  a.DeferUnlocks(true, 0, 1000);
+  EXPECT_TRUE(a.Lock(30, 1));  // b holds 10 and 500: the byte alone
+  EXPECT_TRUE(b.Lock(31, 1));
+  EXPECT_FALSE(b.Lock(30, 1));
+  a.DeferUnlocks(false);
+  EXPECT_FALSE(b.Lock(30, 1));  // a still holds it
+  EXPECT_TRUE(a.Unlock(30, 1));
+  EXPECT_TRUE(b.Lock(30, 1));
 }
 
 TEST(ProxyStream, ShareModesBetweenHandles) {
