@@ -6,7 +6,9 @@
 // BeginUpdate writes the "update under way" byte of the header before any page changes;
 // EndUpdate writes every changed page, then the header with the byte cleared. A process
 // killed in between leaves the byte set, and the next Open reports the file as damaged so
-// that it is rebuilt: a half-written tree is never read as a good one.
+// that it is rebuilt: a half-written tree is never read as a good one. Under a lock an
+// operation keeps (SetKeepLocks) that header waits for the lock to go or the next update, which
+// then finds the byte still set: no station reads the file in between.
 //
 // The cache holds decoded nodes, each owned by the tag that first reached it. A file shared
 // with other stations drops it at every outermost Lock when another station changed the file;
