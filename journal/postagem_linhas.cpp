@@ -279,13 +279,13 @@ void PreencheMovimento(TDataSet& t, const TLancamento& l, bool debito, const QSt
   t.FieldByName(CGMM::DC)->SetAsString(debito ? CGMM::LadoDebito : CGMM::LadoCredito);
 }
 
-// Whether a live row of the entry number is in the movement, either side: one search where
-// looking for each side's row costs two.
+// Whether a live row of either side of the entry number is in the movement, both keys looked
+// up under one index read: a new number has none, and no row near it is read for nothing.
 bool TemMovimento(TZrTable& t, const QString& lanc) {
-  t.FindNearest({lanc});
-  for (; !t.Eof() && TextoCampo(t, CGMM::LANC) == lanc; t.Next())
-    if (!t.IsDeleted()) return true;
-  return false;
+  const QVariantList debito{lanc, QString::fromLatin1(CGMM::LadoDebito)};
+  const QVariantList credito{lanc, QString::fromLatin1(CGMM::LadoCredito)};
+  const QVariantList* chaves[] = {&debito, &credito};
+  return t.HasLiveKeyOfAny(QString::fromLatin1(CGMM::TagLancDC), chaves);
 }
 
 }  // namespace

@@ -37,18 +37,42 @@ struct TFolderLock {
   int fd = -1;
   int shared = 0;  // open tables of the process in the folder
   int holds = 0;   // the process's TFolderHolds (nested operations): the lock is exclusive
+  // The folder itself, opened at its first look while the lock is shared and no hold of this
+  // process is out: no station can move or replace the folder meanwhile, so it stands for
+  // its path until the lock goes or turns exclusive.
+  platform::os::TTreeFolder self;
   // The thread that opened the folder's first table, while it recovers and replays what was
   // left there: the other threads wait before using the folder. None once it is done.
   std::thread::id settingUp;
 };
 
-std::mutex& RegistryMutex() {
-  static std::mutex m;
+// The registry's mutex, knowing whether this thread holds it: work run under it (a log's
+// checkpoint lists the folder) must not wait for it again.
+class TRegistryMutex {
+ public:
+  void lock() {
+    m_.lock();
+    ownedHere_ = true;
+  }
+  void unlock() {
+    ownedHere_ = false;
+    m_.unlock();
+  }
+  static bool OwnedHere() { return ownedHere_; }
+
+ private:
+  std::mutex m_;
+  static thread_local bool ownedHere_;
+};
+thread_local bool TRegistryMutex::ownedHere_ = false;
+
+TRegistryMutex& RegistryMutex() {
+  static TRegistryMutex m;
   return m;
 }
 
-std::condition_variable& SetUpEnded() {
-  static std::condition_variable c;
+std::condition_variable_any& SetUpEnded() {
+  static std::condition_variable_any c;
   return c;
 }
 
@@ -143,6 +167,7 @@ bool MakeExclusive(const QString& folder, std::chrono::steady_clock::time_point 
     for (;;) {
       if (SetLock(it->second.fd, F_WRLCK)) {
         it->second.holds = 1;
+        it->second.self = platform::os::TTreeFolder();  // the hold may replace the folder
         return true;
       }
       if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -217,6 +242,25 @@ bool HeldHere(const QString& folder) {
   std::lock_guard g(RegistryMutex());
   auto it = Registry().find(Clean(folder));
   return it != Registry().end() && it->second.holds > 0;
+}
+
+bool WithHeldFolder(const QString& folder, const std::function<bool(int fd)>& use) {
+  if (TRegistryMutex::OwnedHere()) return false;  // asked from work run under it
+  std::lock_guard g(RegistryMutex());
+  auto it = Registry().find(Clean(folder));
+  if (it == Registry().end()) return false;
+  TFolderLock& l = it->second;
+  if (l.fd < 0 || l.shared <= 0 || l.holds > 0 || l.settingUp != std::thread::id()) return false;
+  if (!l.self.Valid()) {
+    platform::os::TTreeFolder dir(it->first);
+    if (!dir.Valid()) return false;
+    l.self = std::move(dir);
+  }
+  return use(l.self.Fd());
+}
+
+bool StatHeldFolder(const QString& folder, struct stat& st) {
+  return WithHeldFolder(folder, [&](int fd) { return ::fstat(fd, &st) == 0; });
 }
 
 bool WhenAlone(const QString& folderIn, const std::function<void()>& work) {

@@ -29,6 +29,8 @@
 #include "platform/dbe/dbeerrors.h"
 #include "platform/dbe/holdfile.h"
 
+struct stat;
+
 namespace dbe {
 
 // The folder is held by another station (TableBusy, so callers that test the kind see a busy
@@ -139,6 +141,13 @@ bool WhenAlone(const QString& folder, const std::function<void()>& work);
 // holds it: this process has its lock shared, or takes it shared at once for the while);
 // answers whether it ran. Raises what work raises.
 bool WhileNoRun(const QString& folder, const std::function<void()>& work);
+// Runs use on a descriptor (O_PATH) of the folder that stands for its path: held by this
+// process's open tables, with no hold of its own out, nobody can have moved or replaced the
+// folder since it was opened. False, use not run, when the folder is not held so (reach it by
+// its path then); else what use answers. use must not call into this module.
+bool WithHeldFolder(const QString& folder, const std::function<bool(int fd)>& use);
+// The folder's own status (fstat, times included) through that descriptor; false as above.
+bool StatHeldFolder(const QString& folder, struct stat& st);
 // Tests: called with the folders each time a TFolderHold has taken them.
 extern std::function<void(const QStringList& folders)> AfterTake;
 }  // namespace folderhold_internal

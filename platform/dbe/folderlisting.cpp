@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/dbe/folderhold.h"
 #include "platform/os/treepath.h"
 
 namespace dbe::folderlisting {
@@ -23,11 +24,17 @@ namespace dbe::folderlisting {
 namespace {
 
 // The folder reached as every file of the tree is (treepath.h): a link beneath the root is
-// no folder to list.
+// no folder to list. One this process's tables hold is asked through the descriptor it keeps,
+// not reached again by its path at every post.
 int TreeFolderStat(const char* path, struct stat* st) {
-  return platform::os::TTreeFolder(QFile::decodeName(path)).Stat(QString(), *st) ? 0 : -1;
+  const QString folder = QFile::decodeName(path);
+  if (folderhold_internal::StatHeldFolder(folder, *st)) return 0;
+  return platform::os::TTreeFolder(folder).Stat(QString(), *st) ? 0 : -1;
 }
 int TreeFolderStatFs(const char* path, struct statfs* fs) {
+  if (folderhold_internal::WithHeldFolder(QFile::decodeName(path),
+                                          [&](int fd) { return ::fstatfs(fd, fs) == 0; }))
+    return 0;
   const platform::os::TTreeFolder folder(QFile::decodeName(path));
   if (!folder.Valid()) {
     errno = folder.Error();
@@ -177,10 +184,15 @@ QString NameOf(const std::string& n) {
 bool Read(const QString& folder, std::vector<TRaw>& out) {
   // A data folder may be a link to where the office keeps it: the root is followed, as a
   // table's open follows it; a link beneath it is not.
-  const platform::os::TTreeFolder at(folder);
-  if (!at.Valid()) return false;
-  const int fd = ::openat(at.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd = -1;
+  const auto open = [&](int at) {
+    fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0;
+  };
+  if (!folderhold_internal::WithHeldFolder(folder, open)) {
+    const platform::os::TTreeFolder at(folder);
+    if (!at.Valid() || !open(at.Fd())) return false;
+  }
   DIR* dir = ::fdopendir(fd);
   if (!dir) {
     ::close(fd);

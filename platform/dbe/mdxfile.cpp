@@ -97,6 +97,8 @@ std::vector<TMdxFile*>& KeptFiles() {
   return files;
 }
 thread_local bool keepLocks = false;
+// What the headers written as a kept lock went could not write (the mark stays set).
+thread_local std::string leftMarked;
 
 void Unlist(TMdxFile* file) {
   std::vector<TMdxFile*>& list = KeptFiles();
@@ -111,6 +113,7 @@ TMdxFile::TMdxFile(dbfengine::TProxyStream& stream) : stream_(stream) {}
 TMdxFile::~TMdxFile() {
   while (lockCount_ > 0) Unlock();
   ReleaseKept();
+  WritePendingHeader();
 }
 
 std::string TMdxFile::RefusalDetail() const {
@@ -353,6 +356,7 @@ void TMdxFile::Unlock() {
   changed_.clear();
   changedUnique_ = 0;
   if (adopted_) {
+    WritePendingHeader();
     adopted_ = false;
     headerKnown_ = false;
   } else if (keepLocks && stream_.IsOpen() && !updating_ &&
@@ -361,6 +365,7 @@ void TMdxFile::Unlock() {
     kept_ = true;
     KeptFiles().push_back(this);
   } else {
+    WritePendingHeader();
     LetGo();
     headerKnown_ = false;
   }
@@ -389,6 +394,7 @@ void TMdxFile::ReleaseKept() {
   if (!kept_) return;
   kept_ = false;
   Unlist(this);
+  WritePendingHeader();
   headerKnown_ = false;
   LetGo();
 }
@@ -451,6 +457,10 @@ void TMdxFile::ForgetHeldUpdate() {
 
 void TMdxFile::BeginUpdate() {
   if (updating_) return;
+  // The lock held since the last update ended: the file still shows it under way.
+  const bool stillMarked = headerPending_ && !holdUpdates_ && !adopted_;
+  if (!stillMarked) WritePendingHeader();  // a hold's journal keeps the header as committed
+  headerPending_ = false;
   updating_ = true;
   undone_ = false;
   before_ = header_;
@@ -458,7 +468,24 @@ void TMdxFile::BeginUpdate() {
   ClearOldImages();
   undoable_ = !holdUpdates_;
   header_.updating = 1;
-  WriteHeader();
+  if (!stillMarked) WriteHeader();
+}
+
+void TMdxFile::WritePendingHeader() {
+  if (!headerPending_) return;
+  headerPending_ = false;
+  try {
+    if (!stream_.IsOpen()) WriteRefused();
+    WriteHeader();
+  } catch (const EDbeError& e) {
+    // The mark stays: the index is rebuilt before anyone reads it.
+    if (!leftMarked.empty()) leftMarked += "; ";
+    leftMarked += e.what();
+  }
+}
+
+std::string TMdxFile::TakeLeftMarked() {
+  return std::exchange(leftMarked, std::string());
 }
 
 void TMdxFile::UndoUpdate() {
@@ -520,7 +547,13 @@ void TMdxFile::EndUpdate() {
     ++header_.changeCounter;
     if (header_.changeCounter == 0) header_.changeCounter = 1;
     StampDate(header_.updated);
-    WriteHeader();
+    // Under an operation's kept lock no other station reads the file until it goes: the
+    // header with the mark cleared is written once then, not once per record of the post
+    // and again marked for the next. A kill meanwhile leaves the mark, and a rebuild.
+    if (keepLocks && !holdUpdates_ && !adopted_ && OnDisk())
+      headerPending_ = true;
+    else
+      WriteHeader();
   } catch (const EDbeError&) {
     const std::string refused = refusal_;
     UndoUpdate();

@@ -6,7 +6,9 @@
 // BeginUpdate writes the "update under way" byte of the header before any page changes;
 // EndUpdate writes every changed page, then the header with the byte cleared. A process
 // killed in between leaves the byte set, and the next Open reports the file as damaged so
-// that it is rebuilt: a half-written tree is never read as a good one.
+// that it is rebuilt: a half-written tree is never read as a good one. Under a lock an
+// operation keeps (SetKeepLocks) that header waits for the lock to go or the next update, which
+// then finds the byte still set: no station reads the file in between.
 //
 // The cache holds decoded nodes, each owned by the tag that first reached it. A file shared
 // with other stations drops it at every outermost Lock when another station changed the file;
@@ -227,6 +229,9 @@ class TMdxFile {
   static void SetKeepLocks(bool keep);
   // Lets go of every lock kept on this thread; true when there was any.
   static bool ReleaseAllKept();
+  // What the headers left to a kept lock's end could not write (their indexes stay marked, to
+  // be rebuilt before they are read); empty when all were written. Cleared.
+  static std::string TakeLeftMarked();
   // The lock is held (in use or kept) since a Lock that read the header.
   bool HoldsLock() const { return lockCount_ > 0 || kept_; }
   // Called before Lock takes the file's lock from none held (the table lets another table of
@@ -344,6 +349,8 @@ class TMdxFile {
   // [at, at + length) count what of them was overwritten, all the undo writes back.
   void OldImagesWritten(int64_t at, int64_t length, int64_t written);
   void WriteHeader();
+  // The header an update ended with under a kept lock (headerPending_), written now.
+  void WritePendingHeader();
   void WriteTagTable();
   void Reload();
   // The tag table in buf (the header block as read) and each tag's header, checked.
@@ -415,6 +422,9 @@ class TMdxFile {
   int64_t fileSize_ = 0;
   bool adopted_ = false;  // the lock is another handle's (AdoptLock)
   bool kept_ = false;     // the lock is held past its use (ReleaseKept)
+  // The last update's header (its mark cleared) is still to be written: the file shows the
+  // mark set until the lock goes or the next update, which then need not set it again.
+  bool headerPending_ = false;
   // Pages changed or written since the last TakeFrom, in no order and maybe more than once:
   // a post writes a score of pages, a batch a pile that is made unique now and then.
   std::vector<uint32_t> changed_;

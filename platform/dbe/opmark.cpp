@@ -23,6 +23,7 @@
 #include "platform/os/treepath.h"
 #include "platform/dbe/bytelock.h"
 #include "platform/dbe/dbeerrors.h"
+#include "platform/dbe/folderhold.h"
 #include "platform/dbe/folderlisting.h"
 #include "platform/dbe/holdjournal.h"
 #include "platform/dbe/redolog.h"
@@ -332,11 +333,14 @@ void Revalidate(TState& s, const QString& folder) {
   const auto r = s.records.find(folder);
   if (r == s.records.end() || r->second.fd < 0 || !r->second.files.empty()) return;
   struct stat st {};
+  const auto there = [&](int dirFd) {
+    return platform::os::StatWithoutTimesAt(dirFd, r->second.nativeName.constData(), st) &&
+           st.st_dev == r->second.device && st.st_ino == r->second.inode;
+  };
+  // The folder this process's tables hold is the one at the path: asked through its descriptor.
+  if (folderhold_internal::WithHeldFolder(folder, there)) return;
   const platform::os::TTreeFolder dir(folder);
-  if (dir.Valid() &&
-      platform::os::StatWithoutTimesAt(dir.Fd(), r->second.nativeName.constData(), st) &&
-      st.st_dev == r->second.device && st.st_ino == r->second.inode)
-    return;
+  if (dir.Valid() && there(dir.Fd())) return;
   ::close(r->second.fd);
   s.records.erase(r);
 }

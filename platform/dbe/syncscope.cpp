@@ -131,6 +131,7 @@ void TSyncScope::End() {
   const bool lastKeep = keep_ && --keepDepth == 0;
   KeepLocksNow();
   if (lastKeep) TMdxFile::ReleaseAllKept();
+  AddError(s.errors, TMdxFile::TakeLeftMarked());
   if (--s.depth > 0) return;
   std::vector<TScopeTable*> tables;
   tables.swap(s.tables);

@@ -15,11 +15,13 @@
 #include "platform/db/field.h"
 #include "platform/dbe/dbetable.h"
 #include "platform/dbe/folderhold.h"
+#include "platform/dbe/folderlisting.h"
 #include "platform/dbe/opmark.h"
 #include "platform/dbe/redolog.h"
 #include "platform/dbe/swapjournal.h"
 #include "platform/dbe/swaprecovery.h"
 #include "platform/dbe/syncscope.h"
+#include "platform/os/treepath.h"
 #include "tests/common/morte_contada.h"
 #include "tests/common/rede.h"
 #include "tests/platform/dbe/otherstation.h"
@@ -222,6 +224,54 @@ TEST(FolderHold, ProcessOwnTablesAndHoldShareOneLock) {
     }
   }
   EXPECT_EQ(ExitOf(pid), 12);
+}
+
+// A folder this process's tables hold is asked through the descriptor it keeps, not reached
+// by its path at every look (a post looks several times): its changes are seen through it,
+// and it is let go while the process's own hold may replace the folder and when the last
+// table closes.
+TEST(FolderHold, AFolderItsTablesHoldIsAskedThroughOneDescriptor) {
+  QTemporaryDir dir;
+  const QString f = QFileInfo(dir.path()).canonicalFilePath();
+  MakeHoldTable(f, "CGPC.DBF", 1);
+  int reached = 0;  // the folder opened by its path
+  platform::os::TTreeRecorder before =
+      platform::os::SetTreeRecorder([&](platform::os::TTreeAct act, const QString& path) {
+        if (act == platform::os::TTreeAct::Folder && path == f) ++reached;
+      });
+  struct stat st {};
+  {
+    TTable mine;
+    mine.SetDatabaseName(f);
+    mine.SetTableName("CGPC.DBF");
+    mine.Open();
+    ASSERT_TRUE(folderhold_internal::StatHeldFolder(f, st));
+    reached = 0;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_TRUE(folderhold_internal::StatHeldFolder(f, st));
+      EXPECT_FALSE(folderlisting::HasAsciiName(f, "NOVO.DBF"));
+    }
+    EXPECT_EQ(reached, 0);
+    const ino_t folderInode = st.st_ino;
+    QFile made(f + "/novo.dbf");
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    EXPECT_TRUE(folderlisting::HasAsciiName(f, "NOVO.DBF"));
+    EXPECT_EQ(reached, 0);
+    {
+      TFolderHold hold({f});
+      EXPECT_FALSE(folderhold_internal::StatHeldFolder(f, st));
+    }
+    // Opened again by its path after the hold, once: the hold may have put another folder
+    // there.
+    reached = 0;
+    EXPECT_TRUE(folderhold_internal::StatHeldFolder(f, st));
+    EXPECT_TRUE(folderhold_internal::StatHeldFolder(f, st));
+    EXPECT_EQ(st.st_ino, folderInode);
+    EXPECT_EQ(reached, 1);
+  }
+  EXPECT_FALSE(folderhold_internal::StatHeldFolder(f, st));
+  platform::os::SetTreeRecorder(before);
 }
 
 // ---- the journalled swap ----
