@@ -685,6 +685,18 @@ TEST_F(CodigosJanelas, OpeningBalanceAccount) {
   });
 }
 
+// A new document of simple partida in the entry form, its total left blank: the focus on the day.
+void NovoDocumento(TfrmLancamentosContabeisCad& f, ScopedResponder& r, const QString& numero) {
+  f.show();
+  QApplication::setActiveWindow(&f);
+  QCoreApplication::processEvents();
+  r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
+  QTest::keyClicks(f.cmbedtNumDoc, numero);
+  QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+}
+
 // The debit and credit codes of the journal entry form, typed and left with Tab or Enter: an
 // analytic account shows its name and the field is left; a synthetic one is refused; a code
 // not in the chart asks to register it (No keeps the focus on it).
@@ -709,16 +721,8 @@ TEST_F(CodigosJanelas, JournalEntryAccounts) {
       SCOPED_TRACE(debito ? "debit" : "credit");
       auto mes = AbreMes();
       TfrmLancamentosContabeisCad f(*mes, 0, QString());
-      f.show();
-      QApplication::setActiveWindow(&f);
-      QCoreApplication::processEvents();
       ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-      // A new document of simple partida, its total left blank: the focus on the day.
-      r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
-      QTest::keyClicks(f.cmbedtNumDoc, "95");
-      QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+      ASSERT_NO_FATAL_FAILURE(NovoDocumento(f, r, "95"));
       QLineEdit* campo = debito ? f.kitdbedtDebt : f.kitdbedtCred;
       QLabel* nome = debito ? f.lblContaDeb : f.lblContaCred;
       if (!debito) {
@@ -792,15 +796,8 @@ TEST_F(CodigosJanelas, JournalEntryReducedCodes) {
       SCOPED_TRACE(std::string(acesso) + "." + auxiliar);
       auto mes = AbreMes();
       TfrmLancamentosContabeisCad f(*mes, 0, QString());
-      f.show();
-      QApplication::setActiveWindow(&f);
-      QCoreApplication::processEvents();
       ScopedResponder r([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-      r.Expect(platform::ui::mrYes).WithText("Documento inexistente. Deseja cadastrar?");
-      QTest::keyClicks(f.cmbedtNumDoc, QString::number(++doc));
-      QTest::keyClick(f.cmbedtNumDoc, Qt::Key_Return);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), f.spinDia);
+      ASSERT_NO_FATAL_FAILURE(NovoDocumento(f, r, QString::number(++doc)));
       QTest::keyClicks(f.spinDia, "05");
       ASSERT_EQ(QApplication::focusWidget(), f.medtAcessoDeb);
       QTest::keyClicks(f.medtAcessoDeb, acesso);
