@@ -143,7 +143,7 @@ QString ProximoCodigoParteB(TZrTable& lali) {
   lali.Last();
   int maior = 0;
   if (!(lali.Eof() && lali.Bof())) maior = lali.FieldByName(LALI::CODIGO)->AsString().trimmed().toInt();
-  if (maior >= 99999) throw std::overflow_error("códigos da parte B esgotados");
+  if (maior >= FaixaCodigos(TTipoCodigo::ContaLalur).ultimo.toInt()) throw std::overflow_error("códigos da parte B esgotados");
   return CodigoDigitado(TTipoCodigo::ContaLalur, QString::number(maior + 1));
 }
 
