@@ -100,8 +100,10 @@ QString ChaveContaBem(const QString& conta, const QString& numero) {
 }  // namespace relativo
 
 namespace {
-const QString kPrimeiroNumeroBem = QStringLiteral("0000000000");
-const QString kUltimoNumeroBem = QStringLiteral("9999999999");
+// Not FaixaCodigos' first number: the register stores a number typed as zeros, and an open
+// start must still list that asset.
+const QString kPrimeiroNumeroBem(LarguraCodigo(TTipoCodigo::NumeroBem), QLatin1Char('0'));
+const QString kUltimoNumeroBem = FaixaCodigos(TTipoCodigo::NumeroBem).ultimo;
 const QString kUltimaContaBem = QString(19, QLatin1Char('9'));
 }  // namespace
 

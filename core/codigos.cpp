@@ -8,6 +8,7 @@ int LarguraCodigo(TTipoCodigo tipo) {
     case TTipoCodigo::Historico:
     case TTipoCodigo::Auxiliar:
     case TTipoCodigo::LancamentoPadrao:
+    case TTipoCodigo::ContaLalur:
       return 5;
     case TTipoCodigo::NumeroBem:
       return 10;

@@ -1,8 +1,9 @@
 // Codes of a fixed width kept as digits zero-filled on the left: cost centres (CGCC.CODIGO,
 // CGLC.CENTCUSTO, CGRC.COD_CUSTO), standard histories (CGHP.CODIGO, CGLA.CODHIST), standard
 // entries (CGLP.CODIGO, CGLA.LANC_PAD), companies
-// (GECE.CODIGO, CODCENTRAL), asset numbers (CGAC.NUMEROBEM) and the two parts of an account's
-// reduced code (CGPC.ACESSO and AUXILIAR, CGLA.DEB_ACE, DEB_AUX, CRE_ACE, CRE_AUX). Stored at
+// (GECE.CODIGO, CODCENTRAL), asset numbers (CGAC.NUMEROBEM), the two parts of an account's
+// reduced code (CGPC.ACESSO and AUXILIAR, CGLA.DEB_ACE, DEB_AUX, CRE_ACE, CRE_AUX) and LALUR
+// accounts (LAPL.CODIGO, LALA.CODIGO and CTALALUR, LALI.CODIGO and CTALALUR). Stored at
 // full width, two codes of one kind compare as texts, as the index tags and CODIGO BETWEEN do,
 // so a code typed short must become the stored code before it is looked up or compared.
 #pragma once
@@ -17,10 +18,11 @@ enum class TTipoCodigo {
   NumeroBem,
   Acesso,
   Auxiliar,
-  LancamentoPadrao
+  LancamentoPadrao,
+  ContaLalur
 };
 
-// 4, 5, 4, 10, 3, 5 and 5.
+// 4, 5, 4, 10, 3, 5, 5 and 5.
 int LarguraCodigo(TTipoCodigo tipo);
 
 // The stored code of what was typed: mask literals and blanks dropped, zero-filled on the left

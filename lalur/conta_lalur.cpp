@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/excecoes.h"
 #include "core/funcoes.h"
 #include "core/zrtable.h"
@@ -28,15 +29,16 @@ void CriaContaLalur(QWidget* pai, const char* campo, TEditComSaida<TDBEdit>*& ed
 
 QString ContaLalurDigitada(TEditComSaida<TDBEdit>* edit, const QString& empresa,
                            const QString& ano) {
-  const QString digitado = TiraMascara(edit->Text()).remove(QLatin1Char('_')).trimmed();
-  if (digitado.isEmpty()) return {};
-  QString conta = PreencheZeros(digitado, 5, true);
-  if (conta == QLatin1String("00000")) {
-    PesquisaLalurPlano({edit}, {QString::fromLatin1(LAPL::CODIGO)}, empresa, ano, QString(),
-                       false);
-    conta = PreencheZeros(TiraMascara(edit->Text()).trimmed(), 5, true);
-  }
-  return conta;
+  const QString conta = CodigoDigitado(TTipoCodigo::ContaLalur, edit->Text());
+  if (!ContaLalurZerada(conta)) return conta;
+  PesquisaLalurPlano({edit}, {QString::fromLatin1(LAPL::CODIGO)}, empresa, ano, QString(),
+                     false);
+  return CodigoDigitado(TTipoCodigo::ContaLalur, edit->Text());
+}
+
+bool ContaLalurZerada(const QString& conta) {
+  const QString c = CodigoDigitado(TTipoCodigo::ContaLalur, conta);
+  return !c.isEmpty() && c == QString(LarguraCodigo(TTipoCodigo::ContaLalur), QLatin1Char('0'));
 }
 
 QString GravaContaLalurDigitada(TDataSet& d, const char* campo, TEditComSaida<TDBEdit>* edit,
@@ -60,7 +62,7 @@ void LigaContaLalur(TEditComSaida<TDBEdit>* edit, TDBEdit* nome, TZrTable* lapl,
                     const QString* empresa, const QString* ano) {
   edit->OnChange = [edit, nome, lapl] {
     const QString conta = TiraMascara(edit->Text()).remove(QLatin1Char('_')).trimmed();
-    nome->SetText(conta.size() == 5 &&
+    nome->SetText(CodigoCompleto(TTipoCodigo::ContaLalur, conta) &&
                           LocalizaValor(*lapl, QString::fromLatin1(LAPL::CODIGO), conta)
                       ? lapl->FieldByName(LAPL::NOME)->AsString().trimmed()
                       : QString());

@@ -26,6 +26,8 @@ void LigaContaLalur(TEditComSaida<TDBEdit>* edit, TDBEdit* nome, TZrTable* lapl,
 // untouched empty line is left to the OK's check).
 QString ContaLalurDigitada(TEditComSaida<TDBEdit>* edit, const QString& empresa,
                            const QString& ano);
+// Whether a typed account is all zeros: no account, the cue to look one up.
+bool ContaLalurZerada(const QString& conta);
 // ContaLalurDigitada stored into the field campo of d, when d is being inserted or edited.
 // Empty when there is nothing to check (not editing, nothing typed).
 QString GravaContaLalurDigitada(TDataSet& d, const char* campo, TEditComSaida<TDBEdit>* edit,

@@ -441,7 +441,7 @@ bool TfrmLalurParteBCad::VerificaRegistro() {
     }
   }
   const QString conta = d.FieldByName(LALI::CTALALUR)->AsString().trimmed();
-  if (conta.isEmpty() || PreencheZeros(conta, 5, true) == QLatin1String("00000")) {
+  if (conta.isEmpty() || ContaLalurZerada(conta)) {
     AvisoLalur(QStringLiteral("O Campo \"Conta\" não foi preenchido."), dbedtConta);
     return false;
   }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
@@ -96,8 +97,8 @@ TfrmLalurParteBLancCon::TfrmLalurParteBLancCon(QWidget* parent)
 
   edtItem->OnChange = [this] { VaiParaConta(edtItem->Text().trimmed()); };
   connect(edtItem, &QLineEdit::returnPressed, this, [this] {
-    const QString c = edtItem->Text().trimmed();
-    if (!c.isEmpty()) edtItem->SetText(PreencheZeros(c, 5, true));
+    const QString c = CodigoDigitado(TTipoCodigo::ContaLalur, edtItem->Text());
+    if (!c.isEmpty()) edtItem->SetText(c);
   });
   // F2 looks the account up among those the closing chosen lists; the choice lands in the
   // edit, whose change moves to it.

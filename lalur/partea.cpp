@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/campos.h"
+#include "core/codigos.h"
 #include "core/dinheiro.h"
 #include "core/empresaativa.h"
 #include "core/excecoes.h"
@@ -244,13 +245,12 @@ bool TfrmLalurParteACad::dbedtCodigoExit() {
 bool TfrmLalurParteACad::ConfereCodigo() {
   TDataSet& d = *DataSourceAtual->DataSet();
   if (d.State() != dsInsert) return true;
-  QString codigo = TiraMascara(dbedtCodigo->Text()).trimmed();
+  QString codigo = CodigoDigitado(TTipoCodigo::ContaLalur, dbedtCodigo->Text());
   if (codigo.isEmpty()) return true;
-  codigo = PreencheZeros(codigo, 5, true);
-  if (codigo == QLatin1String("00000")) {
+  if (ContaLalurZerada(codigo)) {
     PesquisaLalurParteA({dbedtCodigo}, {QString::fromLatin1(LALA::CODIGO)}, browse_->empresa,
                         browse_->ano, QString(), false);
-    codigo = PreencheZeros(TiraMascara(dbedtCodigo->Text()).trimmed(), 5, true);
+    codigo = CodigoDigitado(TTipoCodigo::ContaLalur, dbedtCodigo->Text());
   }
   if (d.FieldByName(LALA::CODIGO)->AsString().trimmed() != codigo)
     d.FieldByName(LALA::CODIGO)->SetAsString(codigo);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/codigos.h"
 #include "core/dinheiro.h"
 #include "core/zrtable.h"
 
@@ -142,8 +143,8 @@ QString ProximoCodigoParteB(TZrTable& lali) {
   lali.Last();
   int maior = 0;
   if (!(lali.Eof() && lali.Bof())) maior = lali.FieldByName(LALI::CODIGO)->AsString().trimmed().toInt();
-  if (maior >= 99999) throw std::overflow_error("códigos da parte B esgotados");
-  return QStringLiteral("%1").arg(maior + 1, 5, 10, QLatin1Char('0'));
+  if (maior >= FaixaCodigos(TTipoCodigo::ContaLalur).ultimo.toInt()) throw std::overflow_error("códigos da parte B esgotados");
+  return CodigoDigitado(TTipoCodigo::ContaLalur, QString::number(maior + 1));
 }
 
 double PercentualArredondado(double valor, double percentual) {

@@ -21,6 +21,9 @@ TEST(CodigoDigitado, EachKindFillsToItsWidth) {
       {TTipoCodigo::Acesso, "12", "012"},
       {TTipoCodigo::Auxiliar, "3", "00003"},
       {TTipoCodigo::LancamentoPadrao, "10", "00010"},
+      {TTipoCodigo::ContaLalur, "7", "00007"},
+      {TTipoCodigo::ContaLalur, "20001", "20001"},
+      {TTipoCodigo::ContaLalur, "0", "00000"},
       // The asset number's mask literals are not digits of the number.
       {TTipoCodigo::NumeroBem, "1__.__._____", "0000000001"},
       {TTipoCodigo::NumeroBem, "001.02.00003", "0010200003"},
@@ -43,6 +46,8 @@ TEST(FaixaCodigos, FromTheFirstCodeToTheLastOfTheWidth) {
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::CentroCusto).ultimo, "9999");
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::Historico).primeiro, "00001");
   EXPECT_EQ(FaixaCodigos(TTipoCodigo::NumeroBem).ultimo, "9999999999");
+  EXPECT_EQ(FaixaCodigos(TTipoCodigo::ContaLalur).primeiro, "00001");
+  EXPECT_EQ(FaixaCodigos(TTipoCodigo::ContaLalur).ultimo, "99999");
 }
 
 // The access names the account; an auxiliary left empty beside it is the all-zeros one, and

@@ -320,6 +320,56 @@ TEST_F(ParteALalurTest, InsertsEditsAndRefusesDuplicatesAndOtherClasses) {
   Captura(w, "TfrmLalurParteACon");
 }
 
+// A code typed short is the code typed full: it finds the posting stored under it, and a new
+// posting is stored under the full code.
+TEST_F(ParteALalurTest, ACodeTypedShortOrFullIsTheSameCode) {
+  Ajuste("00007", "21000", QDate(2025, 1, 10), 50);
+  const struct {
+    const char *digitado, *codigo;
+    bool existe;
+  } casos[] = {
+      {"7", "00007", true},
+      {"00007", "00007", true},
+      {"8", "00008", false},
+      {"00009", "00009", false},
+  };
+  TfrmLalurParteACon w;
+  w.enc.CarregaDatas(kEmpresaAlfa, kAnoAlfa, {QDate(2025, 1, 31), QDate(2025, 2, 28)});
+  Mostra(w);
+  ScopedResponder answers(Falha);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    NoCadastro<TfrmLalurParteACad>(answers, [&](TfrmLalurParteACad& cad) {
+      TDataSet& dd = *DataSourceAtual->DataSet();
+      cad.dbedtCodigo->setFocus();
+      QTest::keyClicks(cad.dbedtCodigo, c.digitado);
+      if (c.existe) {
+        answers.Expect(mrNo).WithText("Código já cadastrado. Deseja alterar ?");
+        QTest::keyClick(cad.dbedtCodigo, Qt::Key_Tab);
+        EXPECT_EQ(answers.Pending(), 0);
+        EXPECT_EQ(dd.FieldByName("CODIGO")->AsString(), c.codigo);
+        answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+        cad.reject();
+        return;
+      }
+      QTest::keyClick(cad.dbedtCodigo, Qt::Key_Tab);
+      EXPECT_EQ(dd.FieldByName("CODIGO")->AsString(), c.codigo);
+      cad.dbedtConta->setFocus();
+      QTest::keyClicks(cad.dbedtConta, "21000");
+      QTest::keyClick(cad.dbedtConta, Qt::Key_Tab);
+      dd.FieldByName("DATA")->SetAsDate(QDate(2025, 3, 5));
+      dd.FieldByName("VALOR")->SetAsFloat(10);
+      cad.bbtnOk->click();
+      answers.Expect(mrYes).WithText("Deseja cancelar operação ?");
+      cad.reject();
+    });
+    w.mnuIncluir->trigger();
+    EXPECT_EQ(answers.Pending(), 0);
+  }
+  EXPECT_EQ(Linhas("LALA", {"CODIGO", "CTALALUR"}),
+            QStringList({"00007|21000", "00008|21000", "00009|21000"}));
+}
+
 // The posting asked about is deleted by another station before Sim is answered: no other
 // posting is edited in its place, the user is told and the insert goes on with what was typed.
 TEST_F(ParteALalurTest, APostingDeletedWhileAskedIsNotEditedInItsPlace) {

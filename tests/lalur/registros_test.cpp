@@ -353,6 +353,25 @@ TEST_F(RegistrosLalurTest, PostingRegisterF2InTheItemGoesToTheChosenAccount) {
   EXPECT_EQ(w.edtItem->Text().trimmed(), "00001");
 }
 
+// The account typed short or full, then Enter, is the same account.
+TEST_F(RegistrosLalurTest, PostingRegisterItemTypedShortOrFullGoesToTheSameAccount) {
+  Conta("00001", "D");
+  Conta("00002", "C");
+  TfrmLalurParteBLancCon w;
+  Mostra(w);
+  for (const char* digitado : {"2", "00002"}) {
+    SCOPED_TRACE(digitado);
+    w.tabMaster->First();
+    w.edtItem->setFocus();
+    w.edtItem->selectAll();
+    QTest::keyClick(w.edtItem, Qt::Key_Delete);
+    QTest::keyClicks(w.edtItem, digitado);
+    QTest::keyClick(w.edtItem, Qt::Key_Return);
+    EXPECT_EQ(w.edtItem->Text(), "00002");
+    EXPECT_EQ(w.tabMaster->FieldByName("CODIGO")->AsString().trimmed(), "00002");
+  }
+}
+
 TEST_F(RegistrosLalurTest, PostingRegisterInsertsDeletesAndEscapeKeepsThePosting) {
   Conta("00001", "D");
   Emitido(QDate(2025, 1, 31));
