@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/codigos.h"
 #include "core/dinheiro.h"
 #include "core/dmmain.h"
 #include "core/funcoes.h"
@@ -13,6 +14,7 @@
 #include "core/zrtable.h"
 #include "janelas/pesquisa.h"
 #include "lalur/comum_interno.h"
+#include "lalur/conta_lalur.h"
 #include "lalur/lancamentosb.h"
 #include "lalur/tabelas.h"
 #include "platform/db/dbformat.h"
@@ -32,23 +34,32 @@ QString ValorRelLancB(qint64 centavos) {
   return FormatFloat(QStringLiteral("#,##0.00"), Reais(centavos));
 }
 
-TMaskEdit* NovoCampoRelLancB(QWidget* pai, const char* nome, const QString& mascara, int largura) {
+// The code boxes are LALUR accounts, made as every typed code of the kind; an empty one reads
+// as all zeros, which the checks refuse.
+QString CodigoRelLancB(const TMaskEdit* e) {
+  const QString c = CodigoDigitado(TTipoCodigo::ContaLalur, e->Text());
+  return c.isEmpty() ? QString(LarguraCodigo(TTipoCodigo::ContaLalur), QLatin1Char('0')) : c;
+}
+
+// Sequences are numbers of two digits.
+QString SequenciaRelLancB(const TMaskEdit* e) {
+  return PreencheZeros(e->Text().trimmed(), 2, true);
+}
+
+TMaskEdit* NovoCampoRelLancB(QWidget* pai, const char* nome, const QString& mascara,
+                             QString (*normaliza)(const TMaskEdit*)) {
   auto* e = new TMaskEdit(pai);
   e->setObjectName(QString::fromLatin1(nome));
   e->SetEditMask(mascara);
+  const int largura = int(mascara.indexOf(QLatin1Char(';')));
   e->SetMaxLength(largura);
   e->setFixedWidth(18 * largura + 30);
   e->ClickKey = VK_F2;
-  // Codes and sequences are kept zero-padded to their width.
-  e->OnExit = [e, largura] {
-    const QString p = PreencheZeros(e->Text().trimmed(), largura, true);
+  e->OnExit = [e, normaliza] {
+    const QString p = normaliza(e);
     if (p != e->Text()) e->SetText(p);
   };
   return e;
-}
-
-QString PadRelLancB(const TMaskEdit* e, int largura) {
-  return PreencheZeros(e->Text().trimmed(), largura, true);
 }
 
 }  // namespace
@@ -214,18 +225,18 @@ TfrmLalurParteBLancDlg::TfrmLalurParteBLancDlg(TfrmLalurParteBLancCon* browse)
     : QDialog(browse), browse_(browse) {
   setObjectName(QStringLiteral("frmLalurParteBLancDlg"));
   setWindowTitle(QStringLiteral("Configurar relatório"));
-  edtCodIni = NovoCampoRelLancB(this, "edtCodIni", QStringLiteral("99999;0; "), 5);
-  edtCodFim = NovoCampoRelLancB(this, "edtCodFim", QStringLiteral("99999;0; "), 5);
-  edtSeqIni = NovoCampoRelLancB(this, "edtSeqIni", QStringLiteral("99;0; "), 2);
-  edtSeqFim = NovoCampoRelLancB(this, "edtSeqFim", QStringLiteral("99;0; "), 2);
+  edtCodIni = NovoCampoRelLancB(this, "edtCodIni", QStringLiteral("99999;0; "), CodigoRelLancB);
+  edtCodFim = NovoCampoRelLancB(this, "edtCodFim", QStringLiteral("99999;0; "), CodigoRelLancB);
+  edtSeqIni = NovoCampoRelLancB(this, "edtSeqIni", QStringLiteral("99;0; "), SequenciaRelLancB);
+  edtSeqFim = NovoCampoRelLancB(this, "edtSeqFim", QStringLiteral("99;0; "), SequenciaRelLancB);
   edtDataIni = new TDateEdit(this);
   edtDataIni->setObjectName(QStringLiteral("edtDataIni"));
   edtDataFim = new TDateEdit(this);
   edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
   for (TMaskEdit* e : {edtCodIni, edtCodFim})
     e->OnButtonClick = [this, e] {
-      PesquisaLalurLancB({e}, {QString::fromLatin1(LALB::CODIGO)}, browse_->empresa,
-                         browse_->ano, QString());
+      PesquisaLalurLancB({e}, {QString::fromLatin1(LALB::CODIGO)}, browse_->empresa, browse_->ano,
+                         QString());
     };
   for (TMaskEdit* e : {edtSeqIni, edtSeqFim})
     e->OnButtonClick = [this, e] {
@@ -295,12 +306,12 @@ TfrmLalurParteBLancDlg::~TfrmLalurParteBLancDlg() {
 }
 
 bool TfrmLalurParteBLancDlg::VerificaFaixa() {
-  if (PadRelLancB(edtCodIni, 5) == QLatin1String("00000")) {
+  if (ContaLalurZerada(CodigoRelLancB(edtCodIni))) {
     AvisoLalur(QStringLiteral("O campo \"Código Inicial\" não foi informado."), edtCodIni,
                mtWarning);
     return false;
   }
-  if (PadRelLancB(edtCodFim, 5) == QLatin1String("00000")) {
+  if (ContaLalurZerada(CodigoRelLancB(edtCodFim))) {
     AvisoLalur(QStringLiteral("O campo \"Código Final\" não foi informado."), edtCodFim, mtWarning);
     return false;
   }
@@ -314,12 +325,12 @@ bool TfrmLalurParteBLancDlg::VerificaFaixa() {
       return false;
     }
   }
-  if (PadRelLancB(edtSeqIni, 2) == QLatin1String("00")) {
+  if (SequenciaRelLancB(edtSeqIni) == QLatin1String("00")) {
     AvisoLalur(QStringLiteral("O campo \"Sequência Inicial\" não foi informado."), edtSeqIni,
                mtWarning);
     return false;
   }
-  if (PadRelLancB(edtSeqFim, 2) == QLatin1String("00")) {
+  if (SequenciaRelLancB(edtSeqFim) == QLatin1String("00")) {
     AvisoLalur(QStringLiteral("O campo \"Sequência Final\" não foi informado."), edtSeqFim,
                mtWarning);
     return false;
@@ -328,8 +339,8 @@ bool TfrmLalurParteBLancDlg::VerificaFaixa() {
 }
 
 TFaixaLancLalurB TfrmLalurParteBLancDlg::Faixa() const {
-  return {PadRelLancB(edtCodIni, 5), PadRelLancB(edtCodFim, 5), edtDataIni->GetDate(),
-          edtDataFim->GetDate(),     PadRelLancB(edtSeqIni, 2), PadRelLancB(edtSeqFim, 2)};
+  return {CodigoRelLancB(edtCodIni), CodigoRelLancB(edtCodFim),    edtDataIni->GetDate(),
+          edtDataFim->GetDate(),     SequenciaRelLancB(edtSeqIni), SequenciaRelLancB(edtSeqFim)};
 }
 
 void TfrmLalurParteBLancDlg::bbtnOKClick() {

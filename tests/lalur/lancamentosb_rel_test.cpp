@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/empresaativa.h"
 #include "core/relatorios.h"
@@ -12,9 +13,9 @@
 #include "lalur/tabelas.h"
 #include "platform/ui/scoped_responder.h"
 #include "tests/lalur/empresa_alfa.h"
+#include "tests/livros/relatorio_teste.h"
 #include "tests/registers/arvore_cadastros.h"
 #include "tests/registers/janelas.h"
-#include "tests/livros/relatorio_teste.h"
 #include "uikit/dateedit.h"
 #include "uikit/kitmaskedits.h"
 
@@ -51,15 +52,26 @@ class LancBRelTest : public TEmpresaAlfaTeste {
     TEmpresaAlfaTeste::TearDown();
   }
   static void Conta(const QString& cod, const QString& tipo) {
-    Linha("LALI", {{"CODIGO", cod}, {"NOME", "CONTA " + cod}, {"TIPOCONTA", tipo},
-                   {"DATA", QDate(2025, 1, 1)}, {"CTALALUR", "21000"}, {"AUTOMATICO", "N"}},
+    Linha("LALI",
+          {{"CODIGO", cod},
+           {"NOME", "CONTA " + cod},
+           {"TIPOCONTA", tipo},
+           {"DATA", QDate(2025, 1, 1)},
+           {"CTALALUR", "21000"},
+           {"AUTOMATICO", "N"}},
           kEmpresaAlfa, kAnoAlfa);
   }
   static void Lanc(const QString& cod, const QDate& data, const QString& seq, double deb,
                    double cred) {
-    Linha("LALB", {{"CODIGO", cod}, {"DATA", data}, {"SEQUENCIA", seq}, {"VRDEBITO", deb},
-                   {"VRCREDITO", cred}, {"HISTORICO", "H"}, {"AUTOMATICO", "N"},
-                   {"AJUSTE", "N"}},
+    Linha("LALB",
+          {{"CODIGO", cod},
+           {"DATA", data},
+           {"SEQUENCIA", seq},
+           {"VRDEBITO", deb},
+           {"VRCREDITO", cred},
+           {"HISTORICO", "H"},
+           {"AUTOMATICO", "N"},
+           {"AJUSTE", "N"}},
           kEmpresaAlfa, kAnoAlfa);
   }
   QStringList Linhas() const {
@@ -97,7 +109,13 @@ TEST_F(LancBRelTest, ListagemCortaASequenciaSoNasPontas) {
     EXPECT_EQ(r.edtDataFim->GetDate(), QDate(2025, 12, 31));
     EXPECT_EQ(r.edtSeqIni->Text(), "00");
     EXPECT_EQ(r.edtSeqFim->Text(), "02");
-    r.edtCodFim->SetText("00002");
+    // A code typed short is the same code.
+    r.edtCodFim->setFocus();
+    r.edtCodFim->selectAll();
+    QTest::keyClick(r.edtCodFim, Qt::Key_Delete);
+    QTest::keyClicks(r.edtCodFim, "2");
+    QTest::keyClick(r.edtCodFim, Qt::Key_Tab);
+    EXPECT_EQ(r.edtCodFim->Text(), "00002");
     r.edtDataIni->SetDate(QDate(2025, 1, 10));
     r.edtDataFim->SetDate(QDate(2025, 1, 25));
     r.edtSeqIni->SetText("01");
@@ -119,12 +137,12 @@ TEST_F(LancBRelTest, ListagemCortaASequenciaSoNasPontas) {
   QStringList lanc;
   for (const QString& x : l)
     if (x.startsWith("0000") && !x.startsWith("00001 NOME")) lanc << x;
-  EXPECT_EQ(lanc, QStringList({"00001 10/01/2025 01 0,00 30,00 70,00",
-                               "00001 15/01/2025 00 50,00 0,00 120,00",
-                               "00001 20/01/2025 00 0,00 20,00 100,00",
-                               "00001 20/01/2025 01 5,00 0,00 105,00",
-                               "00002 12/01/2025 00 0,00 200,00 200,00",
-                               "00002 18/01/2025 00 80,00 0,00 120,00"}));
+  EXPECT_EQ(
+      lanc,
+      QStringList({"00001 10/01/2025 01 0,00 30,00 70,00", "00001 15/01/2025 00 50,00 0,00 120,00",
+                   "00001 20/01/2025 00 0,00 20,00 100,00", "00001 20/01/2025 01 5,00 0,00 105,00",
+                   "00002 12/01/2025 00 0,00 200,00 200,00",
+                   "00002 18/01/2025 00 80,00 0,00 120,00"}));
   EXPECT_FALSE(l.join('\n').contains("00003"));
   if (const QString pasta = qEnvironmentVariable("ORB_CAPTURA"); !pasta.isEmpty())
     QFile::copy(preview_->arquivo, QDir(pasta).filePath("TfrmLalurParteBLancRel.pdf"));
@@ -150,13 +168,15 @@ TEST_F(LancBRelTest, DialogoRecusaCadaCampoComSuaMensagem) {
     answers.Expect(mrOk).WithText("Data inválida! Proceda a correção.");
     r.bbtnOK->click();
     r.edtDataIni->SetDate(QDate(2024, 12, 31));
-    AvisoEsperado(answers,
-                  "A data \"31/12/2024\" não corresponde ao ano corrente da empresa que é \"2025\".");
+    AvisoEsperado(
+        answers,
+        "A data \"31/12/2024\" não corresponde ao ano corrente da empresa que é \"2025\".");
     r.bbtnOK->click();
     r.edtDataIni->SetDate(QDate(2025, 1, 1));
     r.edtDataFim->SetDate(QDate(2026, 1, 1));
-    AvisoEsperado(answers,
-                  "A data \"01/01/2026\" não corresponde ao ano corrente da empresa que é \"2025\".");
+    AvisoEsperado(
+        answers,
+        "A data \"01/01/2026\" não corresponde ao ano corrente da empresa que é \"2025\".");
     r.bbtnOK->click();
     r.edtDataFim->SetDate(QDate(2025, 12, 31));
     r.edtSeqIni->SetText("00");
