@@ -299,9 +299,11 @@ bool TfrmLancamentosContabeisCad::kitcmbedtAuxExit(bool debito) {
   const TCodigoReduzido r = CodigoReduzidoDigitado(l.acesso->Text(), l.auxiliar->Text());
   if (r.Vazio()) {
     Atencao(QStringLiteral("Código reduzido não foi digitado."));
-    if (l.auxiliar->Text().trimmed().isEmpty()) return false;
-    QTimer::singleShot(0, this, [this, l] { Foca(l.acesso); });
-    return true;
+    // Refused, so that the click or key that left the field goes no further; the access is
+    // where the code is missing.
+    if (!l.auxiliar->Text().trimmed().isEmpty())
+      QTimer::singleShot(0, this, [this, l] { Foca(l.acesso); });
+    return false;
   }
   mudando_ = true;
   l.acesso->SetText(r.acesso);

@@ -1074,6 +1074,27 @@ TEST_F(TecladoTest, AnAuxiliaryWithoutItsAccessIsNoReducedCode) {
   TerminaComEsc(r);
 }
 
+// The same auxiliary left by a click on OK: one box, the click goes no further, the focus on
+// the access and nothing posted.
+TEST_F(TecladoTest, OkClickedFromAnAuxiliaryWithoutItsAccessShowsOneBox) {
+  GravaLayoutInteiro("LANCAMENTOS", "Código", 1);  // reduced codes
+  livro::DefineAcesso(kCaixa, "020", "00010");
+  Abre();
+  ScopedResponder r(TecladoFalha);
+  NovoDocumentoSimples(r, "46", "10,00");
+  TecDigita("05");
+  ASSERT_EQ(TecFoco(), form->medtAcessoDeb);
+  TecTecla(Qt::Key_Tab);  // the access left empty
+  ASSERT_EQ(TecFoco(), form->kitcmbedtAuxDeb);
+  TecDigita("10");
+  r.Expect(mrOk).WithText("Código reduzido não foi digitado.");
+  TecClica(form->bbtnOk);
+  EXPECT_EQ(r.Pending(), 0);
+  EXPECT_EQ(TecFoco(), form->medtAcessoDeb);
+  EXPECT_TRUE(LeLancamentos(3).empty());
+  TerminaComEsc(r);
+}
+
 namespace {
 
 // An entry of document 70 (CAIXA / VENDAS, day 05, history 00001, 150,00), changed from the
